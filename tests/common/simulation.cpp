@@ -331,22 +331,58 @@ void Connexion_arretee::Arret(const QString& sql) {
     Attend_sans_fin();
 }
 
-QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque) {
+const std::vector<Arret_ftp>& Arrets_ftp() {
+    static const std::vector<Arret_ftp> points = {Arret_ftp::Avant_envoi, Arret_ftp::Pendant_envoi,
+                                                  Arret_ftp::Avant_renommage, Arret_ftp::Apres_envoi};
+    return points;
+}
+
+QString Nom_arret_ftp(Arret_ftp point) {
+    switch (point) {
+        case Arret_ftp::Avant_envoi: return QStringLiteral("avant l'envoi");
+        case Arret_ftp::Pendant_envoi: return QStringLiteral("pendant l'envoi");
+        case Arret_ftp::Avant_renommage: return QStringLiteral("avant le renommage");
+        case Arret_ftp::Apres_envoi: return QStringLiteral("après l'envoi");
+    }
+    return {};
+}
+
+QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque, Arret_ftp point) {
     const QString dossier = marque + QStringLiteral(".programmes/");
     QDir().mkpath(dossier);
-    const QByteArray compte = (marque + QStringLiteral(".compte")).toUtf8();
+    const auto cite = [](const QString& texte) { return "'" + texte.toUtf8().replace('\'', "'\\''") + "'"; };
+    const QByteArray compte = cite(marque + QStringLiteral(".compte"));
+    const QByteArray reel = cite(Dossier_programmes() + QLatin1Char('/') + foundation::nom_programme_ftp);
+    // The tests' build of the transfer program, with its marked steps (tools/ftp_transfert/stop_points.h).
+    const QByteArray arretable =
+        cite(qEnvironmentVariable("PIRANDEL_BINARY_DIR", QStringLiteral(PIRANDEL_BINARY_DIR_DEFAUT)) +
+             QStringLiteral("/tests/ftp_transfert_arretable"));
+    QByteArray arret;
+    switch (point) {
+        case Arret_ftp::Avant_envoi: arret = "echo $$ > " + cite(marque) + "; exec sleep 3600"; break;
+        case Arret_ftp::Pendant_envoi: arret = "PIRANDEL_FTP_ARRET=envoi"; break;
+        case Arret_ftp::Avant_renommage: arret = "PIRANDEL_FTP_ARRET=renommage"; break;
+        case Arret_ftp::Apres_envoi: arret = "PIRANDEL_FTP_ARRET=fin"; break;
+    }
+    if (point != Arret_ftp::Avant_envoi)
+        arret = "export " + arret + " PIRANDEL_FTP_MARQUE=" + cite(marque) + "; exec " + arretable;
     Ecrit_fichier(dossier + foundation::nom_programme_ftp,
                   "#!/bin/sh\n"
-                  "if grep -qF -- '" +
-                      QByteArray(motif.toUtf8()).replace('\'', "'\\''") +
-                      "' \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"; then\n"
-                      "  n=$(( $(cat '" +
-                      compte + "' 2>/dev/null || echo 0) + 1 ))\n  echo $n > '" + compte +
-                      "'\n"
-                      "  if [ $n -eq " +
-                      QByteArray::number(rang) + " ]; then\n    echo $$ > '" + marque.toUtf8() +
-                      "'\n    exec sleep 3600\n  fi\nfi\nexec '" +
-                      (Dossier_programmes() + QLatin1Char('/') + foundation::nom_programme_ftp).toUtf8() + "'\n");
+                  "if [ ! -s " +
+                      cite(marque) + " ] && grep -qF -- " + cite(motif) +
+                      " \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"; then\n"
+                      "  n=$(( $(cat " +
+                      compte +
+                      " 2>/dev/null || echo 0) + 1 ))\n"
+                      "  echo $n > " +
+                      compte +
+                      "\n"
+                      "  if [ $n -ge " +
+                      QByteArray::number(rang) + " ]; then " + arret +
+                      "; fi\n"
+                      "fi\n"
+                      "exec " +
+                      reel + "\n");
     QFile::setPermissions(dossier + foundation::nom_programme_ftp,
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                               QFile::ReadOther | QFile::ExeOther);

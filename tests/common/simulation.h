@@ -218,11 +218,27 @@ private:
     QString marque;
 };
 
+// Where in an FTP request a workstation is stopped: before the transfer program starts (an upload
+// that hangs: nothing reached the server), in the middle of an upload (the transfer program itself
+// stopped once the server holds part of the file, under the name being written), between an upload
+// and its rename (the file whole on the server under its temporary name, confirmed), or once the
+// request is done (the file renamed into place) and before the program could hear of it and write
+// its journal line.
+enum class Arret_ftp { Avant_envoi, Pendant_envoi, Avant_renommage, Apres_envoi };
+// All four, in that order, to draw from.
+const std::vector<Arret_ftp>& Arrets_ftp();
+// "avant l'envoi", "pendant l'envoi", "avant le renommage", "après l'envoi": for the journal.
+QString Nom_arret_ftp(Arret_ftp point);
+
 // A folder of programs to run the program with (its FTP transfer program's folder): the real FTP
-// transfer program, but one that stops for good, after making its mark, at its `rang`-th start
-// (from 1) whose request file holds `motif` (the remote or local name of a file, "STOR"...): a
-// workstation stopped while an upload hangs. Gives the folder.
-QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque);
+// transfer program, but one that stops for good at `point`, after making its mark (holding the
+// number of the process to kill with the workstation), in its `rang`-th start (from 1) whose
+// request file holds `motif` (the remote or local name of a file, "PUT ", "ftp://"...), or in the
+// first such start after it that reaches `point` (an upload refused before its rename goes on, and
+// the next one is stopped). Before the program starts, the `rang`-th such start is stopped, its
+// upload hanging. Gives the folder. A request that is not an upload never stops inside.
+QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque,
+                               Arret_ftp point = Arret_ftp::Avant_envoi);
 
 // Runs the piece `piece` registered by the road (testsupport::Enregistre_piece_enfant) with its
 // arguments, on the month's clock (the piece calls Reprend_horloge() first), as the workstation
