@@ -133,6 +133,31 @@ void Mois::Verifie_sans_question() {
     Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"").arg(Une_ligne(premiere)));
 }
 
+std::optional<QString> Mois::Arret_du() const {
+    if (arret_du.isEmpty()) return std::nullopt;
+    return arret_du;
+}
+
+void Mois::Compte_arret(bool fait, const QString& genre) {
+    if (genre.isEmpty()) return;
+    ++arrets_tentes;
+    if (fait) {
+        ++arrets_faits;
+        arret_du.clear();
+        essais_arret_du = 0;
+        return;
+    }
+    if (genre != arret_du) essais_arret_du = 0;
+    arret_du = genre;
+    if (++essais_arret_du < 3) {
+        Note(QStringLiteral("arrêt \"%1\" non fait : il sera tenté de nouveau").arg(genre));
+        return;
+    }
+    Note(QStringLiteral("arrêt \"%1\" non fait trois fois : abandonné").arg(genre));
+    arret_du.clear();
+    essais_arret_du = 0;
+}
+
 platform::Reponse Mois::Repond(const platform::Message& m) {
     boites.push_back(m);
     if (!Est_une_question(m)) {
@@ -176,6 +201,7 @@ std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uin
     QElapsedTimer duree;
     duree.start();
     int jouees = 0;
+    int arrets_tentes = 0, arrets_faits = 0;
     for (const std::uint64_t graine : graines) {
         const QString dossier = dossier_test + QStringLiteral("graine-%1/").arg(graine);
         QDir(dossier).removeRecursively();
@@ -204,6 +230,8 @@ std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uin
                 raison = QStringLiteral("une vérification du test a échoué (ci-dessus)");
             }
             evenements = m.Evenements();
+            arrets_tentes += m.Arrets_tentes();
+            arrets_faits += m.Arrets_faits();
         }
         static_cast<void>(echecs_gtest_avant);
         platform::Fixe_horloge(std::nullopt);
@@ -230,6 +258,8 @@ std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uin
     }
     std::printf("Mois %s : %d graine(s) jouée(s) en %.1f s, %d en échec\n", qPrintable(route), jouees,
                 double(duree.elapsed()) / 1000.0, int(echecs.size()));
+    std::printf("Mois %s : %d arrêt(s) de poste fait(s) sur %d tenté(s)\n", qPrintable(route), arrets_faits,
+                arrets_tentes);
     if (!echecs.empty()) {
         QStringList noms;
         for (auto g : echecs) noms << QString::number(g);
@@ -390,17 +420,19 @@ QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& ma
 }
 
 bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque,
-                     const std::optional<Identite_enfant>& identite) {
+                     const std::optional<Identite_enfant>& identite, const QString& genre) {
     QFile::remove(marque);
     Variable_environnement horloge(variable_horloge, mois.Maintenant().toString(Qt::ISODateWithMs).toUtf8());
     Enfant enfant(piece, arguments, identite);
     if (!enfant.Attend(marque)) {
         mois.Note(QStringLiteral("le poste arrêté (%1) a fini avant son point d'arrêt : %2")
                       .arg(piece, Une_ligne(enfant.Sortie())));
+        mois.Compte_arret(false, genre);
         return false;
     }
     enfant.Tue(marque);
     mois.Note(QStringLiteral("poste arrêté net (%1) à son point d'arrêt").arg(piece));
+    mois.Compte_arret(true, genre);
     return true;
 }
 

@@ -111,6 +111,19 @@ public:
     // The seed's own folder (every testsupport::Chemin of the seed lands in it), ending with "/".
     QString Dossier() const { return dossier; }
 
+    // The stops of workstations at a marked step (Arrete_au_point): those tried, and those made (the
+    // workstation reached its step and was killed there). A stop not made (the workstation ended
+    // before its step: a send with fewer boxes, an upload refused before its rename) is owed to the
+    // month, in the road's words for its kind ("message 2", "ftp pendant l'envoi 1"), as given to
+    // Arrete_au_point: the road plans it again at its next event that may stop (Arret_du()), until
+    // it is made, or missed three times over (then dropped, the journal says so). Joue adds up the
+    // counts over the seeds and prints them.
+    int Arrets_tentes() const { return arrets_tentes; }
+    int Arrets_faits() const { return arrets_faits; }
+    std::optional<QString> Arret_du() const;
+    // Called by Arrete_au_point.
+    void Compte_arret(bool fait, const QString& genre);
+
 private:
     platform::Reponse Repond(const platform::Message& m);
 
@@ -125,6 +138,9 @@ private:
     bool ordinaire_ = true;
     std::vector<QString> questions_du_jour;
     QString dossier;
+    int arrets_tentes = 0, arrets_faits = 0;
+    QString arret_du;
+    int essais_arret_du = 0;
 };
 
 // The seeds to play: those of PIRANDEL_GRAINES ("1-500", "7,42,1003", or both mixed: "1-20,99")
@@ -135,8 +151,8 @@ std::vector<std::uint64_t> Graines(const std::vector<std::uint64_t>& par_defaut)
 // there), on a program state put back between seeds, from `debut` on the month's clock. A seed
 // that fails (a check of the month, a test assertion, an exception) is reported as a test failure
 // with its events and the command that plays it again; the run stops at the first one unless
-// PIRANDEL_GRAINES_TOUTES is set. Gives the seeds that failed. The time taken and the count of
-// seeds are printed at the end.
+// PIRANDEL_GRAINES_TOUTES is set. Gives the seeds that failed. The time taken, the count of seeds
+// and of the stops of workstations tried and made are printed at the end.
 std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uint64_t>& graines, const QDateTime& debut,
                                 const std::function<void(Mois&)>& mois);
 
@@ -244,9 +260,11 @@ QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& ma
 // arguments, on the month's clock (the piece calls Reprend_horloge() first), as the workstation
 // `identite` when one is given (another user of the machine: testsupport::Identite), waits for
 // `marque` and kills it there. False, noted with what the piece wrote, when it ended before its mark
-// (a piece that has none to make runs to its end so).
+// (a piece that has none to make runs to its end so). `genre`: the kind of the stop in the road's
+// words, counted by the month (Mois::Arrets_faits) and owed to it when not made (Mois::Arret_du);
+// empty for a workstation run apart without a stop.
 bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque,
-                     const std::optional<Identite_enfant>& identite = std::nullopt);
+                     const std::optional<Identite_enfant>& identite = std::nullopt, const QString& genre = QString());
 // In a piece: the program's clock set to the month's instant of the workstation that started it.
 void Reprend_horloge();
 
