@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <cstdio>
 
 #include "common/testsupport.h"
@@ -106,9 +107,26 @@ void Mois::Lendemain(const QTime& heure) { Va_a(QDateTime(instant.date().addDays
 
 bool Mois::Jour_ouvre() const { return instant.date().dayOfWeek() <= 5; }
 
+void Mois::Fixe_fuseau(const QByteArray& nom) {
+    fuseau = nom;
+    fuseau_fixe.emplace(nom);
+    instant = QDateTime(instant.date(), instant.time());
+    platform::Fixe_horloge(instant);
+}
+
+std::optional<QDateTime> Mois::Prochain_changement_d_heure() const {
+    if (fuseau.isEmpty()) return std::nullopt;
+    const QTimeZone zone(fuseau);
+    const QTimeZone::OffsetData changement = zone.nextTransition(instant);
+    if (!changement.atUtc.isValid() || changement.atUtc > instant.addDays(366)) return std::nullopt;
+    return changement.atUtc.toLocalTime();
+}
+
 void Mois::Note(const QString& evenement) {
     static const QLocale francais(QLocale::French, QLocale::France);
-    evenements << francais.toString(instant, QStringLiteral("ddd dd/MM HH:mm:ss")) + QLatin1Char(' ') + evenement;
+    QString quand = francais.toString(instant, QStringLiteral("ddd dd/MM HH:mm:ss"));
+    if (!fuseau.isEmpty()) quand += QLatin1Char(' ') + instant.timeZoneAbbreviation();
+    evenements << quand + QLatin1Char(' ') + evenement;
 }
 
 void Mois::Verifie(bool tient, const QString& ce_qui_doit_tenir) {
@@ -422,7 +440,8 @@ QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& ma
 bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque,
                      const std::optional<Identite_enfant>& identite, const QString& genre) {
     QFile::remove(marque);
-    Variable_environnement horloge(variable_horloge, mois.Maintenant().toString(Qt::ISODateWithMs).toUtf8());
+    // The instant itself, not its wall time, which an hour of autumn gives twice.
+    Variable_environnement horloge(variable_horloge, QByteArray::number(mois.Maintenant().toMSecsSinceEpoch()));
     Enfant enfant(piece, arguments, identite);
     if (!enfant.Attend(marque)) {
         mois.Note(QStringLiteral("le poste arrêté (%1) a fini avant son point d'arrêt : %2")
@@ -437,10 +456,9 @@ bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& argume
 }
 
 void Reprend_horloge() {
-    const QString donnee = qEnvironmentVariable(variable_horloge);
-    if (donnee.isEmpty()) return;
-    const QDateTime instant = QDateTime::fromString(donnee, Qt::ISODateWithMs);
-    if (instant.isValid()) platform::Fixe_horloge(instant);
+    bool lu = false;
+    const qint64 ms = qEnvironmentVariable(variable_horloge).toLongLong(&lu);
+    if (lu) platform::Fixe_horloge(QDateTime::fromMSecsSinceEpoch(ms));
 }
 
 }  // namespace testsupport::simulation

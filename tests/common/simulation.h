@@ -25,6 +25,7 @@
 
 #include "common/child_program.h"
 #include "common/ftp_server.h"
+#include "common/testsupport.h"
 #include "platform/database/database.h"
 #include "platform/ui/messages.h"
 
@@ -80,6 +81,15 @@ public:
     void Lendemain(const QTime& heure);
     // Monday to Friday.
     bool Jour_ouvre() const;
+    // The clock in the time zone `fuseau` ("Europe/Paris": TZ, for this program and the workstations
+    // it runs apart) until the seed ends, its wall time kept. Its hours then change as a mill's do
+    // twice a year: in autumn the clock goes back an hour (that hour's times come twice), in spring
+    // it jumps one ahead (that hour's times never come). Avance and Va_a count true seconds, and the
+    // journal gives each time its zone's name (CET, CEST).
+    void Fixe_fuseau(const QByteArray& fuseau);
+    // The first instant after the clock's next change of the hour, within a year; nothing without a
+    // time zone or such a change.
+    std::optional<QDateTime> Prochain_changement_d_heure() const;
 
     // The journal: each event with the month's time ("lun. 02/03 08:14 ...").
     void Note(const QString& evenement);
@@ -138,6 +148,8 @@ private:
     bool ordinaire_ = true;
     std::vector<QString> questions_du_jour;
     QString dossier;
+    QByteArray fuseau;
+    std::optional<Fuseau_horaire> fuseau_fixe;
     int arrets_tentes = 0, arrets_faits = 0;
     QString arret_du;
     int essais_arret_du = 0;
