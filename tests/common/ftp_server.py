@@ -41,7 +41,10 @@ after any cut), "INCOMPLET name content" for one whose transfer broke off (what 
 taken away on arrival; names relative to the root, contents in base64. A test's model of what a
 factory received is built from it, not from what the program says it sent.
 
-Arguments: port, root folder, user, password, switch file[, journal file]."""
+It listens on 127.0.0.1 and a port the system gives it, and once it listens writes on its output
+"ECOUTE <port> <process number>" (tests/common/local_server.h).
+
+Arguments: root folder, user, password, switch file[, journal file]."""
 import base64
 import os
 import socket
@@ -53,8 +56,8 @@ from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
-port, racine, utilisateur, mot_de_passe, interrupteur = sys.argv[1:6]
-journal = sys.argv[6] if len(sys.argv) > 6 else None
+racine, utilisateur, mot_de_passe, interrupteur = sys.argv[1:5]
+journal = sys.argv[5] if len(sys.argv) > 5 else None
 
 
 def Note(*champs):
@@ -140,8 +143,7 @@ class Gestionnaire(FTPHandler):
     def handle(self):
         if "muet" in Mode():
             # Taken, and never a word: the client waits for a greeting that does not come. A
-            # connection its client already closed (the tests' check that the server listens) is
-            # not counted.
+            # connection its client already closed is not counted.
             try:
                 ferme = self.socket.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
             except BlockingIOError:
@@ -259,4 +261,6 @@ class Gestionnaire(FTPHandler):
 autorisations = DummyAuthorizer()
 autorisations.add_user(utilisateur, mot_de_passe, racine, perm="elradfmwMT")
 Gestionnaire.authorizer = autorisations
-FTPServer(("127.0.0.1", int(port)), Gestionnaire).serve_forever()
+serveur = FTPServer(("127.0.0.1", 0), Gestionnaire)
+print("ECOUTE %d %d" % (serveur.address[1], os.getpid()), flush=True)
+serveur.serve_forever()

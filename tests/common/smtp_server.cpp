@@ -160,10 +160,8 @@ Courriel_recu Lit_courriel(const QByteArray& brut) {
 
 Serveur_smtp::Serveur_smtp() : dossier(Chemin(QStringLiteral("serveur_smtp/"))) {
     QDir().mkpath(dossier);
-    demarre = serveur.Demarre(
-        Python_systeme(), {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                           QStringLiteral("127.0.0.1:%PORT%"), QStringLiteral("-c"),
-                           QStringLiteral("aiosmtpd.handlers.Mailbox"), dossier + QStringLiteral("boite")});
+    demarre = serveur.Demarre(Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/smtp_server.py"),
+                                                 dossier + QStringLiteral("boite")});
 }
 
 // The box's messages, in the order they arrived.

@@ -1,6 +1,6 @@
 #pragma once
-// A real SMTP server for tests (Debian's aiosmtpd), storing each message it receives in a maildir,
-// and a reader of the received messages.
+// A real SMTP server for tests (Debian's aiosmtpd, tests/common/smtp_server.py), storing each
+// message it receives in a maildir, and a reader of the received messages.
 #include <QByteArray>
 #include <QFileInfoList>
 #include <QList>

@@ -329,7 +329,8 @@ TEST(Courriel_configuration, Messagerie_inconnue_ou_serveur_absent_le_dit) {
 
 TEST(Courriel_configuration, Serveur_injoignable_abandonne_les_autres_envois_du_destinataire) {
     configuration_site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
-    configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
+    const testsupport::Port_ferme ferme;
+    configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     mode_debogage = true;
     repertoire_journal = testsupport::Dossier_test();
     auto fichier = [](const char* nom) {

@@ -302,22 +302,26 @@ protected:
 
 // A mail server that greets, then answers nothing once spoken to (a server that stops answering in
 // the middle of a mail): it makes the mark `marque` when a client speaks, so that the test knows
-// the mail is under way. Its address.
+// the mail is under way. A client that goes away (reset) is let go; the server keeps listening.
+// Its address.
 QString Serveur_smtp_muet(testsupport::Serveur_local& serveur, const QString& marque) {
     const QString script = QStringLiteral(
-        "import socket, sys\n"
+        "import os, socket, sys\n"
         "s = socket.socket()\n"
-        "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
-        "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+        "s.bind(('127.0.0.1', 0))\n"
         "s.listen(8)\n"
+        "print('ECOUTE %d %d' % (s.getsockname()[1], os.getpid()), flush=True)\n"
         "ouvertes = []\n"
         "while True:\n"
         "    c, _ = s.accept()\n"
         "    ouvertes.append(c)\n"
-        "    c.sendall(b'220 muet\\r\\n')\n"
-        "    if c.recv(1024):\n"
-        "        open(sys.argv[2], 'w').write('courriel')\n");
-    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, "%PORT%", marque}));
+        "    try:\n"
+        "        c.sendall(b'220 muet\\r\\n')\n"
+        "        if c.recv(1024):\n"
+        "            open(sys.argv[1], 'w').write('courriel')\n"
+        "    except OSError:\n"
+        "        pass\n");
+    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, marque}));
     return serveur.Hote();
 }
 
