@@ -313,6 +313,16 @@ const std::vector<Genre_ftp>& Pannes_ftp() {
     return pannes;
 }
 
+const std::vector<Panne_smtp>& Pannes_smtp() {
+    static const std::vector<Panne_smtp> pannes = {
+        {"serveur de courriel en panne", "panne"},
+        {"liaison coupée au milieu du message", "coupe 300"},
+    };
+    return pannes;
+}
+
+QByteArray Refus_destinataire(const QString& adresse) { return "refuse " + adresse.trimmed().toUtf8(); }
+
 Parc_ftp::Parc_ftp() : dossier(Dossier_test()) {}
 
 Serveur_ftp& Parc_ftp::Serveur(int rang) {
