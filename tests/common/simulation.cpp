@@ -309,6 +309,7 @@ const std::vector<Genre_ftp>& Pannes_ftp() {
         {"liaison coupée en cours d'envoi", "coupe 40"},
         {"service muet", "muet"},
         {"renommage refusé une fois (fichier ouvert)", "renommage-occupe-une-fois"},
+        {"FTPS exigé (connexion en clair refusée)", "tls-exigee"},
     };
     return pannes;
 }

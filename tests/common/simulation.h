@@ -180,7 +180,8 @@ struct Genre_ftp {
 // renames not over a file.
 const std::vector<Genre_ftp>& Genres_ftp();
 // Faults that last a while (a server down, a full disk that keeps part of each file, a link that
-// drops mid-upload, a hanging service) or happen once (a rename refused once, the file in use).
+// drops mid-upload, a hanging service, a server made to require FTPS, which refuses the plain login
+// of the sends) or happen once (a rename refused once, the file in use).
 const std::vector<Genre_ftp>& Pannes_ftp();
 
 // Faults of the mail server (testsupport::Serveur_smtp::Comportement) that last a while: a server
