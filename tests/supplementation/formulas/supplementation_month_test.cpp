@@ -3,7 +3,8 @@
 // and switches some on or off, one save or several, the formulation base now and then refusing one;
 // each save is announced by mail to the factory's formulator, formula destination and confirmation
 // lists, some months one of them holding an address the mail server refuses. The mail server goes
-// down and comes back. Orders arrive, the order program analyses their lines at any moment, and a
+// down and comes back, drops the link in the middle of messages, or refuses an address for a day
+// (the shared test mail server's faults). Orders arrive, the order program analyses their lines at any moment, and a
 // user corrects the formula codes of a line he looks up, the order program sometimes analysing it
 // while his question waits. A workstation is stopped dead between two switches of a save, while a
 // save's mail hangs on a server that says nothing, or before a correction's update, and the program
@@ -29,7 +30,6 @@
 #include <set>
 
 #include "common/child_program.h"
-#include "common/local_server.h"
 #include "common/simulation.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
@@ -171,27 +171,6 @@ const testsupport::Enregistre_piece_enfant piece_correction("mois_suppl_correcti
                                                              o["frm"].toString(), o["cod"].toString()));
 });
 
-// A mail server that takes each connection and says nothing, ever (a server hung): it writes the
-// file `marque` at each connection it takes, where a workstation whose mail hangs is stopped.
-struct Serveur_muet {
-    QString adresse;
-    QString marque;
-};
-const char* const script_serveur_muet = R"(
-import os, socket, sys
-ecoute = socket.socket()
-ecoute.bind(("127.0.0.1", 0))
-ecoute.listen(16)
-print("ECOUTE %d %d" % (ecoute.getsockname()[1], os.getpid()), flush=True)
-prises = []
-while True:
-    connexion, _ = ecoute.accept()
-    prises.append(connexion)
-    with open(sys.argv[1] + ".tmp", "w") as f:
-        f.write("smtp")
-    os.replace(sys.argv[1] + ".tmp", sys.argv[1])
-)";
-
 // One save's announcement as the month expects it.
 struct Annonce {
     QString cle;  // its making, "dd/MM/yyyy à HH:mm", as a mail sent late and the boxes name it
@@ -211,10 +190,7 @@ struct Ligne_commande {
 
 class Mois_supplementations {
 public:
-    // `en_panne`: the mail server's address while it is down (nobody listens there); `muet_`: a
-    // server that takes connections and says nothing, marking each.
-    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_, const QString& en_panne, Serveur_muet muet_)
-        : m(m_), d(m_.Des()), smtp(smtp_), serveur_en_panne(en_panne), muet(std::move(muet_)) {}
+    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_) : m(m_), d(m_.Des()), smtp(smtp_) {}
 
     void Joue() {
         Prepare();
@@ -284,14 +260,34 @@ private:
 
     // The morning: the mail server that was down may be back, or it goes down.
     void Matin() {
-        if (w.smtp == serveur_en_panne ? d.Chance(50) : d.Chance(12)) Bascule_serveur();
+        if (!panne.isEmpty() ? d.Chance(50) : d.Chance(12)) Bascule_serveur();
+        // An address of the lists refused for the day, now and then.
+        refus.clear();
+        if (d.Chance(8)) {
+            std::vector<QString> bonnes;
+            for (const QString& a : adresses)
+                if (a != adresse_refusee) bonnes.push_back(a);
+            refus = d.Parmi(bonnes);
+        }
+        Regle_serveur();
     }
 
+    // The server goes down (cutting each connection, or each message in its middle), or comes back.
     void Bascule_serveur() {
-        w.smtp = w.smtp == serveur_en_panne ? smtp.Adresse() : serveur_en_panne;
-        foundation::configuration_site.ADRESSE_SMTP = w.smtp;
-        m.Note(w.smtp == serveur_en_panne ? QStringLiteral("le serveur de courriel tombe")
-                                          : QStringLiteral("le serveur de courriel revient"));
+        panne = panne.isEmpty() ? d.Parmi(Pannes_smtp()).mots : QByteArray();
+        Regle_serveur();
+    }
+
+    // The mail server as the day's faults make it.
+    void Regle_serveur(const QByteArray& en_plus = {}) {
+        QByteArray mots = panne;
+        if (!refus.isEmpty()) mots += (mots.isEmpty() ? "" : " ") + Refus_destinataire(refus);
+        if (!en_plus.isEmpty()) mots += (mots.isEmpty() ? "" : " ") + en_plus;
+        if (mots == comportement) return;
+        comportement = mots;
+        smtp.Comportement(mots);
+        m.Note(mots.isEmpty() ? QStringLiteral("le serveur de courriel va bien")
+                              : QStringLiteral("le serveur de courriel : ") + QString::fromUtf8(mots));
     }
 
     void Evenement() {
@@ -308,6 +304,12 @@ private:
             Analyse_du_programme();
         } else if (tirage < 92) {
             Correction();
+        } else if (const auto du = m.Arret_du()) {
+            // A stop not made (the workstation ended before its step) is tried again.
+            if (*du == QLatin1String("correction"))
+                Correction_arretee();
+            else
+                Save_arretee(*du);
         } else if (arrets_restants > 0) {
             --arrets_restants;
             if (d.Chance(70))
@@ -421,26 +423,33 @@ private:
     }
 
     // A save stopped dead before one of its switches is stored; the program is started again later.
-    void Save_arretee() {
+    // `genre`: the kind of stop owed to the month, when one is.
+    void Save_arretee(const QString& genre = QString()) {
         auto [code, changees] = Choix_bascules();
         if (changees.empty()) return;
         // Most often between two switches: some stored, the others not; else once all are stored,
         // while the announcement's mail hangs on a server that takes the connection and says nothing.
         const int n = int(changees.size());
-        const bool courriel = d.Chance(35);
+        const bool courriel = genre.isEmpty() ? d.Chance(35) : genre == QLatin1String("courriel muet");
         const int rang = courriel ? 0 : n >= 2 && d.Chance(75) ? d.Entre(2, n) : d.Entre(1, n);
         m.Note(QStringLiteral("enregistrement %1 : %2, le poste s'arrête net %3")
                    .arg(code, Texte(changees),
                         courriel ? QStringLiteral("pendant l'envoi de l'annonce (serveur muet)")
                                  : QStringLiteral("avant le changement %1").arg(rang)));
         const auto avant = Etats();
-        Monde poste = w;
-        if (courriel) poste.smtp = muet.adresse;
-        const QString marque = courriel ? muet.marque : w.dossier + QStringLiteral("arret");
+        // A hanging server says nothing, whatever else it did that day.
+        if (courriel) {
+            comportement = "muet";
+            smtp.Comportement(comportement);
+            m.Note(QStringLiteral("le serveur de courriel : muet"));
+        }
+        const QString marque = courriel ? smtp.Marque_muette() : w.dossier + QStringLiteral("arret");
         const QJsonObject o{
-            {"monde", Json(poste)}, {"code", code}, {"changees", Json(changees)}, {"rang", rang}, {"marque", marque}};
+            {"monde", Json(w)}, {"code", code}, {"changees", Json(changees)}, {"rang", rang}, {"marque", marque}};
         Arrete_au_point(m, QStringLiteral("mois_suppl_bascule"),
-                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque);
+                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque, std::nullopt,
+                        courriel ? QStringLiteral("courriel muet") : QStringLiteral("entre deux changements"));
+        if (courriel) Regle_serveur();
         Annonce& a = Note_annonce(avant);
         a.arretee = true;
         const std::size_t faites = courriel ? std::size_t(n) : std::size_t(rang - 1);
@@ -557,7 +566,7 @@ private:
                             {"marque", w.dossier + QStringLiteral("arret")}};
         Arrete_au_point(m, QStringLiteral("mois_suppl_correction"),
                         {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
-                        w.dossier + QStringLiteral("arret"));
+                        w.dossier + QStringLiteral("arret"), std::nullopt, QStringLiteral("correction"));
         m.Avance(60);
     }
 
@@ -667,7 +676,9 @@ private:
     // was last told of each formula the state the base holds.
     void Fin_du_mois() {
         m.Va_a(QDateTime(debut_mois.date().addDays(jours_mois), QTime(8, 0)));
-        if (w.smtp == serveur_en_panne) Bascule_serveur();
+        panne.clear();
+        refus.clear();
+        Regle_serveur();
         Ouverture_liste();
         Verifie();
         for (const auto& [cle, a] : annonces) {
@@ -696,9 +707,10 @@ private:
     Mois& m;
     Tirage& d;
     testsupport::Serveur_smtp& smtp;
-    const QString serveur_en_panne;
-    const Serveur_muet muet;
     Monde w;
+    QByteArray panne;            // the server's fault of the moment ("panne", "coupe 300"), or none
+    QString refus;               // the address it refuses today, or none
+    QByteArray comportement;     // what the server was told last
     std::set<QString> adresses;  // every entry of the lists
     std::map<QString, Annonce> annonces;
     std::map<QString, QDateTime> derniere_recue;
@@ -713,15 +725,10 @@ private:
 void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
-    const testsupport::Port_ferme ferme;
-    const QString en_panne = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
-    const QString marque_muet = testsupport::Chemin(QStringLiteral("serveur_muet_connexion"));
-    testsupport::Serveur_local muet;
-    ASSERT_TRUE(muet.Demarre(testsupport::Python_systeme(),
-                             {QStringLiteral("-c"), QString::fromUtf8(script_serveur_muet), marque_muet}));
     Joue(QStringLiteral("supplementations"), graines, debut_mois, [&](Mois& m) {
+        smtp.Comportement({});
         smtp.Prend_messages();
-        Mois_supplementations(m, smtp, en_panne, {muet.Hote(), marque_muet}).Joue();
+        Mois_supplementations(m, smtp).Joue();
         if (qEnvironmentVariableIsSet("TRACE_MOIS"))
             std::fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
     });
