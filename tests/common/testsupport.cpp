@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -140,6 +142,16 @@ int Mode_fichier(const QString& chemin) {
     struct stat etat {};
     if (::lstat(QFile::encodeName(chemin).constData(), &etat) != 0) return -1;
     return static_cast<int>(etat.st_mode & 07777);
+}
+
+bool Attend_que(const std::function<bool()>& condition) {
+    QElapsedTimer garde;
+    garde.start();
+    while (!condition()) {
+        if (garde.elapsed() > garde_ms) return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 Port_ferme::Port_ferme() {
