@@ -184,9 +184,9 @@ namespace {
 QString Sortie_outil(const QString& programme, const QStringList& arguments) {
     QProcess p;
     p.start(programme, arguments);
-    if (!p.waitForFinished(20000)) {
+    if (!p.waitForFinished(garde_ms)) {
         p.kill();
-        p.waitForFinished(2000);
+        p.waitForFinished(-1);
         return {};
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
