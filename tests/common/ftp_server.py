@@ -29,7 +29,10 @@ day do, or behave as other kinds of servers do. Its words say how, several of th
   "<switch>.occupe" beside the switch: the words written again by the tests (Serveur_ftp::
   Comportement, which removes that file) arm it again;
 - "renommage-interdit": the old name of a rename is taken (RNFR, 350), every new one refused (RNTO,
-  "550 Access is denied."), as by an IIS account that may write files but not rename them.
+  "550 Access is denied."), as by an IIS account that may write files but not rename them;
+- "tls-exigee": the server has been made to require explicit FTPS: a login on a connection not
+  secured first (AUTH TLS) is refused, "550 SSL/TLS required on the control channel.", as an FTPS
+  server that requires it answers a plain client (tests/common/ftps_server.py is such a server).
 "tronque N sans-taille sans-mlst" is a server that keeps part of a file and gives no size, where
 only its LIST shows the loss; "coupe 40 depot" a drop box whose link dropped, which lets nothing be
 removed.
@@ -148,6 +151,16 @@ class Gestionnaire(FTPHandler):
                 f.write("connexion\n")
             return
         super().handle()
+
+    def ftp_USER(self, line):
+        if self.Refuse("tls-exigee", "550 SSL/TLS required on the control channel."):
+            return None
+        return super().ftp_USER(line)
+
+    def ftp_PASS(self, line):
+        if self.Refuse("tls-exigee", "550 SSL/TLS required on the control channel."):
+            return None
+        return super().ftp_PASS(line)
 
     def Refuse(self, mot, reponse):
         if mot in Mode():

@@ -158,11 +158,22 @@ Courriel_recu Lit_courriel(const QByteArray& brut) {
     return c;
 }
 
-Serveur_smtp::Serveur_smtp() : dossier(Chemin(QStringLiteral("serveur_smtp/"))) {
+Serveur_smtp::Serveur_smtp()
+    : dossier(Chemin(QStringLiteral("serveur_smtp/"))), interrupteur(dossier + QStringLiteral("pannes")) {
     QDir().mkpath(dossier);
+    for (const QString& fichier : {interrupteur, Marque_muette()}) QFile::remove(fichier);
     demarre = serveur.Demarre(Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/smtp_server.py"),
-                                                 dossier + QStringLiteral("boite")});
+                                                 dossier + QStringLiteral("boite"), interrupteur});
 }
+
+void Serveur_smtp::Comportement(const QByteArray& mots) const {
+    if (mots.isEmpty())
+        QFile::remove(interrupteur);
+    else
+        Ecrit_fichier(interrupteur, mots);
+}
+
+int Serveur_smtp::Connexions_muettes() const { return int(Lit_fichier(Marque_muette()).count('\n')); }
 
 // The box's messages, in the order they arrived: by the number the server gave each as it stored it
 // (Python's maildir names, "<seconds>.M<microseconds>P<pid>Q<number>.<host>"), never by their
