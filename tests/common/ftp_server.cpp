@@ -71,7 +71,7 @@ void Serveur_ftp::Sans_taille() const { Ecrit_mots("sans-taille"); }
 void Serveur_ftp::Comportement(const QByteArray& mots) const { Ecrit_mots(mots); }
 
 int Serveur_ftp::Connexions_muettes() const {
-    return int(Lit_fichier(interrupteur + QStringLiteral(".muet")).count('\n'));
+    return Compte_connexions_muettes(serveur, interrupteur + QStringLiteral(".muet"), connexions_du_test);
 }
 
 }  // namespace testsupport

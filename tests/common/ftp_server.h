@@ -6,6 +6,7 @@
 // do (no MLST, Windows listings, an upload hook, a write-only drop box, no renames), then to
 // behave again, while it runs.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -56,7 +57,9 @@ public:
     //   "renommage-interdit"  every rename's new name (RNTO) is refused, "550 Access is denied.",
     //               its old name (RNFR) taken.
     void Comportement(const QByteArray& mots) const;
-    // The connections a "muet" server took (and never answered) since it started.
+    // The connections a "muet" server took (and never answered) since it started: every one a
+    // client made before the call, however late the server came to take it (the test's own
+    // connection that makes sure of it is not counted).
     int Connexions_muettes() const;
     // Where a plain server in mode "emporte" puts each file it takes away, ending with "/".
     QString Emportes() const { return racine.chopped(1) + QStringLiteral(".emportes/"); }
@@ -70,7 +73,9 @@ private:
     // Writes the words of the switch; what a word that acts once gave is forgotten.
     void Ecrit_mots(const QByteArray& mots) const;
 
-    Serveur_local serveur;
+    mutable Serveur_local serveur;
+    // The ports of the test's own connections that made sure every earlier one was taken.
+    mutable QSet<int> connexions_du_test;
     QString racine;
     QString utilisateur = QStringLiteral("user");
     QString mot_de_passe = QStringLiteral("s3cret@Pw");

@@ -22,7 +22,8 @@ day do, or behave as other kinds of servers do. Its words say how, several of th
   its first N bytes and answers "426 Connection closed; transfer aborted.", keeping those N bytes
   under the name being written (temporary or final), as a real server does;
 - "muet": a hanging service: each connection is taken and no word is ever said on it (no greeting,
-  nothing after); each one is counted as a line of the file "<switch>.muet" beside the switch;
+  nothing after); each one is counted as a line "connexion <the client's port>" of the file
+  "<switch>.muet" beside the switch;
 - "renommage-occupe-une-fois": the next rename (RNTO) is refused once with "550 The process cannot
   access the file because it is being used by another process." (an antivirus holding the new file
   for a moment), then renames work again. The refusal given is noted in the file
@@ -148,7 +149,7 @@ class Gestionnaire(FTPHandler):
             # connection is counted, whether its client is still there or gave up waiting before
             # this server came to take it (a loaded machine).
             with open(interrupteur + ".muet", "a", encoding="utf-8") as f:
-                f.write("connexion\n")
+                f.write("connexion %d\n" % getattr(self, "remote_port", 0))
             return
         super().handle()
 

@@ -4,6 +4,12 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "common/testsupport.h"
 
 namespace testsupport {
@@ -51,6 +57,50 @@ void Serveur_local::Arrete() {
     if (processus.state() == QProcess::NotRunning) return;
     processus.kill();
     processus.waitForFinished(-1);
+}
+
+int Serveur_local::Attend_connexions_precedentes(const std::function<bool(int)>& prise) {
+    if (port == 0) return 0;
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return 0;
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    adresse.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t longueur = sizeof adresse;
+    if (::connect(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur) != 0) {
+        ::close(s);
+        return 0;
+    }
+    const int mien = ntohs(adresse.sin_port);
+    const bool prise_vue = Attend_que([&] {
+        pollfd p{s, POLLIN, 0};
+        // A word, the end of the connection or an error: the server has taken it.
+        if (::poll(&p, 1, 0) > 0) return true;
+        if (prise(mien)) return true;
+        processus.waitForFinished(0);
+        return processus.state() != QProcess::Running;
+    });
+    ::close(s);
+    if (!prise_vue)
+        ADD_FAILURE() << "Le serveur de test n'a jamais pris la connexion du test : " << Sortie().toStdString();
+    return mien;
+}
+
+int Compte_connexions_muettes(Serveur_local& serveur, const QString& fichier, QSet<int>& du_test) {
+    const auto ports = [&fichier] {
+        QList<int> l;
+        for (const QByteArray& ligne : Lit_fichier(fichier).split('\n'))
+            if (ligne.startsWith("connexion ")) l << ligne.mid(10).toInt();
+        return l;
+    };
+    const int mien = serveur.Attend_connexions_precedentes([&](int port) { return ports().contains(port); });
+    if (mien > 0) du_test.insert(mien);
+    int n = 0;
+    for (int port : ports())
+        if (!du_test.contains(port)) ++n;
+    return n;
 }
 
 QString Serveur_local::Sortie() const { return QString::fromUtf8(Lit_fichier(sortie)); }

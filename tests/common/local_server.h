@@ -8,8 +8,10 @@
 // test program's server given the same number, or a server that died after a check that it
 // listened).
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace testsupport {
 
@@ -28,6 +30,13 @@ public:
     bool Demarre(const QString& programme, const QStringList& arguments);
     void Arrete();
     int Port() const { return port; }
+    // Opens a connection to the server and waits until the server has taken it: it said something
+    // on it or closed it, or `prise` says so of the connection's port on this side (a silent server
+    // notes each connection it takes), or the server ended. The system hands a server its
+    // connections in the order they came: once this one is taken, every connection a client made
+    // before it has been taken too, however late a loaded machine let the server run. Gives that
+    // port, 0 when no connection could be opened.
+    int Attend_connexions_precedentes(const std::function<bool(int port)>& prise);
     // "127.0.0.1:port"
     QString Hote() const;
 
@@ -38,5 +47,10 @@ private:
     QString sortie;
     int port = 0;
 };
+
+// The connections a silent server (FTP or SMTP, "muet") took since it started, from its file of
+// lines "connexion <the client's port>", once it has taken every connection made before the call;
+// the test's own connections that made sure of it (their ports in `du_test`) are not counted.
+int Compte_connexions_muettes(Serveur_local& serveur, const QString& fichier, QSet<int>& du_test);
 
 }  // namespace testsupport

@@ -173,7 +173,9 @@ void Serveur_smtp::Comportement(const QByteArray& mots) const {
         Ecrit_fichier(interrupteur, mots);
 }
 
-int Serveur_smtp::Connexions_muettes() const { return int(Lit_fichier(Marque_muette()).count('\n')); }
+int Serveur_smtp::Connexions_muettes() const {
+    return Compte_connexions_muettes(serveur, Marque_muette(), connexions_du_test);
+}
 
 // The box's messages, in the order they arrived: by the number the server gave each as it stored it
 // (Python's maildir names, "<seconds>.M<microseconds>P<pid>Q<number>.<host>"), never by their

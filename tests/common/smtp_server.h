@@ -7,9 +7,11 @@
 #include <QFileInfoList>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include "common/local_server.h"
+#include "common/testsupport.h"
 
 namespace testsupport {
 
@@ -38,8 +40,12 @@ public:
     Serveur_smtp();
     bool Demarre() const { return demarre; }
     QString Adresse() const { return serveur.Hote(); }
-    // The messages received so far, waiting up to `delai_ms` until there are at least `attendus`.
-    QList<Courriel_recu> Messages(int attendus = 1, int delai_ms = 5000) const;
+    // The messages received so far, once there are at least `attendus` or `delai_ms` has passed.
+    // Each was stored before the server answered its sender: a send the test made itself is all
+    // there when it returns. The wait is for a sender still at work, and ends when the messages
+    // come; its bound is only there for a test gone wrong. A short `delai_ms` serves a check that no
+    // more came than a send made, never one that a message came.
+    QList<Courriel_recu> Messages(int attendus = 1, int delai_ms = garde_ms) const;
     // Forgets the messages received so far (a test that runs many cases on one server).
     void Vide() const;
     // The messages received since the last call, in the order they arrived, taken out of the box
@@ -53,7 +59,9 @@ public:
     // "coupe N" (the link dropped once N bytes of a message came in: the message is not stored).
     // Empty: it behaves.
     void Comportement(const QByteArray& mots) const;
-    // The connections a "muet" server took (and never answered) since it started.
+    // The connections a "muet" server took (and never answered) since it started: every one a
+    // client made before the call, however late the server came to take it (the test's own
+    // connection that makes sure of it is not counted).
     int Connexions_muettes() const;
     // The file a "muet" server adds a line to as it takes each connection: the mark a test waits
     // for (removed first), to stop a workstation while its mail hangs.
@@ -62,7 +70,9 @@ public:
 private:
     QFileInfoList Fichiers_de_la_boite() const;
 
-    Serveur_local serveur;
+    mutable Serveur_local serveur;
+    // The ports of the test's own connections that made sure every earlier one was taken.
+    mutable QSet<int> connexions_du_test;
     QString dossier;
     QString interrupteur;
     bool demarre = false;

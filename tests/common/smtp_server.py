@@ -12,8 +12,9 @@ servers of a bad day do; its words, several of them combined:
   address rejected: User unknown in local recipient table"), the others taken; the word may come
   several times, an address each;
 - "muet": a hanging service: each connection is taken and no word is ever said on it (no greeting,
-  nothing after); each one is counted as a line of the file "<switch>.muet" beside the switch,
-  written once the connection is taken, so that a test knows a client waits there;
+  nothing after); each one is counted as a line "connexion <the client's port>" of the file
+  "<switch>.muet" beside the switch, written once the connection is taken, so that a test knows a
+  client waits there;
 - "coupe N": the link drops in the middle of a message: once N bytes of a message's data came in
   (after "354"), the connection is cut; the message is not stored.
 
@@ -77,8 +78,9 @@ class Serveur(SMTP):
             self.hors_service = True
             # Taken, and never a word: the client waits for a greeting that does not come.
             self.transport = transport
+            pair = transport.get_extra_info("peername")
             with open(interrupteur + ".muet", "a", encoding="utf-8") as f:
-                f.write("connexion\n")
+                f.write("connexion %d\n" % (pair[1] if pair else 0))
             return
         coupe = Valeurs(mode, "coupe")
         self.coupe = int(coupe[0]) if coupe else None
