@@ -26,7 +26,7 @@ Execution Lance(const QString& programme, const QStringList& arguments, const QP
     e.finie = p.waitForFinished(testsupport::garde_ms);
     if (!e.finie) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(-1);
     }
     e.statut = p.exitStatus();
     e.code = p.exitCode();

@@ -54,7 +54,7 @@ TEST_P(DestinatairesXml, LaFenetreEditeValideEtAbandonne) {
     FRM_destinations_XML fenetre;
     fenetre.show();
     fenetre.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenetre, testsupport::garde_ms));
     auto& g = *fenetre.GRD_email;
     ASSERT_EQ(g.Nb_lignes(), 3);
     EXPECT_EQ(g.Texte(0, 1), QStringLiteral("Email"));

@@ -109,7 +109,7 @@ TEST(FRM_message, MiseEnPageTitreEtLien) {
         return true;
     });
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, testsupport::garde_ms));
     QTest::mouseClick(lien, Qt::LeftButton);
     platform::Fixe_ouvreur_documents(nullptr);
     EXPECT_EQ(ouverts, QStringList{"https://exemple.test/aide"});
@@ -174,7 +174,7 @@ TEST(A_propos, AnimationDesLogos) {
     Sans_attente();
     A_propos a;
     a.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&a, testsupport::garde_ms));
     QTest::keyClick(&a, Qt::Key_F1, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(attentes.size(), 10u);  // ten waits for the clock's second
     for (int ms : attentes) EXPECT_LE(ms, 1000);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
 #include "foundation/widgets/keys.h"
@@ -46,7 +47,7 @@ struct Fenetre_grille {
         g.setGeometry(10, 10, 500, 200);
         ailleurs.setGeometry(10, 250, 100, 20);
         fenetre.show();
-        if (!QTest::qWaitForWindowExposed(&fenetre)) return false;
+        if (!QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms)) return false;
         g.setFocus();
         return true;
     }
@@ -131,7 +132,7 @@ TEST(Grille, SourisEtCelluleCourante) {
     Prepare(g);
     g.resize(400, 200);
     g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g, testsupport::garde_ms));
     QSignalSpy clics(&g, &Grille::Click);
     int ligne = -2, colonne = -2;
     QObject::connect(&g, &Grille::Souris_enfoncee, &g, [&](int bouton, int, int x, int y) {
@@ -353,7 +354,7 @@ TEST(Grille, GlisserDansUneColonne) {
     g.Fixe_nb_lignes(7);
     g.resize(400, 300);
     g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g, testsupport::garde_ms));
     // At the release the window reads where the drag started and where it ended.
     int debut = -1, fin = -1;
     QObject::connect(&g, &Grille::Souris_relachee, &g, [&](int, int, int, int) {
@@ -378,7 +379,7 @@ TEST(Grille, BoiteFlottanteSurUneCellule) {
     g.setGeometry(30, 20, 500, 200);
     QWidget boite(&fenetre);
     fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms));
     Place_sur_cellule(&boite, g, 2, 2);
     const QPoint coin = g.viewport()->mapTo(&fenetre, QPoint(g.columnViewportPosition(2), g.rowViewportPosition(2)));
     EXPECT_EQ(boite.pos(), coin + QPoint(4, 2));

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "foundation/widgets/tabs.h"
 
 using namespace foundation;
@@ -17,12 +18,12 @@ TEST(Onglets, LesOngletsCachesNeLaissentPasDeTrou) {
     onglets.resize(900, 200);
     Montre_onglet(&onglets, 2, false);
     onglets.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onglets));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onglets, testsupport::garde_ms));
     onglets.hide();
     const bool visibles[] = {true, true, true, false, true, true};
     for (int i = 0; i < 6; ++i) Montre_onglet(&onglets, i, visibles[i]);
     onglets.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onglets));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onglets, testsupport::garde_ms));
     int fin = 0;
     for (int i = 0; i < 6; ++i) {
         const QRect r = onglets.tabBar()->tabRect(i);

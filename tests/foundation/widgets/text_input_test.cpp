@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "common/testsupport.h"
 #include "foundation/widgets/text_input.h"
 
 using namespace foundation;
@@ -107,7 +108,7 @@ TEST(Zone_saisie, MotDePasseEtPerteDuFocus) {
     EXPECT_EQ(z->echoMode(), QLineEdit::Password);
     EXPECT_EQ(z->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, z), int('*'));
     fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms));
     QApplication::setActiveWindow(&fenetre);
     QSignalSpy perdu(z, &Zone_saisie::Focus_perdu);
     z->setFocus();
@@ -132,7 +133,7 @@ TEST(Zone_saisie, SelectionALEntreeUnTexteTapeRemplaceCeluiDeLaBoite) {
     }
     date->Fixe_selection_a_l_entree(true);
     fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms));
     QApplication::setActiveWindow(&fenetre);
 
     const auto tape = [](Zone_saisie* z, auto entre) {

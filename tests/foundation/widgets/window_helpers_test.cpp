@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "common/testsupport.h"
 #include "foundation/startup/globals.h"
 #include "foundation/widgets/window_helpers.h"
 
@@ -29,13 +30,13 @@ TEST(Aides_fenetres, TableauxDeControlesEtTitreDeForme) {
     EXPECT_EQ(titre->text(), QStringLiteral("FRM_especes"));
     EXPECT_TRUE(titre->font().italic());
     fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms));
     // A developer's aid: the users do not see it.
     EXPECT_FALSE(titre->isVisible());
     fenetre.hide();
     mode_debogage = true;
     fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms));
     EXPECT_TRUE(titre->isVisible());
     fenetre.resize(500, 350);
     EXPECT_EQ(titre->geometry().bottom(), 350 - 3);
@@ -62,7 +63,7 @@ TEST(Aides_fenetres, LeProgrammeCocheCommeLUtilisateur) {
 
     // The user's click runs the same handler.
     fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms));
     QTest::mouseClick(CHK_envoi, Qt::LeftButton, {}, QPoint(8, CHK_envoi->height() / 2));
     EXPECT_EQ(clics, 3);
     EXPECT_FALSE(FRA_envoi->isHidden());
@@ -92,14 +93,14 @@ TEST(Aides_fenetres, LaFenetreTientDansLEcran) {
     grande.resize(bureau.width() + 300, bureau.height() + 200);
     Tient_dans_l_ecran(&grande);
     grande.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grande));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grande, testsupport::garde_ms));
     QTRY_VERIFY(bureau.contains(grande.frameGeometry()));
 
     // Centred over a parent near the screen's bottom edge: moved up to stay on the screen.
     QWidget parent;
     parent.setGeometry(bureau.left() + 10, bureau.bottom() - 120, 200, 100);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, testsupport::garde_ms));
     QWidget fenetre(&parent, Qt::Dialog);
     fenetre.resize(300, 300);
     fenetre.show();

@@ -183,7 +183,7 @@ QString Valeur(const platform::Connexion_ptr& base, const QString& sql) {
 // A value typed into a cell reached with the mouse or the arrows replaces the one it held: version
 // 2 typed 1 is 1, not 21; a padded quantity ("4    ") typed .42 is 0.42; the real quantity follows.
 TEST_F(Onglet_corrections, UneValeurTapeeRemplaceCelleDeLaCellule) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     foundation::Grille& g = *page->GRD_saisie;
@@ -214,7 +214,7 @@ TEST_F(Onglet_corrections, UneValeurTapeeRemplaceCelleDeLaCellule) {
 // and the cell gets back the value it had; the save refuses a record whose cell holds such a value
 // and says why, and Abandon still asks.
 TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     foundation::Grille& g = *page->GRD_saisie;
@@ -277,7 +277,7 @@ TEST_F(Onglet_corrections, UneValeurIllisibleEstRefuseeLaOuElleEstTapee) {
 // refused with the value named when not (never turned into another day); a blank before or after
 // the day is ignored, never wiping the cell.
 TEST_F(Onglet_corrections, UneDateEtSonHeureTapeesEnsemble) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     foundation::Grille& g = *page->GRD_saisie;
@@ -316,7 +316,7 @@ TEST_F(Onglet_corrections, UneDateEtSonHeureTapeesEnsemble) {
 // Escape while a value is typed gives it up: the cell, and the quantities and name that followed it,
 // take back what they held; nothing is left to save, and nothing changes in the base.
 TEST_F(Onglet_corrections, EchapRendLaValeurDAvantLaSaisie) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     foundation::Grille& g = *page->GRD_saisie;
@@ -366,7 +366,7 @@ TEST_F(Onglet_corrections, EchapRendLaValeurDAvantLaSaisie) {
 // row's when he leaves its cell, and the row he came from keeps its name. F2 is then saved: only the
 // row typed on is rewritten, under its new formula's name.
 TEST_F(Onglet_corrections, UnCodeTapeApresF2F3F4VaSurLaLigneAtteinte) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     // L03 a presumed duplicate of L01 (same code, version and quantities).
     Lot(QStringLiteral("L03"), 1, QStringLiteral("2026-12-03 07:00:00"), QStringLiteral("1234"), 2, 12500);
     foundation::Grille& g = *page->GRD_saisie;
@@ -404,7 +404,7 @@ TEST_F(Onglet_corrections, UnCodeTapeApresF2F3F4VaSurLaLigneAtteinte) {
 // deletes nothing and says it is done. A value the column refuses leaves its cell as it was; a day
 // typed without its time keeps the time.
 TEST_F(Onglet_corrections, CtrlVDUneValeurNEcritQueSaCellule) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     foundation::Grille& g = *page->GRD_saisie;
@@ -441,7 +441,7 @@ TEST_F(Onglet_corrections, CtrlVDUneValeurNEcritQueSaCellule) {
 // once, and nothing reaches the base. Codes pasted that no formula has are told in one message, not
 // one box a row.
 TEST_F(Onglet_corrections, UnGrosCollageNeBloquePasLaFenetre) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     foundation::Grille& g = *page->GRD_saisie;
@@ -481,7 +481,7 @@ TEST_F(Onglet_corrections, UnGrosCollageNeBloquePasLaFenetre) {
 // In the column "Ok", Escape, Backspace and the control keys mark nothing: a batch is flagged or
 // un-flagged (and so posted again by the next retrieval) only by a key that types, or a click.
 TEST_F(Onglet_corrections, EchapDansLaColonneOkNeChangePasLeDrapeau) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     foundation::Grille& g = *page->GRD_saisie;
@@ -503,7 +503,7 @@ TEST_F(Onglet_corrections, EchapDansLaColonneOkNeChangePasLeDrapeau) {
 
 // "Date fin" filled from "Date debut" takes the date typed over it after a click.
 TEST_F(Onglet_corrections, UneDateFinTapeeSurLaBoiteRempliePrendLaPlace) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
     QApplication::setActiveWindow(page.get());
     auto* du = page->TXT_date_fabrication[0];
     auto* au = page->TXT_date_fabrication[1];

@@ -460,7 +460,7 @@ TEST(FenetreSaisie, UneValeurTapeeRemplaceCelleDeLaCellule) {
     const QString chemin = Fichier_de_6150_kilos();
     FRM_saisie f(chemin, false);
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, testsupport::garde_ms));
     foundation::Grille& g = *f.GRD_saisie;
     ASSERT_EQ(g.Texte(1, col::quantite), QStringLiteral("6150"));
     const QRect cellule = g.visualItemRect(g.item(1, col::quantite));
@@ -501,7 +501,7 @@ TEST(FenetreSaisie, EchapRendLaValeurDAvantLaSaisie) {
     const QString chemin = Fichier_de_6150_kilos();
     FRM_saisie f(chemin, false);
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, testsupport::garde_ms));
     foundation::Grille& g = *f.GRD_saisie;
     g.Fixe_cellule(1, col::quantite);
     QTest::keyClicks(&g, QStringLiteral("4.4"));

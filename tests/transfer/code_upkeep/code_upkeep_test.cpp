@@ -195,7 +195,7 @@ TEST_F(Codes_formules, Un_refus_de_la_base_n_enregistre_rien) {
     // Escape in the grid with nothing being typed changes nothing; the close box and Escape on the
     // window ask as "&Quitter" does.
     fenetre.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre, testsupport::garde_ms));
     Messages::Efface();
     QTest::keyClick(fenetre.GRD_formule, Qt::Key_Escape);
     EXPECT_TRUE(Messages::Textes().isEmpty());
