@@ -136,6 +136,7 @@ private:
     void Redemarre();
     void Production_du_jour(bool matin);
     void Panne_du_jour();
+    void Regle_delai_ftp();
 
     // The user's gestures.
     void Ouvre_usine(int u);
@@ -236,7 +237,6 @@ void Semaine::Prepare() {
         else
             ini << l;
     }
-    ini << QStringLiteral("FTP_DELAI_CONNEXION=1");
     if (!platform::Ecrit_fichier_windows(demo + QStringLiteral("PIRANDEL.INI"), ini))
         mois.Echoue(QStringLiteral("PIRANDEL.INI non réécrit"));
     parc.Regle(mois, 0, mois.Des().Parmi(testsupport::simulation::Genres_ftp()));
@@ -307,6 +307,7 @@ void Semaine::Demarre() {
     const foundation::Issue_demarrage issue = foundation::Charge_fenetre_principale(
         *principale, {QStringLiteral("-R") + demo, QStringLiteral("-M") + demo, QStringLiteral("-T")});
     mois.Verifie(issue == foundation::Issue_demarrage::Continuer, QStringLiteral("le programme démarre"));
+    Regle_delai_ftp();
     principale->show();
     principale->Active();
     foundation::repertoire_programme = Dossier_programmes_construits();
@@ -438,8 +439,17 @@ void Semaine::Panne_du_jour() {
         panne.clear();
         parc.Regle(mois, 0, genre);
     }
+    Regle_delai_ftp();
     // A day with a fault is no ordinary day.
     mois.Journee_ordinaire(panne.isEmpty());
+}
+
+// A server that hangs without a word is given up after a second, so that the week waits for real
+// there and is not long; a server that works has the site's own time to answer, however loaded the
+// machine, since a short time there would take a slow answer for none.
+void Semaine::Regle_delai_ftp() {
+    foundation::configuration_site.FTP_DELAI_CONNEXION =
+        panne == QLatin1String("muet") ? 1 : foundation::Type_configuration_site{}.FTP_DELAI_CONNEXION;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <cstdio>
 
 #include "common/testsupport.h"
@@ -352,6 +353,17 @@ void Parc_ftp::Remet_a_neuf() {
         }
         QDir().mkpath(p.serveur->Racine());
     }
+    Note_silence();
+}
+
+void Parc_ftp::Note_silence() const {
+    const bool muet = std::any_of(places.begin(), places.end(), [](const Place& p) {
+        return p.panne.split(' ').contains("muet") || p.genre.mots.split(' ').contains("muet");
+    });
+    if (muet)
+        Ecrit_fichier(Silence(), "muet\n");
+    else
+        QFile::remove(Silence());
 }
 
 void Parc_ftp::Regle(Mois& mois, int rang, const Genre_ftp& genre, const QByteArray& panne) {
@@ -362,6 +374,7 @@ void Parc_ftp::Regle(Mois& mois, int rang, const Genre_ftp& genre, const QByteAr
     QByteArray mots = genre.mots;
     if (!panne.isEmpty()) mots += (mots.isEmpty() ? "" : " ") + panne;
     s.Comportement(mots);
+    Note_silence();
     mois.Note(QStringLiteral("serveur FTP %1 : %2%3")
                   .arg(rang)
                   .arg(QString::fromUtf8(genre.nom),

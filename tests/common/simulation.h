@@ -222,8 +222,15 @@ public:
     void Regle(Mois& mois, int rang, const Genre_ftp& genre, const QByteArray& panne = {});
     const Genre_ftp& Genre(int rang) const;
     QByteArray Panne(int rang) const;
+    // A file of the parc's folder that exists while one of its servers hangs without a word
+    // ("muet"). A month's workstations, apart or not, give a server up after a few seconds while it
+    // exists, so that the month waits for real there and is not long, and take the site's own time
+    // otherwise: a short time would take a loaded machine's slow answer from a server that works
+    // for none.
+    QString Silence() const { return dossier + QStringLiteral("serveurs_ftp_muets"); }
 
 private:
+    void Note_silence() const;
     struct Place {
         std::unique_ptr<Serveur_ftp> serveur;
         Genre_ftp genre{"ordinaire", {}};

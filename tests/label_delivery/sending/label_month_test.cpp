@@ -147,9 +147,10 @@ void Ouvre_usine(const Reglages& r, Ouverture& o) {
     site.ADRESSE_SMTP = r.value("SMTP");
     site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
     site.ENLEVER_POURCENTAGES = r.value("ENLEVER_POURCENTAGES") == QLatin1String("1");
-    // A server that stops answering is given up after a few seconds, not minutes.
-    site.FTP_DELAI_MAXIMAL = 10;
-    site.FTP_DELAI_CONNEXION = 2;
+    // A server that hangs without a word is given up after a few seconds, not minutes; one that
+    // works has the site's own time (testsupport::simulation::Parc_ftp::Silence).
+    site.FTP_DELAI_CONNEXION =
+        QFile::exists(r.value("SILENCE")) ? 2 : foundation::Type_configuration_site{}.FTP_DELAI_CONNEXION;
     foundation::REP_TEMP = r.value("TRAVAIL");
     foundation::repertoire_ftp = r.value("REPERTOIRE_FTP");
     foundation::repertoire_programme = testsupport::Dossier_programmes();
@@ -457,6 +458,7 @@ private:
             r["SMTP"] = smtp_adresse;
             r["TRAVAIL"] = dossier + QStringLiteral("TEMP%1/").arg(u.site);
             r["REPERTOIRE_FTP"] = dossier + QStringLiteral("Ftp/");
+            r["SILENCE"] = parc.Silence();
             QDir().mkpath(r["TRAVAIL"]);
             r["TYPE_ORIGINE_ETIQ"] = u.texte ? QStringLiteral("TEXTE") : QStringLiteral("ORBEN");
             QString genre;
@@ -506,7 +508,8 @@ private:
             for (auto it = r.begin(); it != r.end(); ++it)
                 if (!it.key().startsWith(QLatin1String("CHEMIN")) && it.key() != QLatin1String("BASE") &&
                     it.key() != QLatin1String("PROPRE") && it.key() != QLatin1String("TRAVAIL") &&
-                    it.key() != QLatin1String("REPERTOIRE_FTP") && it.key() != QLatin1String("SMTP"))
+                    it.key() != QLatin1String("REPERTOIRE_FTP") && it.key() != QLatin1String("SMTP") &&
+                    it.key() != QLatin1String("SILENCE"))
                     decrit << it.key() + QLatin1Char('=') + it.value();
             m.Note(QStringLiteral("usine %1 : %2").arg(u.nom, decrit.join(QStringLiteral(", "))));
             const int etiquettes = des.Entre(3, 5);

@@ -83,6 +83,7 @@ struct Monde {
     bool rje_systematique = false;
     QString smtp;
     QStringList hotes;  // each FTP server's
+    QString silence;    // the file that exists while one of them hangs (Parc_ftp::Silence)
     std::array<Usine_mois, 2> usines;
 
     QString Travail(const QString& poste) const {
@@ -122,6 +123,7 @@ QJsonObject Json(const Monde& w) {
             {"rje", w.rje_systematique},
             {"smtp", w.smtp},
             {"hotes", QJsonArray::fromStringList(w.hotes)},
+            {"silence", w.silence},
             {"usines", usines}};
 }
 Monde Monde_de(const QJsonObject& o) {
@@ -131,6 +133,7 @@ Monde Monde_de(const QJsonObject& o) {
     w.rje_systematique = o["rje"].toBool();
     w.smtp = o["smtp"].toString();
     for (const auto& h : o["hotes"].toArray()) w.hotes << h.toString();
+    w.silence = o["silence"].toString();
     const QJsonArray usines = o["usines"].toArray();
     for (int i = 0; i < 2; ++i) {
         const QJsonObject u = usines[i].toObject();
@@ -184,9 +187,9 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u) {
     site.ADRESSE_SMTP = w.smtp;
     site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
     site.base_usines_access = true;
-    // A hanging service is given up after a few seconds (a loaded machine answers within them): the
-    // month waits for real there.
-    site.FTP_DELAI_CONNEXION = 4;
+    // A service that hangs is given up after a few seconds: the month waits for real there. One that
+    // works has the site's own time, however loaded the machine.
+    site.FTP_DELAI_CONNEXION = QFile::exists(w.silence) ? 2 : foundation::Type_configuration_site{}.FTP_DELAI_CONNEXION;
 }
 
 // The bases every workstation reaches: the formulation base and the own database.
@@ -261,6 +264,7 @@ private:
         w.partage = d.Chance(50);
         w.rje_systematique = d.Chance(40);
         w.smtp = smtp.Adresse();
+        w.silence = parc.Silence();
         for (int r = 0; r < nb_serveurs; ++r) {
             w.hotes << parc.Serveur(r).Hote();
             parc.Regle(m, r, d.Parmi(Genres_ftp()));
