@@ -371,14 +371,14 @@ TEST(DemonstrationEnvoi, LIsleCourrielDeGestionPorteLesEnvoisPrecedents) {
 namespace {
 
 // L'ISLE's settings for a send whose factory FTP server is down: the management file by e-mail to
-// `smtp`, the factory's FTP on a port nobody listens on (a server stopped the moment it was
-// started). The FTP list the send then opens is answered "none" and OK, after `pendant`.
-void Ftp_injoignable(const testsupport::Serveur_smtp& smtp, const std::function<void()>& pendant = {}) {
+// `smtp`, the factory's FTP on the port `ferme` the test holds, where nobody listens. The FTP list
+// the send then opens is answered "none" and OK, after `pendant`.
+void Ftp_injoignable(const testsupport::Serveur_smtp& smtp, const testsupport::Port_ferme& ferme,
+                     const std::function<void()>& pendant = {}) {
     foundation::repertoire_programme = Dossier_programmes_construits();
     foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
-    testsupport::Serveur_ftp arrete;
-    EXPECT_TRUE(arrete.Demarre());
-    factories::usine.FTP_FICHIER_FORM_DEST_USINE = QStringLiteral("ftp://") + arrete.Hote() + QStringLiteral("/lisle");
+    factories::usine.FTP_FICHIER_FORM_DEST_USINE =
+        QStringLiteral("ftp://127.0.0.1:") + QString::number(ferme.Numero()) + QStringLiteral("/lisle");
     auto* guet = new QTimer(testsupport::Contexte_test());
     QObject::connect(guet, &QTimer::timeout, [guet, pendant] {
         auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -401,8 +401,9 @@ TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
     QString adresse, attente;
+    const testsupport::Port_ferme ferme;
     const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
-        Ftp_injoignable(smtp);
+        Ftp_injoignable(smtp, ferme);
         adresse = factories::usine.FTP_FICHIER_FORM_DEST_USINE;
         attente = transfer::Dossier_attente_ftp(adresse);
     });
@@ -439,10 +440,11 @@ TEST(DemonstrationEnvoi, LIsleDeuxiemeClicPendantLEnvoiSansEffet) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
     bool grise = false;
+    const testsupport::Port_ferme ferme;
     const Envoi_demo e = Envoie_deux_formules(
         QStringLiteral("L'ISLE"),
         [&](const QString&) {
-            Ftp_injoignable(smtp, [&grise] {
+            Ftp_injoignable(smtp, ferme, [&grise] {
                 for (QWidget* f : QApplication::topLevelWidgets()) {
                     auto* b = f->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
                     if (!b) continue;
