@@ -353,3 +353,66 @@ TEST(DemonstrationEnvoiEtiquettes, ImprimerLesEtiquettesCocheeImprimeCellesEnvoy
     EXPECT_TRUE(sans.filter(QStringLiteral("PDF")).isEmpty()) << sans.join('|').toStdString();
     EXPECT_EQ(platform::Dernier_fichier_pdf(), pdf);
 }
+
+// "Imprimer les étiquettes" ticked on a send whose bag label could not reach L'ISLE's server: the
+// label waits and is not printed, since it is not sent. Ticked again on the next send, the label
+// that leaves with it from the queue is recorded as sent by that send, and is printed with the
+// label chosen then, each on its page.
+TEST(DemonstrationEnvoiEtiquettes, ImprimerLesEtiquettesImprimeAussiCellePartieDeLaFileDAttente) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    testsupport::Serveur_ftp ftp(QStringLiteral("ftp_demo"), QString::fromLatin1(app::utilisateur_ftp_demo),
+                                 QString::fromLatin1(app::mot_de_passe_ftp_demo));
+    ASSERT_TRUE(ftp.Demarre());
+    FRM_menuprin principale;
+    Demarre_demo(principale);
+    QStringList premier, second;
+    QString pdf_premier, pdf_second;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("L'ISLE")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        factories::usine.FTP_FICHIER_ETIQ_DEST[2] = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+        w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        auto* imprimer = w->findChild<QCheckBox*>(QStringLiteral("CHK_impression_1"));
+        QTest::mouseClick(imprimer, Qt::LeftButton);
+        const auto envoie = [&](const QString& code) {
+            a_envoyer->clearSelection();
+            for (int i = 0; i < a_envoyer->count(); ++i)
+                if (transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit == code)
+                    a_envoyer->item(i)->setSelected(true);
+            const QString avant = platform::Dernier_fichier_pdf();
+            Messages::Efface();
+            Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+            w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1"))->click();
+            Messages::Reponses_en_attente().clear();
+            return std::pair{Messages::Textes(),
+                             platform::Dernier_fichier_pdf() != avant ? platform::Dernier_fichier_pdf() : QString()};
+        };
+        ftp.Refuse_les_envois(true);
+        std::tie(premier, pdf_premier) = envoie(QStringLiteral("22003"));
+        ftp.Retablit();
+        std::tie(second, pdf_second) = envoie(QStringLiteral("E22002"));
+        Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+        if (QApplication::activeModalWidget() == w) w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+
+    EXPECT_TRUE(pdf_premier.isEmpty()) << premier.join('|').toStdString();
+    EXPECT_FALSE(premier.filter(QStringLiteral("Aucune étiquette n'a été envoyée : aucune n'est imprimée.")).isEmpty())
+        << premier.join('|').toStdString();
+    EXPECT_FALSE(
+        second.filter(QStringLiteral("L'étiquette 22003, en attente depuis un envoi précédent, est partie")).isEmpty())
+        << second.join('|').toStdString();
+    ASSERT_FALSE(pdf_second.isEmpty()) << second.join('|').toStdString();
+    EXPECT_EQ(testsupport::Pages_pdf(pdf_second), 2);
+    const QString texte = testsupport::Texte_pdf(pdf_second);
+    EXPECT_TRUE(texte.contains(QStringLiteral("E22002")) && texte.contains(QStringLiteral("22003")))
+        << texte.toStdString();
+}

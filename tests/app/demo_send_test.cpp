@@ -285,6 +285,43 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
 }
 
+// L'ISLE's mail server down on a send: the factory gets its file by FTP, its management does not.
+// The last box of the send, after the boxes about the mail and the FTP server, names the factory
+// the formulas did not reach, and lists them under management, not under the factory.
+TEST(DemonstrationEnvoi, LIsleCourrielDeGestionEnPanneLaFinNommeLUsine) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    smtp.Comportement("panne");
+    testsupport::Serveur_ftp ftp(QStringLiteral("ftp_demo"), QString::fromLatin1(app::utilisateur_ftp_demo),
+                                 QString::fromLatin1(app::mot_de_passe_ftp_demo));
+    ASSERT_TRUE(ftp.Demarre());
+    const Envoi_demo e = Envoie_deux_formules(
+        QStringLiteral("L'ISLE"),
+        [&](const QString&) {
+            foundation::repertoire_programme = Dossier_programmes_construits();
+            foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+            auto& u = factories::usine;
+            const QString adresse_ftp = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+            ASSERT_TRUE(QDir().rename(transfer::Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE),
+                                      transfer::Dossier_attente_ftp(adresse_ftp)));
+            u.FTP_FICHIER_FORM_DEST_USINE = adresse_ftp;
+        },
+        1);
+    ASSERT_EQ(e.numeros.size(), 2);
+    ASSERT_GE(e.messages.size(), 3) << e.messages.join('|').toStdString();
+    EXPECT_EQ(e.messages[0], question);
+    EXPECT_TRUE(e.messages[1].startsWith(QStringLiteral("Les formules n'ont pas été envoyées à gestion.lisle@")))
+        << e.messages[1].toStdString();
+    const QString fin = e.messages.last();
+    EXPECT_TRUE(fin.startsWith(QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées à L'ISLE.")))
+        << fin.toStdString();
+    EXPECT_TRUE(fin.contains(QStringLiteral("\n\nEn gestion :\n"))) << fin.toStdString();
+    EXPECT_FALSE(fin.contains(QStringLiteral("En usine :"))) << fin.toStdString();
+    for (const QString& n : e.numeros)
+        EXPECT_TRUE(fin.contains(QStringLiteral("  ") + n + QLatin1Char('/'))) << n.toStdString();
+    EXPECT_TRUE(smtp.Messages(0).isEmpty());
+}
+
 // L'ISLE's management file (ALL) adds each send to the file of the sends before, which the
 // factory's system takes away when it reads it: on the demo, where nothing takes it away, each
 // management mail carries every earlier send of the day too.
@@ -375,7 +412,7 @@ TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
     EXPECT_EQ(e.messages[0], question);
     EXPECT_TRUE(e.messages[1].startsWith(
         QStringLiteral(
-            "Transfert terminé, mais des formules n'ont pas été envoyées.\n\nProblème de transfert FTP vers ") +
+            "Transfert terminé, mais des formules n'ont pas été envoyées à L'ISLE.\n\nProblème de transfert FTP vers ") +
         adresse +
         QStringLiteral(" : les fichiers FORMULES.RJE, FORMULES.TXT n'ont pas été envoyés. Ils attendent dans ") +
         QDir::toNativeSeparators(attente) +
@@ -421,8 +458,8 @@ TEST(DemonstrationEnvoi, LIsleDeuxiemeClicPendantLEnvoiSansEffet) {
     ASSERT_EQ(e.numeros.size(), 2);
     ASSERT_EQ(e.messages.size(), 2) << e.messages.join('|').toStdString();
     EXPECT_EQ(e.messages[0], question);
-    EXPECT_TRUE(
-        e.messages[1].startsWith(QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.")));
+    EXPECT_TRUE(e.messages[1].startsWith(
+        QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées à L'ISLE.")));
     EXPECT_EQ(smtp.Messages(1).size(), 1);
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"0", "0"}));
     EXPECT_EQ(e.selection_apres.size(), 2);

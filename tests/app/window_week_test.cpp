@@ -118,7 +118,8 @@ struct Ligne_vue {
 
 class Semaine {
 public:
-    Semaine(Mois& m, Parc_ftp& p, testsupport::Serveur_smtp& s) : mois(m), parc(p), smtp(s) {}
+    Semaine(Mois& m, Parc_ftp& p, testsupport::Serveur_smtp& s)
+        : mois(m), parc(p), smtp(s), des_courriel(m.Graine() ^ 0x636f75727269656cULL) {}
     ~Semaine() {
         delete guet;
         fenetre.reset();
@@ -194,6 +195,9 @@ private:
     std::array<int, nb_usines> avance_usine{};  // minutes the factory's clock is ahead, today
     int fichiers_lisle = 0;
     QString panne;  // L'ISLE's server's fault of the day
+    // The mail server's bad days, drawn apart: the rest of a seed's week stays as it was drawn.
+    testsupport::simulation::Tirage des_courriel;
+    QString panne_courriel;
     // The user's corrections not validated when he leaves or retrieves again: the question that
     // they will be lost is his own doing.
     bool corrections_a_perdre = false;
@@ -440,8 +444,21 @@ void Semaine::Panne_du_jour() {
         parc.Regle(mois, 0, genre);
     }
     Regle_delai_ftp();
+    // The mail server (L'ISLE's management, the representatives, the confirmations) has its bad
+    // days too: down, or dropping the link in the middle of a message.
+    const QString courriel_avant = panne_courriel;
+    panne_courriel.clear();
+    if (des_courriel.Chance(20)) {
+        const auto& p = des_courriel.Parmi(testsupport::simulation::Pannes_smtp());
+        panne_courriel = QString::fromUtf8(p.mots);
+    }
+    if (panne_courriel != courriel_avant) {
+        smtp.Comportement(panne_courriel.toUtf8());
+        mois.Note(panne_courriel.isEmpty() ? QStringLiteral("le serveur de courriel va bien")
+                                           : QStringLiteral("le serveur de courriel : ") + panne_courriel);
+    }
     // A day with a fault is no ordinary day.
-    mois.Journee_ordinaire(panne.isEmpty());
+    mois.Journee_ordinaire(panne.isEmpty() && panne_courriel.isEmpty());
 }
 
 // A server that hangs without a word is given up after a second, so that the week waits for real
@@ -600,6 +617,9 @@ void Semaine::Envoie_etiquettes() {
     }
     auto* imprimer = fenetre->findChild<QCheckBox*>(QStringLiteral("CHK_impression_1"));
     const bool coche = imprimer->isVisible() && des.Chance(40);
+    QStringList a_envoyer;
+    if (auto* l = fenetre->findChild<QListWidget*>(QStringLiteral("LST_code_0")))
+        for (int i = 0; i < l->count(); ++i) a_envoyer << l->item(i)->text();
     if (imprimer->isVisible() && imprimer->isChecked() != coche) QTest::mouseClick(imprimer, Qt::LeftButton);
     const bool attente_muette = ouverte == lisle && panne == QLatin1String("muet");
     const int muettes = parc.Serveur(0).Connexions_muettes();
@@ -622,6 +642,20 @@ void Semaine::Envoie_etiquettes() {
         mois.Verifie(imprime,
                      QStringLiteral("\"Imprimer les étiquettes\" coché : les étiquettes envoyées imprimées, ou "
                                     "dit pourquoi"));
+        // Every line that left "A envoyer" was recorded as sent by this send (a label chosen, or one
+        // that waited for its server since an earlier send): each has its page.
+        if (auto* l = fenetre->findChild<QListWidget*>(QStringLiteral("LST_code_0")); l && onglet == 0) {
+            QStringList parties = a_envoyer;
+            for (int i = 0; i < l->count(); ++i) parties.removeOne(l->item(i)->text());
+            const QString nouveau =
+                platform::Dernier_fichier_pdf() != pdf ? platform::Dernier_fichier_pdf() : QString();
+            const int pages = nouveau.isEmpty() ? 0 : testsupport::Pages_pdf(nouveau);
+            if (!parties.isEmpty() && pages < parties.size() && dits.filter(QStringLiteral("pas imprimée")).isEmpty())
+                mois.Echoue(QStringLiteral("\"Imprimer les étiquettes\" coché : %1 étiquette(s) envoyée(s) par cet "
+                                           "envoi, %2 page(s) imprimée(s)")
+                                .arg(parties.size())
+                                .arg(pages));
+        }
     }
     Verifie_messages(boites, QStringLiteral("après l'envoi des étiquettes"));
 }
@@ -1016,4 +1050,6 @@ TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Grain
 // records tab as it was for a factory retrieved automatically).
 // 3: "Imprimer le transfert" ticked at BREST, whose formulas go to its management only, printed
 // nothing and said nothing (only the factory stage printed).
-TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3}); }
+// 13: L'ISLE's mail server down, the send's last box said formulas were not sent without naming
+// the factory they did not reach.
+TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13}); }

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "platform/system/clock.h"
@@ -25,7 +26,6 @@ struct Api_curl {
     decltype(&::curl_easy_setopt) easy_setopt = nullptr;
     decltype(&::curl_easy_perform) easy_perform = nullptr;
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
     decltype(&::curl_slist_append) slist_append = nullptr;
     decltype(&::curl_slist_free_all) slist_free_all = nullptr;
     decltype(&::curl_mime_init) mime_init = nullptr;
@@ -52,7 +52,6 @@ const Api_curl& Curl() {
                              Resous(bibliotheque, "curl_easy_setopt", a.easy_setopt) &&
                              Resous(bibliotheque, "curl_easy_perform", a.easy_perform) &&
                              Resous(bibliotheque, "curl_easy_cleanup", a.easy_cleanup) &&
-                             Resous(bibliotheque, "curl_easy_strerror", a.easy_strerror) &&
                              Resous(bibliotheque, "curl_slist_append", a.slist_append) &&
                              Resous(bibliotheque, "curl_slist_free_all", a.slist_free_all) &&
                              Resous(bibliotheque, "curl_mime_init", a.mime_init) &&
@@ -158,10 +157,49 @@ QByteArray Identifiant_message(const QString& expediteur) {
     return "<" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" + domaine.toLatin1() + ">";
 }
 
-QString Texte_erreur(CURLcode code, const char* detail) {
-    QString t = QString::fromUtf8(detail);
-    if (t.trimmed().isEmpty()) t = QString::fromUtf8(Curl().easy_strerror(code));
-    return t.trimmed();
+// Why a message did not leave, in the user's words: what libcurl's code means for him. libcurl's
+// own words are English; its code goes to the journal (Resultat_smtp::code_erreur).
+QString Cause(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return QStringLiteral("l'adresse du serveur est inconnue (son nom ne se trouve pas sur le réseau)");
+        case CURLE_COULDNT_CONNECT:
+            return QStringLiteral(
+                "le serveur refuse la connexion (aucun service de courriel n'y répond, ou un pare-feu la bloque)");
+        case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("le serveur n'a pas répondu dans le délai");
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE: return QStringLiteral("la liaison avec le serveur a été coupée en cours d'envoi");
+        case CURLE_WEIRD_SERVER_REPLY:
+            return QStringLiteral("le serveur a répondu de façon inattendue (est-ce bien un serveur de courriel ?)");
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_USE_SSL_FAILED: return QStringLiteral("la connexion sécurisée avec le serveur a échoué");
+        case CURLE_LOGIN_DENIED: return QStringLiteral("le serveur a refusé l'identification");
+        case CURLE_READ_ERROR: return QStringLiteral("une pièce jointe n'a pu être lue");
+        case CURLE_OUT_OF_MEMORY: return QStringLiteral("la mémoire a manqué");
+        default: return QStringLiteral("l'envoi a échoué (erreur ") + QString::number(int(code)) + QLatin1Char(')');
+    }
+}
+
+// The server's replies as the exchange goes (libcurl hands them to the header callback).
+size_t Ajoute_reponse(char* donnees, size_t taille, size_t nombre, void* reponses) {
+    static_cast<QByteArray*>(reponses)->append(donnees, qsizetype(taille * nombre));
+    return taille * nombre;
+}
+
+// The last reply in which the server said no (4xx or 5xx), in its own words; empty when it said none
+// (no connection, a cut, a time-out).
+QString Refus_du_serveur(const QByteArray& reponses) {
+    QString dernier;
+    for (const QByteArray& brute : reponses.split('\n')) {
+        const QByteArray ligne = brute.trimmed();
+        if (ligne.size() >= 3 && (ligne[0] == '4' || ligne[0] == '5') && std::isdigit(uchar(ligne[1])) &&
+            std::isdigit(uchar(ligne[2])))
+            dernier = QString::fromUtf8(ligne);
+    }
+    return dernier;
 }
 
 bool Erreur_de_connexion(CURLcode code) {
@@ -240,13 +278,14 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
         resultat.erreur = QStringLiteral("La bibliothèque d'envoi des courriels n'a pas pu démarrer.");
         return resultat;
     }
-    char detail[CURL_ERROR_SIZE] = {};
     const QByteArray url = Url_serveur(serveur).toUtf8();
     curl.easy_setopt(c.get(), CURLOPT_URL, url.constData());
-    curl.easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
     curl.easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
     curl.easy_setopt(c.get(), CURLOPT_TIMEOUT, static_cast<long>(delai_secondes > 0 ? delai_secondes : 0));
     curl.easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+    QByteArray reponses;
+    curl.easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, &Ajoute_reponse);
+    curl.easy_setopt(c.get(), CURLOPT_HEADERDATA, &reponses);
 
     const QByteArray expediteur = Adresse_enveloppe(courriel.expediteur);
     curl.easy_setopt(c.get(), CURLOPT_MAIL_FROM, expediteur.constData());
@@ -294,13 +333,18 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
     resultat.serveur_injoignable = Erreur_de_connexion(code);
     resultat.serveur_absent = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
                               code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
-    const QString texte = Texte_erreur(code, detail);
-    if (resultat.serveur_injoignable)
+    // A reply that says no is the server's refusal, whatever code libcurl gives it; its words are its own.
+    const QString refus = Refus_du_serveur(reponses);
+    if (!refus.isEmpty())
+        resultat.erreur = QStringLiteral("Le serveur SMTP ") + serveur.trimmed() +
+                          QStringLiteral(" a refusé le message : Réponse du serveur : « ") + refus +
+                          QStringLiteral(" ».");
+    else if (resultat.serveur_injoignable)
         resultat.erreur = QStringLiteral("Le message n'a pas pu être envoyé vers le serveur SMTP ") +
-                          serveur.trimmed() + QStringLiteral(" (") + texte + QStringLiteral(")");
+                          serveur.trimmed() + QStringLiteral(" : ") + Cause(code) + QLatin1Char('.');
     else
         resultat.erreur = QStringLiteral("Le serveur SMTP ") + serveur.trimmed() +
-                          QStringLiteral(" a refusé le message (") + texte + QStringLiteral(")");
+                          QStringLiteral(" a refusé le message : ") + Cause(code) + QLatin1Char('.');
     return resultat;
 }
 

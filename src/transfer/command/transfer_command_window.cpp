@@ -185,16 +185,39 @@ void Imprime_etiquettes_envoyees(FRM_transfert& f, const Commande_etiquettes& c)
             choisies << lignes[i];
             if (!stockees) fichiers << c.fichiers_texte.value(i);
         }
-    QStringList a_imprimer, fichiers_a_imprimer;
+    const QStringList& tous_fichiers = stockees ? QStringList() : c.fichiers_texte;
+    QStringList a_imprimer, fichiers_a_imprimer, absentes;
     for (qsizetype n = 0; n < c.envoyees.size(); ++n) {
-        const int i = n < c.langues_envoyees.size()
-                          ? Cherche_ligne_etiquette(choisies, c.envoyees[n], c.langues_envoyees[n])
-                          : Cherche_ligne_etiquette(choisies, c.envoyees[n]);
-        if (i < 0 || a_imprimer.contains(choisies[i])) continue;
-        a_imprimer << choisies[i];
-        if (!stockees) fichiers_a_imprimer << fichiers.value(i);
+        const auto cherche = [&](const QStringList& parmi) {
+            return n < c.langues_envoyees.size() ? Cherche_ligne_etiquette(parmi, c.envoyees[n], c.langues_envoyees[n])
+                                                 : Cherche_ligne_etiquette(parmi, c.envoyees[n]);
+        };
+        QString ligne, fichier;
+        if (const int i = cherche(choisies); i >= 0) {
+            ligne = choisies[i];
+            fichier = fichiers.value(i);
+        } else if (const int j = cherche(lignes); j >= 0) {
+            // A label that waited for its server since an earlier send and left with this one: this
+            // send recorded it as sent, so it is printed with the others, from its line in the list.
+            ligne = lignes[j];
+            fichier = tous_fichiers.value(j);
+        } else {
+            absentes << c.envoyees[n];
+            continue;
+        }
+        if (a_imprimer.contains(ligne)) continue;
+        a_imprimer << ligne;
+        if (!stockees) fichiers_a_imprimer << fichier;
     }
     if (a_imprimer.isEmpty()) return non(QStringLiteral("Les étiquettes envoyées ne sont plus dans la liste"));
+    if (!absentes.isEmpty())
+        platform::MsgBox(
+            (absentes.size() == 1 ? QStringLiteral("L'étiquette ") : QStringLiteral("Les étiquettes ")) +
+                absentes.join(QStringLiteral(", ")) +
+                (absentes.size() == 1 ? QStringLiteral(", envoyée, n'est pas dans la liste : elle n'est pas imprimée.")
+                                      : QStringLiteral(", envoyées, ne sont pas dans la liste : elles ne sont pas "
+                                                       "imprimées.")),
+            platform::Boutons::Ok, platform::Icone::Exclamation);
     etiquettes_a_imprimer = a_imprimer;
     fichiers_etiquettes_a_imprimer = fichiers_a_imprimer;
     etiquettes_suppl_a_imprimer = false;

@@ -1268,8 +1268,11 @@ QString Message_fin_transfert(const Bilan_envoi& bilan) {
     if (bilan.livre) return QStringLiteral("Transfert terminé !") + problemes + suite;
     if (!bilan.refus.isEmpty()) return bilan.refus + suite;
     if (bilan.non_envoyees_gestion.isEmpty() && bilan.non_envoyees_usine.isEmpty())
-        return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée !") + suite;
-    QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées.") + problemes + suite;
+        return QStringLiteral("Transfert terminé : aucune formule n'a été envoyée à ") + usine.NOM_USINE +
+               QStringLiteral(" !") + suite;
+    // Named, as the box may come long after the factory was chosen, among other boxes about others.
+    QString texte = QStringLiteral("Transfert terminé, mais des formules n'ont pas été envoyées à ") + usine.NOM_USINE +
+                    QLatin1Char('.') + problemes + suite;
     // A box fits the screen: a long list shows its first formulas and how many more there are.
     constexpr int nb_max = 15;
     const auto liste = [&texte](const QString& titre, const QStringList& formules) {

@@ -293,8 +293,9 @@ TEST_F(Courriel, Message_simple_a_chaque_adresse_de_la_liste) {
 
 // The mail server of a bad day (tests/common/smtp_server.h): down, or dropping the link in the
 // middle of the message, no recipient got it and the server is said unreachable; refusing one
-// recipient, the others got theirs, the mail left, and the refused one is named; back to normal,
-// every recipient gets the mail. Nothing half sent is ever stored.
+// recipient, the others got theirs, the mail left, and the refused one is named, with the server's
+// own reply; back to normal, every recipient gets the mail. Nothing half sent is ever stored. Why
+// a mail failed is said in French, never in the mail library's English.
 TEST_F(Courriel, Serveur_des_mauvais_jours) {
     configuration_site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
     testsupport::Ecrit_fichier(testsupport::Chemin("etiquettes.llb"), QByteArray("ETIQUETTE;").repeated(400));
@@ -303,11 +304,14 @@ TEST_F(Courriel, Serveur_des_mauvais_jours) {
         bool parti;
         const char* remis;  // the recipients that got it
         const char* erreur;
+        const char* cause;
     } cas[] = {
-        {"panne", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP "},
-        {"coupe 300", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP "},
-        {"refuse b@usine.example", true, "a@usine.example", "550"},
-        {"", true, "a@usine.example,b@usine.example", nullptr},
+        {"panne", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP ",
+         " : la liaison avec le serveur a été coupée"},
+        {"coupe 300", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP ",
+         " : la liaison avec le serveur a été coupée"},
+        {"refuse b@usine.example", true, "a@usine.example", " a refusé le message : ", "Réponse du serveur : « 550"},
+        {"", true, "a@usine.example,b@usine.example", nullptr, nullptr},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.panne);
@@ -322,7 +326,12 @@ TEST_F(Courriel, Serveur_des_mauvais_jours) {
         EXPECT_EQ(resultat.remis.join(QLatin1Char(',')), QLatin1String(c.remis));
         if (c.erreur) {
             ASSERT_FALSE(resultat.erreurs.isEmpty());
-            EXPECT_TRUE(resultat.erreurs[0].contains(QString::fromUtf8(c.erreur))) << resultat.Message().toStdString();
+            const QString& erreur = resultat.erreurs[0];
+            EXPECT_TRUE(erreur.contains(QString::fromUtf8(c.erreur))) << erreur.toStdString();
+            EXPECT_TRUE(erreur.contains(QString::fromUtf8(c.cause))) << erreur.toStdString();
+            const QString avant_le_serveur = erreur.section(QStringLiteral("Réponse du serveur"), 0, 0);
+            for (const char* anglais : {"failure", "failed", "Failed", "Couldn't", "connect", "reset", "peer", "RCPT"})
+                EXPECT_FALSE(avant_le_serveur.contains(QLatin1String(anglais))) << erreur.toStdString();
         } else {
             EXPECT_TRUE(resultat.erreurs.isEmpty()) << resultat.Message().toStdString();
         }
@@ -403,8 +412,10 @@ TEST(Courriel_configuration, Serveur_injoignable_abandonne_les_autres_envois_du_
     const Resultat_courriel resultat = Envoi_courriel(r);
     EXPECT_FALSE(resultat.envoye);
     ASSERT_EQ(resultat.erreurs.size(), 2);  // one attempt per recipient, not one per part
-    EXPECT_TRUE(resultat.erreurs[0].startsWith(
-        QStringLiteral("Le message n'a pas pu être envoyé vers le serveur SMTP ") + configuration_site.ADRESSE_SMTP));
+    EXPECT_EQ(resultat.erreurs[0], QStringLiteral("Le message n'a pas pu être envoyé vers le serveur SMTP ") +
+                                       configuration_site.ADRESSE_SMTP +
+                                       QStringLiteral(" : le serveur refuse la connexion (aucun service de courriel "
+                                                      "n'y répond, ou un pare-feu la bloque)."));
     EXPECT_EQ(
         Journal().count(QStringLiteral("Message non envoyé en SMTP à a@usine.example,b@usine.example ! (erreur 7 ")),
         2);

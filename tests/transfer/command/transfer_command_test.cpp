@@ -244,7 +244,7 @@ TEST_F(Commande, EnvoiNonAboutiRienNArchive) {
     EXPECT_EQ(Messages::Textes(),
               QStringList({"Impossible d'écrire le fichier " + u.CHEMIN_FICHIER_FORM_DEST_USINE +
                                "FORMULES.ALL : le dossier n'existe pas !",
-                           "Transfert terminé, mais des formules n'ont pas été envoyées.\n\nEn usine :\n"
+                           "Transfert terminé, mais des formules n'ont pas été envoyées à MOULIN NORD.\n\nEn usine :\n"
                            "  1001/1 (ALIMENT 1)\n  1002/1 (ALIMENT 2)"}));
     EXPECT_TRUE(QFile::exists(u.CHEMIN_FICHIER_FORM + "LOT1.RJE"));
     EXPECT_FALSE(QDir(u.CHEMIN_FICHIER_FORM + "ARCHIVES").exists());

@@ -280,13 +280,14 @@ TEST_F(Envoi, EchecFtpLesFichiersAttendentEtPartentAuProchainEnvoi) {
     EXPECT_TRUE(cause.startsWith("\nCause : Échec de la requête PUT sur ftp://" + serveur.Hote() + "/"))
         << cause.toStdString();
     EXPECT_TRUE(cause.contains("530")) << cause.toStdString();
-    EXPECT_EQ(Message_fin_transfert(bilan),
-              "Transfert terminé, mais des formules n'ont pas été envoyées.\n\nProblème de transfert FTP vers ftp://" +
-                  serveur.Utilisateur() + "@" + serveur.Hote() +
-                  " : le fichier ENVOI1.ALL n'a pas été envoyé. Il attend dans " + attente +
-                  " et partira avec le prochain envoi vers cette adresse : il risque de partir avec un peu de retard "
-                  "!" +
-                  cause + "\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  35000002/1 (ALIMENT 2)");
+    EXPECT_EQ(
+        Message_fin_transfert(bilan),
+        "Transfert terminé, mais des formules n'ont pas été envoyées à MOULIN NORD.\n\nProblème de transfert FTP vers ftp://" +
+            serveur.Utilisateur() + "@" + serveur.Hote() +
+            " : le fichier ENVOI1.ALL n'a pas été envoyé. Il attend dans " + attente +
+            " et partira avec le prochain envoi vers cette adresse : il risque de partir avec un peu de retard "
+            "!" +
+            cause + "\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  35000002/1 (ALIMENT 2)");
     EXPECT_TRUE(QFile::exists(attente + "ENVOI1.ALL"));
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "ENVOI1.ALL"));
     EXPECT_EQ(Dates_production(), pas_produites);
@@ -759,9 +760,10 @@ TEST_F(Envoi, EchecsDEcritureDitsEtBilan) {
     EXPECT_EQ(Messages::Textes(),
               QStringList{"Impossible d'écrire le fichier " + bloque + " : le fichier est protégé en écriture !"});
     EXPECT_EQ(Dates_production(), pas_produites);
-    EXPECT_EQ(Message_fin_transfert(bilan), QStringLiteral("Transfert terminé, mais des formules n'ont pas été "
-                                                           "envoyées.\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  "
-                                                           "35000002/1 (ALIMENT 2)"));
+    EXPECT_EQ(Message_fin_transfert(bilan),
+              QStringLiteral("Transfert terminé, mais des formules n'ont pas été "
+                             "envoyées à MOULIN NORD.\n\nEn usine :\n  35000001/1 (ALIMENT 1)\n  "
+                             "35000002/1 (ALIMENT 2)"));
     // A long list stays within a box.
     Bilan_envoi long_bilan;
     for (int i = 1; i <= 40; ++i) long_bilan.non_envoyees_gestion << QStringLiteral("F%1").arg(i);
