@@ -1,7 +1,8 @@
 // The simulated month of the supplemented formulas' switches and of the order lines: a formulator of
 // SAINT-MALO (site 35) opens the list of a supplementation's formulas at any hour of a working day
-// and switches some on or off, one save or several, the formulation base now and then refusing one;
-// each save is announced by mail to the factory's formulator, formula destination and confirmation
+// and switches some on or off, one save or several, the formulation base now and then refusing one,
+// some saves made on the office's workstation, which shares the work folder and whose clock is a few
+// minutes off; each save is announced by mail to the factory's formulator, formula destination and confirmation
 // lists, some months one of them holding an address the mail server refuses. The mail server goes
 // down and comes back, drops the link in the middle of messages, or refuses an address for a day
 // (the shared test mail server's faults). Orders arrive, the order program analyses their lines at any moment, and a
@@ -178,6 +179,7 @@ struct Annonce {
     std::map<QString, int> recue;                     // times each address received it
     std::set<QString> dite;                           // the addresses the user was told it missed
     bool arretee = false;                             // its save was stopped dead, no pass since
+    int rang = 0;                                     // its save's place in the month, whatever the clocks
 };
 
 // An order line as the month knows it.
@@ -359,12 +361,25 @@ private:
         return t.join(QStringLiteral(", "));
     }
 
-    // The announcement of what changed between `avant` and now, made at the month's instant.
-    Annonce& Note_annonce(const std::map<QString, bool>& avant) {
-        const QString cle = m.Maintenant().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    // An announcement's key: its making by the clock of the workstation that saved it, `decalage`
+    // seconds off the month's.
+    QString Cle(qint64 decalage = 0) const {
+        return m.Maintenant().addSecs(decalage).toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    }
+    // The month's own limit: two saves whose clocks say the same minute could not be told apart by
+    // their mails. The user waits for the next minute.
+    void Minute_libre(qint64 decalage = 0) {
+        while (annonces.count(Cle(decalage))) m.Avance(60);
+    }
+
+    // The announcement of what changed between `avant` and now, made at the month's instant by a
+    // clock `decalage` seconds off.
+    Annonce& Note_annonce(const std::map<QString, bool>& avant, qint64 decalage = 0) {
+        const QString cle = Cle(decalage);
         if (annonces.count(cle)) m.Echoue(QStringLiteral("deux enregistrements dans la minute ") + cle);
         Annonce& a = annonces[cle];
         a.cle = cle;
+        a.rang = ++nb_annonces;
         for (const auto& [gestion, active] : Etats()) {
             if (avant.at(gestion) == active) continue;
             const Formule_mois& f = Formule(gestion);
@@ -400,14 +415,23 @@ private:
                         "BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END")
                         .arg(refusee));
             }
-            m.Note(QStringLiteral("enregistrement %1 : %2%3")
+            // Now and then the save is made on the office's workstation, which shares the work folder
+            // and whose clock is a few minutes ahead of the others' or behind them.
+            const qint64 decalage = d.Chance(20) ? 60 * d.Entre(2, 9) * (d.Chance(50) ? 1 : -1) : 0;
+            Minute_libre(decalage);
+            m.Note(QStringLiteral("enregistrement %1 : %2%3%4")
                        .arg(code, Texte(changees),
-                            refusee.isEmpty() ? QString() : QStringLiteral(" (la base refuse ") + refusee + ')'));
+                            refusee.isEmpty() ? QString() : QStringLiteral(" (la base refuse ") + refusee + ')',
+                            decalage == 0
+                                ? QString()
+                                : QStringLiteral(", sur le poste du bureau, son horloge à %1 min").arg(decalage / 60)));
             const auto avant = Etats();
             const std::size_t depuis = m.Boites().size();
+            if (decalage != 0) platform::Fixe_horloge(m.Maintenant().addSecs(decalage));
             const int faites = supplementation::Enregistre_activations(code, changees, platform::Aujourdhui());
+            if (decalage != 0) platform::Fixe_horloge(m.Maintenant());
             if (!refusee.isEmpty()) foundation::OraDatabaseOrig->Execute(QStringLiteral("DROP TRIGGER REFUS"));
-            Annonce& a = Note_annonce(avant);
+            Annonce& a = Note_annonce(avant, decalage);
             const std::size_t attendues =
                 refusee.isEmpty() ? changees.size()
                                   : std::size_t(std::find_if(changees.begin(), changees.end(),
@@ -436,6 +460,7 @@ private:
                    .arg(code, Texte(changees),
                         courriel ? QStringLiteral("pendant l'envoi de l'annonce (serveur muet)")
                                  : QStringLiteral("avant le changement %1").arg(rang)));
+        Minute_libre();
         const auto avant = Etats();
         // A hanging server says nothing, whatever else it did that day.
         if (courriel) {
@@ -603,12 +628,11 @@ private:
                              .arg(annonce->cle, a, c.corps.simplified().left(300)));
             if (++annonce->recue[a] > 1)
                 m.Echoue(QStringLiteral("%1 a reçu deux fois l'annonce du %2").arg(a, annonce->cle));
-            // Each address is told the saves in their order.
-            auto& derniere = derniere_recue[a];
-            const QDateTime moment = QDateTime::fromString(annonce->cle, QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
-            if (derniere.isValid() && moment < derniere)
+            // Each address is told the saves in their order, whatever the clocks of their workstations.
+            int& derniere = derniere_recue[a];
+            if (annonce->rang < derniere)
                 m.Echoue(QStringLiteral("%1 reçoit l'annonce du %2 après une plus récente").arg(a, annonce->cle));
-            derniere = moment;
+            derniere = annonce->rang;
             for (const auto& l : annonce->lignes) etat_dit[{a, std::get<0>(l)}] = std::get<2>(l);
         }
     }
@@ -713,7 +737,8 @@ private:
     QByteArray comportement;     // what the server was told last
     std::set<QString> adresses;  // every entry of the lists
     std::map<QString, Annonce> annonces;
-    std::map<QString, QDateTime> derniere_recue;
+    std::map<QString, int> derniere_recue;  // the rank of the last announcement each address received
+    int nb_annonces = 0;
     std::map<std::pair<QString, QString>, bool> etat_dit;  // (address, factory code): the state last told
     std::vector<Ligne_commande> commandes;
     Ligne_commande* correction_en_cours = nullptr;
