@@ -57,6 +57,8 @@ using supplementation::Formule_de_supplementation;
 const QDateTime debut_mois(QDate(2026, 3, 2), QTime(7, 0));
 constexpr int jours_mois = 28;
 const QString question_correction = QStringLiteral("Voulez-vous enregistrer ces codes formule dans QIR ?");
+// The lines a box holds at most, to fit a screen of 768 pixels.
+constexpr qsizetype lignes_boite_max = 40;
 // An entry of a list the mail server refuses (two addresses run together).
 const QString adresse_refusee = QStringLiteral("controle@moulin.fr;direction@moulin.fr");
 
@@ -640,6 +642,10 @@ private:
     // The boxes since `depuis`: the announcements they say did not leave, and for whom.
     void Lis_boites(std::size_t depuis, Annonce* courante) {
         for (const QString& texte : m.Textes_depuis(depuis)) {
+            // A box fits the screen, whatever waits (an address refused all month keeps every
+            // announcement waiting).
+            if (texte.count(QLatin1Char('\n')) > lignes_boite_max)
+                m.Echoue(QStringLiteral("une boîte de %1 lignes ne tient pas à l'écran").arg(texte.count('\n') + 1));
             for (const QString& bloc : texte.split(QStringLiteral("\n\n"))) {
                 static const QRegularExpression annonce(
                     QStringLiteral("changements du (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d), vers (.*) :\n"));
