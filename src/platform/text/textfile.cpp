@@ -243,8 +243,11 @@ std::optional<QStringView> Equivalent_lisible(char16_t c) {
         u"Sigma", u"Tau",       u"Upsilon", u"Phi",   u"Khi",     u"Psi",       u"Om\u00e9ga"};
     if (c >= 0x3b1 && c <= 0x3c9) return QStringView(grecques[c - 0x3b1]);
     if (c >= 0x391 && c <= 0x3a9 && grecques_capitales[c - 0x391]) return QStringView(grecques_capitales[c - 0x391]);
-    // The blanks of every width (thin, narrow no-break, figure...): a blank.
-    if ((c >= 0x2000 && c <= 0x200a) || c == 0x202f || c == 0x205f || c == 0x3000) return u" ";
+    // The blanks of every width (thin, narrow no-break, figure...), and the line and paragraph
+    // separators a word processor's paste brings: a blank.
+    if ((c >= 0x2000 && c <= 0x200a) || c == 0x202f || c == 0x205f || c == 0x3000 || c == 0x2028 || c == 0x2029 ||
+        c == 0x0085)
+        return u" ";
     return std::nullopt;
 }
 

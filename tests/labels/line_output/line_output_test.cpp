@@ -124,6 +124,8 @@ TEST(FichierImprimanteEtiquettes, PageDeCode850) {
         {"10\u202Fkg 5\u2009% ≤ 3 ≥ 2 μg", "10 kg 5 % <= 3 >= 2 \xE6g"},
         {"Š ž Ÿ ŝ ő ﬁn", "S z Y s o fin"},
         {"a\u200Bb\uFEFF", "ab"},
+        // The line and paragraph separators a paste from a word processor brings: blanks.
+        {"POULES\u2028PONDEUSES\u2029D'OEUFS\u0085BIO", "POULES PONDEUSES D'OEUFS BIO"},
         {"µg ° ± × ½ ² \u00A0", "\xE6g \xF8 \xF1 \x9E \xAB \xFD \xFF"},
         // The Greek letters of the additives' names, as French labels spell them out.
         {"endo-1,4-β-xylanase, α-amylase, γ-linolénique, κ-carraghénane, Δ9",
