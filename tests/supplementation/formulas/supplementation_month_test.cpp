@@ -7,7 +7,7 @@
 // down and comes back, drops the link in the middle of messages, or refuses an address for a day
 // (the shared test mail server's faults). Orders arrive, the order program analyses their lines at any moment, and a
 // user corrects the formula codes of a line he looks up, the order program sometimes analysing it
-// while his question waits. A workstation is stopped dead between two switches of a save, while a
+// while his question waits, or a user of another workstation correcting it meanwhile. A workstation is stopped dead between two switches of a save, while a
 // save's mail hangs on a server that says nothing, or before a correction's update, and the program
 // started again. Everything goes through the program's real
 // functions, against the local mail server and the formulation and orders stand-ins.
@@ -15,8 +15,9 @@
 // After every event the month checks: every switch stored is announced once to each address of its
 // lists, in the order of the saves, with exactly the switches stored, or the user was told it was
 // not (a save stopped dead is told at the next opening of the list); nothing is said announced that
-// was not; no line the order program analysed has its codes changed, a line not analysed has the
-// codes typed, and the user is told which; nothing is asked on an ordinary day but the correction's
+// was not; no line the order program analysed has its codes changed, nor one another workstation
+// corrected since the user saw it, a line not analysed has the codes typed, and the user is told
+// which; nothing is asked on an ordinary day but the correction's
 // own question. At the month's end, the mail server up and the list opened, every announcement has
 // reached every address that takes mail, and the last state each address was told of each formula
 // is the state the base holds.
@@ -258,6 +259,7 @@ private:
                 return std::nullopt;
             }
             if (analyse_pendant_question) Analyse(*correction_en_cours);
+            if (!codes_autre_poste.first.isEmpty()) Corrige_sur_un_autre_poste(*correction_en_cours);
             return platform::Reponse::Oui;
         });
     }
@@ -505,6 +507,15 @@ private:
         m.Note(QStringLiteral("commande %1 : %2 ligne(s)").arg(cde).arg(nb));
     }
 
+    // A user of another workstation saves his codes for the line.
+    void Corrige_sur_un_autre_poste(Ligne_commande& l) {
+        foundation::OraDatabaseQirGescom->Execute(
+            QStringLiteral("Update TRF_CMD set FRM = ?, COD_ART_USI = ? where CDE = ? and CDL = ?"),
+            {codes_autre_poste.first, codes_autre_poste.second, l.cde, l.cdl});
+        l.frm = codes_autre_poste.first;
+        l.cod = codes_autre_poste.second;
+    }
+
     // The order program analyses a line: it was analysed on its codes as they stand.
     void Analyse(Ligne_commande& l) {
         foundation::OraDatabaseQirGescom->Execute(
@@ -548,14 +559,23 @@ private:
         }
         const QString frm = Code_tape(l.frm), cod = Code_tape(l.cod);
         analyse_pendant_question = d.Chance(35);
+        // Or a user of another workstation corrects the same line while this one's question waits.
+        codes_autre_poste = {};
+        if (!analyse_pendant_question && d.Chance(20))
+            codes_autre_poste = {QString::number(d.Entre(7000, 7999)), QString::number(d.Entre(7000, 7999))};
         m.Note(QStringLiteral("correction de la ligne %1/%2 : %3 / %4%5")
                    .arg(l.cde)
                    .arg(l.cdl)
                    .arg(frm, cod,
-                        analyse_pendant_question ? QStringLiteral(", analysée pendant la question") : QString()));
+                        analyse_pendant_question ? QStringLiteral(", analysée pendant la question")
+                        : codes_autre_poste.first.isEmpty()
+                            ? QString()
+                            : QStringLiteral(", corrigée en %1 / %2 sur un autre poste pendant la question")
+                                  .arg(codes_autre_poste.first, codes_autre_poste.second)));
         correction_en_cours = &l;
         m.Journee_ordinaire(false);  // the question is the user's own
-        const auto issue = supplementation::Corrige_codes_formule(l.cde, QString::number(l.cdl), frm, cod);
+        const auto issue = supplementation::Corrige_codes_formule(l.cde, QString::number(l.cdl), frm, cod,
+                                                                  supplementation::Codes_formule{e.frm, e.cod_art_usi});
         m.Journee_ordinaire(true);
         correction_en_cours = nullptr;
         const QStringList textes = m.Textes_depuis(depuis);
@@ -564,6 +584,16 @@ private:
                           textes.filter(QStringLiteral("analysée par Moskevar entre-temps")).size() == 1 &&
                           textes.filter(QStringLiteral("Données enregistrées")).isEmpty(),
                       QStringLiteral("la ligne analysée pendant la question n'est pas dite gardée"));
+        } else if (!codes_autre_poste.first.isEmpty() &&
+                   (codes_autre_poste.first != frm.trimmed() || codes_autre_poste.second != cod.trimmed())) {
+            // The codes saved first stand; the user is told which they are.
+            m.Verifie(issue == supplementation::Issue_correction::Modifiee &&
+                          textes.filter(QStringLiteral("corrigée entre-temps sur un autre poste, ses codes formule "
+                                                       "sont maintenant %1 / %2")
+                                            .arg(codes_autre_poste.first, codes_autre_poste.second))
+                                  .size() == 1 &&
+                          textes.filter(QStringLiteral("Données enregistrées")).isEmpty(),
+                      QStringLiteral("la ligne corrigée sur un autre poste pendant la question n'est pas dite gardée"));
         } else {
             m.Verifie(issue == supplementation::Issue_correction::Faite &&
                           textes.filter(QStringLiteral("Données enregistrées dans QIR !")).size() == 1,
@@ -749,6 +779,7 @@ private:
     std::vector<Ligne_commande> commandes;
     Ligne_commande* correction_en_cours = nullptr;
     bool analyse_pendant_question = false;
+    std::pair<QString, QString> codes_autre_poste;  // saved by another workstation while the question waits
     QStringList questions_inattendues;
     int arrets_restants = 0;
 };
