@@ -1,16 +1,17 @@
-// The simulated month of the supplemented formulas' switches and of the order lines: a formulator of
-// SAINT-MALO (site 35) opens the list of a supplementation's formulas at any hour of a working day
-// and switches some on or off, one save or several, the formulation base now and then refusing one,
-// some saves made on the office's workstation, which shares the work folder and whose clock is a few
-// minutes off; each save is announced by mail to the factory's formulator, formula destination and confirmation
-// lists, some months one of them holding an address the mail server refuses. The mail server goes
-// down and comes back, drops the link in the middle of messages, or refuses an address for a day
-// (the shared test mail server's faults). Orders arrive, the order program analyses their lines at any moment, and a
-// user corrects the formula codes of a line he looks up, the order program sometimes analysing it
-// while his question waits, or a user of another workstation correcting it meanwhile. A workstation is stopped dead between two switches of a save, while a
-// save's mail hangs on a server that says nothing, or before a correction's update, and the program
-// started again. Everything goes through the program's real
-// functions, against the local mail server and the formulation and orders stand-ins.
+// The simulated month of the supplemented formulas' switches and of the order lines: a formulator
+// of SAINT-MALO (site 35) opens the list of a supplementation's formulas at any hour of a working
+// day and switches some on or off, one save or several, the formulation base now and then refusing
+// one, some saves made on the office's workstation, which shares the work folder and whose clock is
+// a few minutes off; each save is announced by mail to the factory's formulator, formula
+// destination and confirmation lists, some months one of them holding an address the mail server
+// refuses. The mail server goes down and comes back, drops the link in the middle of messages, or
+// refuses an address for a day (the shared test mail server's faults). Orders arrive, the order
+// program analyses their lines at any moment, and a user corrects the formula codes of a line he
+// looks up, the order program sometimes analysing it while his question waits, or a user of another
+// workstation correcting it meanwhile. A workstation is stopped dead between two switches of a
+// save, while a save's mail hangs on a server that says nothing, or before a correction's update,
+// and the program started again. Everything goes through the program's real functions, against the
+// local mail server and the formulation and orders stand-ins.
 //
 // After every event the month checks: every switch stored is announced once to each address of its
 // lists, in the order of the saves, with exactly the switches stored, or the user was told it was
@@ -475,12 +476,21 @@ private:
         const QString marque = courriel ? smtp.Marque_muette() : w.dossier + QStringLiteral("arret");
         const QJsonObject o{
             {"monde", Json(w)}, {"code", code}, {"changees", Json(changees)}, {"rang", rang}, {"marque", marque}};
-        Arrete_au_point(m, QStringLiteral("mois_suppl_bascule"),
-                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque, std::nullopt,
-                        courriel ? QStringLiteral("courriel muet") : QStringLiteral("entre deux changements"));
+        const bool arrete =
+            Arrete_au_point(m, QStringLiteral("mois_suppl_bascule"),
+                            {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque, std::nullopt,
+                            courriel ? QStringLiteral("courriel muet") : QStringLiteral("entre deux changements"));
         if (courriel) Regle_serveur();
         Annonce& a = Note_annonce(avant);
+        // What it could not tell the month (its boxes), it is told at the next opening of the list.
         a.arretee = true;
+        if (!arrete) {
+            // The workstation ended before its stop (a machine too busy to start it, or it ran to its
+            // end): its save is what the base holds, announced as any save; the stop is tried again.
+            m.Avance(60);
+            Lis(&a);
+            return;
+        }
         const std::size_t faites = courriel ? std::size_t(n) : std::size_t(rang - 1);
         m.Verifie(a.lignes.size() == faites,
                   QStringLiteral("le poste arrêté en a enregistré %1 changement(s), %2 attendus")
