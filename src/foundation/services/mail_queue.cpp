@@ -168,9 +168,27 @@ void Nettoie(const QString& racine) {
     }
 }
 
-QString Nouveau_nom(const QDateTime& moment) {
+const QString format_nom = QStringLiteral("yyyyMMdd-HHmmss-zzz");
+
+// The instant a queue's folder is named for: its own, or just after the latest folder the queue
+// holds (waiting, being made or being removed), whichever comes later. The workstations that share
+// the work folder need not agree on the time (clocks minutes apart, one put back): a message put in
+// the queue after another sorts after it, and leaves after it.
+QDateTime Instant_du_nom(const QString& racine, const QDateTime& moment) {
+    QDateTime instant = moment;
+    const QDir d(racine);
+    for (QString nom : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const QString& prefixe : {prefixe_en_cours, prefixe_retire})
+            if (nom.startsWith(prefixe)) nom = nom.mid(prefixe.size());
+        const QDateTime autre = QDateTime::fromString(nom.left(format_nom.size()), format_nom);
+        if (autre.isValid() && autre >= instant) instant = autre.addMSecs(1);
+    }
+    return instant;
+}
+
+QString Nouveau_nom(const QString& racine, const QDateTime& moment) {
     static int compte = 0;
-    return moment.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QLatin1Char('-') +
+    return Instant_du_nom(racine, moment).toString(format_nom) + QLatin1Char('-') +
            QStringLiteral("%1").arg(++compte, 6, 10, QLatin1Char('0')) + QLatin1Char('-') +
            QString::number(QRandomGenerator::global()->generate(), 16);
 }
@@ -207,7 +225,7 @@ Courriel_en_file::Courriel_en_file(Courriel_garde c) : courriel(std::move(c)) {
     // a stop's leftover), then renamed into the queue whole.
     QString cache, nom;
     for (int essai = 0; essai < 5 && !verrou; ++essai) {
-        nom = Nouveau_nom(courriel.moment);
+        nom = Nouveau_nom(racine, courriel.moment);
         cache = racine + prefixe_en_cours + nom + QLatin1Char('/');
         if (!platform::Prepare_sous_dossier_de_travail(cache, &raison)) {
             erreur = QStringLiteral("le dossier ") + cache + QStringLiteral(" ne peut être créé : ") + raison;

@@ -8,12 +8,14 @@
 // sent.
 //
 // The queue is the folder AttenteCourriel/ of the work folder (REP_TEMP), one folder per message,
-// named for its making (the program's clock, then a count and a random part), so that the names sort
-// in the order the messages were made. A message's folder holds its file COURRIEL.TXT (UTF-8, a
-// field per line, "NAME<TAB>value", each value percent-encoded, the last line "FIN") and copies of
-// its attachments (in "1/", "2/"...: each keeps its name). It is made whole in a hidden folder, then
-// renamed into place; it is taken out the same way: renamed hidden, then removed. Hidden leftovers of
-// a stop are cleared by the next pass.
+// named for its making (the program's clock, or just after the latest folder of the queue when that
+// clock is behind it, then a count and a random part), so that the names sort in the order the
+// messages were put in the queue, whatever the clocks of the workstations that share it. A
+// message's folder holds its file COURRIEL.TXT (UTF-8, a field per line, "NAME<TAB>value", each
+// value percent-encoded, the last line "FIN") and copies of its attachments (in "1/", "2/"...: each
+// keeps its name). It is made whole in a hidden folder, then renamed into place; it is taken out
+// the same way: renamed hidden, then removed. Hidden leftovers of a stop are cleared by the next
+// pass.
 //
 // A work folder may be shared by the users of a group (two workstations): a message's folder is
 // locked by the process that makes, finishes or sends it (platform::Verrou_dossier, dropped by the

@@ -216,20 +216,35 @@ Route_document Route_document_rtf(const QString& sequence_etiquette, const QStri
 
 QString Message_documents_en_attente(const Documents_a_dire& a_dire) {
     if (!a_dire.essaye) return a_dire.textes.join(QStringLiteral("\n\n"));
-    QStringList documents;
-    for (const foundation::Courriel_garde& c : foundation::Courriels_en_attente(genre_document)) {
+    // A box fits the screen: an address refused for weeks keeps every document of the factory
+    // waiting. The first ones are named, the others counted with whom they wait for.
+    constexpr std::size_t documents_dits_max = 15;
+    const std::vector<foundation::Courriel_garde> attente = foundation::Courriels_en_attente(genre_document);
+    QStringList documents, autres_adresses;
+    for (std::size_t i = 0; i < attente.size(); ++i) {
+        const foundation::Courriel_garde& c = attente[i];
+        if (i >= documents_dits_max) {
+            for (const QString& l : c.listes)
+                if (!autres_adresses.contains(l)) autres_adresses << l;
+            continue;
+        }
         const auto cause = a_dire.causes.find(c.dossier);
         documents << QStringLiteral("- ") + c.objet + QStringLiteral(", pour ") + c.listes.join(QStringLiteral(", ")) +
                          (cause == a_dire.causes.end() ? QString() : QStringLiteral(" : ") + cause->second);
     }
+    if (const std::size_t autres = attente.size() - documents.size(); autres > 0)
+        documents << QStringLiteral("... et ") + QString::number(autres) +
+                         (autres == 1 ? QStringLiteral(" autre document, pour ")
+                                      : QStringLiteral(" autres documents, pour ")) +
+                         autres_adresses.join(QStringLiteral(", ")) + QLatin1Char('.');
     QStringList textes;
     if (!documents.isEmpty())
-        textes << (documents.size() == 1
+        textes << (attente.size() == 1
                        ? QStringLiteral("Ce document des commerciaux n'a pas été envoyé ; il est gardé dans ")
                        : QStringLiteral(
                              "Ces documents des commerciaux n'ont pas été envoyés ; ils sont gardés dans ")) +
                       foundation::Dossier_courriels_en_attente() +
-                      (documents.size() == 1 ? QStringLiteral(" et partira") : QStringLiteral(" et partiront")) +
+                      (attente.size() == 1 ? QStringLiteral(" et partira") : QStringLiteral(" et partiront")) +
                       QStringLiteral(" au prochain envoi d'étiquettes :\n") + documents.join(QLatin1Char('\n'));
     textes << a_dire.textes;
     return textes.join(QStringLiteral("\n\n"));

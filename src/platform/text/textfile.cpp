@@ -231,8 +231,23 @@ std::optional<QStringView> Equivalent_lisible(char16_t c) {
         case u'\ufeff': return u"";
         default: break;
     }
-    // The blanks of every width (thin, narrow no-break, figure...): a blank.
-    if ((c >= 0x2000 && c <= 0x200a) || c == 0x202f || c == 0x205f || c == 0x3000) return u" ";
+    // The Greek letters of the additives' names (β-glucanase, α-tocophérol), spelled out as French
+    // labels write them.
+    static constexpr const char16_t* grecques[] = {
+        u"alpha", u"b\u00eata", u"gamma",   u"delta", u"epsilon", u"z\u00eata", u"\u00eata",  u"th\u00eata", u"iota",
+        u"kappa", u"lambda",    u"mu",      u"nu",    u"xi",      u"omicron",   u"pi",        u"rh\u00f4",   u"sigma",
+        u"sigma", u"tau",       u"upsilon", u"phi",   u"khi",     u"psi",       u"om\u00e9ga"};
+    static constexpr const char16_t* grecques_capitales[] = {
+        u"Alpha", u"B\u00eata", u"Gamma",   u"Delta", u"Epsilon", u"Z\u00eata", u"\u00cata",  u"Th\u00eata", u"Iota",
+        u"Kappa", u"Lambda",    u"Mu",      u"Nu",    u"Xi",      u"Omicron",   u"Pi",        u"Rh\u00f4",   nullptr,
+        u"Sigma", u"Tau",       u"Upsilon", u"Phi",   u"Khi",     u"Psi",       u"Om\u00e9ga"};
+    if (c >= 0x3b1 && c <= 0x3c9) return QStringView(grecques[c - 0x3b1]);
+    if (c >= 0x391 && c <= 0x3a9 && grecques_capitales[c - 0x391]) return QStringView(grecques_capitales[c - 0x391]);
+    // The blanks of every width (thin, narrow no-break, figure...), and the line and paragraph
+    // separators a word processor's paste brings: a blank.
+    if ((c >= 0x2000 && c <= 0x200a) || c == 0x202f || c == 0x205f || c == 0x3000 || c == 0x2028 || c == 0x2029 ||
+        c == 0x0085)
+        return u" ";
     return std::nullopt;
 }
 

@@ -82,19 +82,39 @@ std::optional<foundation::Courriel_garde> Fin_annonce(const foundation::Courriel
     return c;
 }
 
+// A box fits the screen: an address refused for weeks keeps every announcement waiting, and a save
+// may switch a whole supplementation. The newest announcements are said in full (the older ones were
+// said by the saves and openings before), each with its first switches.
+constexpr std::size_t annonces_dites_max = 4;
+constexpr qsizetype lignes_dites_max = 5;
+
 // The announcements that still wait, said in one box: which switches, for whom, why, and when they
 // will leave.
 void Dit_annonces_en_attente(const foundation::Bilan_courriels& bilan) {
     QStringList textes;
-    for (const foundation::Courriel_garde& c : bilan.restants) {
+    const std::size_t nb = bilan.restants.size();
+    const std::size_t anciennes = nb > annonces_dites_max ? nb - annonces_dites_max : 0;
+    for (std::size_t i = anciennes; i < nb; ++i) {
+        const foundation::Courriel_garde& c = bilan.restants[i];
         QStringList listes;
         for (const QString& l : c.listes)
             listes << l.split(QLatin1Char(','), Qt::SkipEmptyParts).join(QStringLiteral(", "));
         QString texte = c.objet + QStringLiteral(", vers ") + listes.join(QStringLiteral(" ; ")) + QStringLiteral(" :");
-        for (const QString& l : Lignes_annonce(c)) texte += QLatin1Char('\n') + l;
+        const QStringList lignes = Lignes_annonce(c);
+        for (const QString& l : lignes.mid(0, lignes_dites_max)) texte += QLatin1Char('\n') + l;
+        if (const qsizetype autres = lignes.size() - lignes_dites_max; autres > 0)
+            texte += QStringLiteral("\n... et ") + QString::number(autres) +
+                     (autres == 1 ? QStringLiteral(" autre changement") : QStringLiteral(" autres changements"));
         if (!c.raison.isEmpty()) texte += QStringLiteral("\nCause : ") + c.raison;
         textes << texte;
     }
+    if (anciennes == 1)
+        textes << QStringLiteral("Et 1 annonce plus ancienne attend aussi dans ") +
+                      foundation::Dossier_courriels_en_attente() + QLatin1Char('.');
+    else if (anciennes > 1)
+        textes << QStringLiteral("Et ") + QString::number(anciennes) +
+                      QStringLiteral(" annonces plus anciennes attendent aussi dans ") +
+                      foundation::Dossier_courriels_en_attente() + QLatin1Char('.');
     for (const QString& d : bilan.illisibles)
         textes << QStringLiteral("Un courriel en attente est illisible dans ") + d +
                       QStringLiteral(" : voyez-le avec l'informatique.");

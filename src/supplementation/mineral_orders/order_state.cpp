@@ -176,7 +176,7 @@ QString Refus_codes_formule(const QString& frm, const QString& cod_art_usi) {
 }
 
 Issue_correction Corrige_codes_formule(const QString& commande, const QString& ligne, const QString& frm,
-                                       const QString& cod_art_usi) {
+                                       const QString& cod_art_usi, const std::optional<Codes_formule>& vus) {
     if (const QString refus = Refus_codes_formule(frm, cod_art_usi); !refus.isEmpty()) {
         MsgBox(refus, Boutons::Ok, Icone::Exclamation);
         return Issue_correction::Refusee;
@@ -186,38 +186,69 @@ Issue_correction Corrige_codes_formule(const QString& commande, const QString& l
         return Issue_correction::Abandonnee;
     const platform::Connexion_ptr base = formula::Base_commandes();
     QString analysee;  // what the user is told of a line the order program analysed meanwhile
+    QString modifiee;  // what he is told of a line another workstation corrected meanwhile
     try {
         if (!base)
             throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                         QStringLiteral("la base des commandes ne peut être ouverte"));
         const QVariantList cle{Texte_lie(commande.trimmed()), ligne.trimmed().toLongLong()};
-        // Only a line the order program has not analysed: one it analysed (since it was shown,
-        // while the question waited) was analysed on its codes as they stand, and will not be
-        // analysed again on new ones.
-        const QString sql = QStringLiteral(
-            "Update TRF_CMD set FRM = ?,COD_ART_USI = ? where CDE = ? and CDL = ? and (ETAT_TRF_ORBEN is null or "
-            "ETAT_TRF_ORBEN <> '1')");
-        const QVariantList valeurs = QVariantList{Texte_lie(frm.trimmed()), Texte_lie(cod_art_usi.trimmed())} + cle;
-        // None written: the line no longer there, analysed, or (MariaDB, MySQL) written again as it was.
-        if (foundation::Execute_requete(sql, valeurs, base) < 1) {
+        // Corrected on another workstation since the user saw it (while he typed, or while the
+        // question waited): its codes stand, unless they are those he typed. One the order program
+        // analysed is said below.
+        if (vus) {
             platform::Resultat_ptr r;
             foundation::Execute_requete(
                 QStringLiteral("Select FRM, COD_ART_USI, ETAT_TRF_ORBEN from TRF_CMD where CDE = ? and CDL = ?"), cle,
                 base, &r);
-            if (!r || r->Fin()) throw foundation::Erreur_lignes(sql, valeurs, 0, 1);
-            if (Champ(*r, QStringLiteral("ETAT_TRF_ORBEN")) == QLatin1String("1"))
-                analysee = QStringLiteral("La ligne ") + ligne.trimmed() + QStringLiteral(" de la commande ") +
-                           commande.trimmed() +
-                           QStringLiteral(
-                               " a été entièrement analysée par Moskevar entre-temps, sur ses codes "
-                               "formule ") +
-                           Champ(*r, QStringLiteral("FRM")) + QStringLiteral(" / ") +
-                           Champ(*r, QStringLiteral("COD_ART_USI")) +
-                           QStringLiteral(" : ils ne sont pas modifiés dans QIR.");
+            if (r && !r->Fin() && Champ(*r, QStringLiteral("ETAT_TRF_ORBEN")) != QLatin1String("1")) {
+                const QString f = Champ(*r, QStringLiteral("FRM")), c = Champ(*r, QStringLiteral("COD_ART_USI"));
+                const bool comme_vus = f == vus->frm.trimmed() && c == vus->cod_art_usi.trimmed();
+                const bool comme_tapes = f == frm.trimmed() && c == cod_art_usi.trimmed();
+                if (!comme_vus && !comme_tapes)
+                    modifiee = QStringLiteral("La ligne ") + ligne.trimmed() + QStringLiteral(" de la commande ") +
+                               commande.trimmed() +
+                               QStringLiteral(
+                                   " a été corrigée entre-temps sur un autre poste, ses codes formule sont "
+                                   "maintenant ") +
+                               f + QStringLiteral(" / ") + c +
+                               QStringLiteral(
+                                   " : les vôtres ne sont pas enregistrés dans QIR. Vérifiez-les puis "
+                                   "enregistrez-les à nouveau.");
+            }
+        }
+        if (modifiee.isEmpty()) {
+            // Only a line the order program has not analysed: one it analysed (since it was shown,
+            // while the question waited) was analysed on its codes as they stand, and will not be
+            // analysed again on new ones.
+            const QString sql = QStringLiteral(
+                "Update TRF_CMD set FRM = ?,COD_ART_USI = ? where CDE = ? and CDL = ? and (ETAT_TRF_ORBEN is null or "
+                "ETAT_TRF_ORBEN <> '1')");
+            const QVariantList valeurs = QVariantList{Texte_lie(frm.trimmed()), Texte_lie(cod_art_usi.trimmed())} + cle;
+            // None written: the line no longer there, analysed, or (MariaDB, MySQL) written again as it was.
+            if (foundation::Execute_requete(sql, valeurs, base) < 1) {
+                platform::Resultat_ptr r;
+                foundation::Execute_requete(
+                    QStringLiteral("Select FRM, COD_ART_USI, ETAT_TRF_ORBEN from TRF_CMD where CDE = ? and CDL = ?"),
+                    cle, base, &r);
+                if (!r || r->Fin()) throw foundation::Erreur_lignes(sql, valeurs, 0, 1);
+                if (Champ(*r, QStringLiteral("ETAT_TRF_ORBEN")) == QLatin1String("1"))
+                    analysee = QStringLiteral("La ligne ") + ligne.trimmed() + QStringLiteral(" de la commande ") +
+                               commande.trimmed() +
+                               QStringLiteral(
+                                   " a été entièrement analysée par Moskevar entre-temps, sur ses codes "
+                                   "formule ") +
+                               Champ(*r, QStringLiteral("FRM")) + QStringLiteral(" / ") +
+                               Champ(*r, QStringLiteral("COD_ART_USI")) +
+                               QStringLiteral(" : ils ne sont pas modifiés dans QIR.");
+            }
         }
     } catch (const platform::Erreur_base& e) {
         Signale_echec(QStringLiteral("Les codes formule n'ont pas été enregistrés dans QIR : ") + e.description);
         return Issue_correction::Echec;
+    }
+    if (!modifiee.isEmpty()) {
+        MsgBox(modifiee, Boutons::Ok, Icone::Exclamation);
+        return Issue_correction::Modifiee;
     }
     if (!analysee.isEmpty()) {
         MsgBox(analysee, Boutons::Ok, Icone::Exclamation);

@@ -52,12 +52,22 @@ QString Premier_fichier_echange(const QString& dossier, const QString& debut);
 // Why the formula codes typed cannot be saved ("" when they can), trimmed first.
 QString Refus_codes_formule(const QString& frm, const QString& cod_art_usi);
 
-enum class Issue_correction { Refusee, Abandonnee, Echec, Analysee, Faite };
+// The factory formula codes of an order line as the user saw them when he typed his own
+// (Etat_commande's frm and cod_art_usi).
+struct Codes_formule {
+    QString frm;
+    QString cod_art_usi;
+};
+
+enum class Issue_correction { Refusee, Abandonnee, Echec, Analysee, Modifiee, Faite };
 // Saves the factory formula codes of the order line after the question, each refusal and failure
 // told to the user; "Données enregistrées dans QIR !" once saved. Only a line the order program has
 // not analysed is changed: one it analysed meanwhile (while the question waited) keeps the codes it
-// was analysed on, and the user is told so (Analysee).
+// was analysed on, and the user is told so (Analysee). Given the codes the user saw (`vus`), only a
+// line that still holds them, or already holds those typed, is changed: one another workstation
+// corrected meanwhile keeps its codes, and the user is told which they are (Modifiee).
 Issue_correction Corrige_codes_formule(const QString& commande, const QString& ligne, const QString& frm,
-                                       const QString& cod_art_usi);
+                                       const QString& cod_art_usi,
+                                       const std::optional<Codes_formule>& vus = std::nullopt);
 
 }  // namespace supplementation

@@ -206,10 +206,17 @@ void FRM_etat_commande::Affiche(const Etat_commande& e) {
 
 void FRM_etat_commande::Enregistre_codes() {
     if (etat.analysee) return;
-    if (Corrige_codes_formule(etat.commande, etat.ligne, TXT_quoi[6]->text(), TXT_quoi[9]->text()) !=
-        Issue_correction::Analysee)
+    const QString frm = TXT_quoi[6]->text(), cod_art_usi = TXT_quoi[9]->text();
+    const Issue_correction issue =
+        Corrige_codes_formule(etat.commande, etat.ligne, frm, cod_art_usi, Codes_formule{etat.frm, etat.cod_art_usi});
+    if (issue == Issue_correction::Faite) {
+        // What the line holds now: the next save starts from it.
+        etat.frm = frm.trimmed();
+        etat.cod_art_usi = cod_art_usi.trimmed();
         return;
-    // Analysed meanwhile: the line shown as it stands now, its codes no longer to be corrected.
+    }
+    if (issue != Issue_correction::Analysee && issue != Issue_correction::Modifiee) return;
+    // Analysed or corrected elsewhere meanwhile: the line shown as it stands now.
     Etat_commande e;
     if (Lit_etat_commande(etat.commande, etat.ligne, e) != Lecture_commande::Trouvee) return;
     etat = std::move(e);

@@ -228,3 +228,35 @@ TEST_F(File_courriels, TenusPreparesRestesEtRemplaces) {
     EXPECT_EQ(Retire_courriels_de_cle(QStringLiteral("document"), QStringLiteral("E22001")), 1);
     EXPECT_EQ(Sujets(Courriels_en_attente(QStringLiteral("document"))), QStringList{"D2"});
 }
+
+// Two workstations share the work folder, their clocks minutes apart (or one clock put back): the
+// messages leave in the order they were put in the queue, not in the order their clocks say. The
+// factory that was told "Activée" then "Désactivée" must not read them the other way round; each
+// message still says when it was made by its own clock.
+TEST_F(File_courriels, OrdreDeLaFileQuellesQueSoientLesHorloges) {
+    const QString usine = QStringLiteral("usine@site.example");
+    // The first workstation's clock is six minutes ahead: its message waits (the server down).
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 5), QTime(10, 21, 0)));
+    Garde(Message(QStringLiteral("Premier"), {usine}));
+    ASSERT_EQ(Envoie_courriels_en_attente(QStringLiteral("annonce")).restants.size(), 1u);
+    // Two minutes later, the second workstation, on time, puts its own in the queue; then the first
+    // one's clock is put back.
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 5), QTime(10, 17, 0)));
+    Garde(Message(QStringLiteral("Second"), {usine}));
+    platform::Fixe_horloge(QDateTime(QDate(2026, 3, 5), QTime(10, 16, 0)));
+    Garde(Message(QStringLiteral("Troisieme"), {usine}));
+
+    EXPECT_EQ(Sujets(Courriels_en_attente(QStringLiteral("annonce"))), (QStringList{"Premier", "Second", "Troisieme"}));
+    En_panne(false);
+    const Bilan_courriels b = Envoie_courriels_en_attente(QStringLiteral("annonce"));
+    EXPECT_EQ(Sujets(b.partis), (QStringList{"Premier", "Second", "Troisieme"}));
+    const auto recus = smtp.Prend_messages();
+    ASSERT_EQ(recus.size(), 3);
+    EXPECT_EQ(recus[0].Entete("subject"), QStringLiteral("Premier"));
+    EXPECT_TRUE(recus[0].corps.contains(QStringLiteral("(Courriel du 05/03/2026 à 10:21,")))
+        << recus[0].corps.toStdString();
+    EXPECT_EQ(recus[1].Entete("subject"), QStringLiteral("Second"));
+    EXPECT_TRUE(recus[1].corps.contains(QStringLiteral("(Courriel du 05/03/2026 à 10:17,")))
+        << recus[1].corps.toStdString();
+    EXPECT_EQ(recus[2].Entete("subject"), QStringLiteral("Troisieme"));
+}

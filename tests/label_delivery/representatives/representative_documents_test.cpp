@@ -454,6 +454,30 @@ TEST_P(DocumentEnvoye, DitsEnUneFoisALaFinDeLEnvoi) {
                                    "yann@demo.invalid VL-3.rtf"}));
 }
 
+// A representative's address refused for weeks keeps each document of the factory waiting: the box
+// at the end of a send fits the screen, naming the first documents that wait and how many more.
+TEST_P(DocumentEnvoye, DocumentsEnAttenteDitsDansUneBoiteQuiTientALEcran) {
+    smtp.Comportement("refuse yann@demo.invalid");
+    Documents_a_dire a_dire;
+    for (int i = 0; i < 40; ++i) {
+        labels::Lignes_simplifiees lignes = Etiquette("TG-12", 500);
+        lignes.front().code_produit = QStringLiteral("P-%1").arg(100 + i);
+        ASSERT_TRUE(Ecrit_document_rtf_commerciaux(
+            lignes, {QStringLiteral("X")},
+            {foundation::REP_TEMP + lignes.front().code_produit + QStringLiteral(".rtf"),
+             {QStringLiteral("yann@demo.invalid"), QStringLiteral("claire@demo.invalid")}},
+            1, &a_dire));
+    }
+    EXPECT_EQ(foundation::Courriels_en_attente(QStringLiteral("document")).size(), 40u);
+    const QString texte = Message_documents_en_attente(a_dire);
+    EXPECT_LE(texte.count(QLatin1Char('\n')), 25) << texte.toStdString();
+    EXPECT_TRUE(
+        texte.contains(QStringLiteral("\n- Le document de l'étiquette P-100 (P-100.rtf), pour yann@demo.invalid : ")))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("\n... et 25 autres documents, pour yann@demo.invalid.")))
+        << texte.toStdString();
+}
+
 // The own database's modes are the route's business, tried above.
 INSTANTIATE_TEST_SUITE_P(Modes, DocumentEnvoye, ::testing::Values(testusine::Mode::Fichier), testusine::Nom_mode);
 

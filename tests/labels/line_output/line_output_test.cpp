@@ -124,7 +124,12 @@ TEST(FichierImprimanteEtiquettes, PageDeCode850) {
         {"10\u202Fkg 5\u2009% ≤ 3 ≥ 2 μg", "10 kg 5 % <= 3 >= 2 \xE6g"},
         {"Š ž Ÿ ŝ ő ﬁn", "S z Y s o fin"},
         {"a\u200Bb\uFEFF", "ab"},
+        // The line and paragraph separators a paste from a word processor brings: blanks.
+        {"POULES\u2028PONDEUSES\u2029D'OEUFS\u0085BIO", "POULES PONDEUSES D'OEUFS BIO"},
         {"µg ° ± × ½ ² \u00A0", "\xE6g \xF8 \xF1 \x9E \xAB \xFD \xFF"},
+        // The Greek letters of the additives' names, as French labels spell them out.
+        {"endo-1,4-β-xylanase, α-amylase, γ-linolénique, κ-carraghénane, Δ9",
+         "endo-1,4-b\x88ta-xylanase, alpha-amylase, gamma-linol\x82nique, kappa-carragh\x82nane, Delta9"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(platform::Encode_oem(QString::fromUtf8(c.texte)), QByteArray(c.octets)) << c.texte;
@@ -146,6 +151,13 @@ TEST(FichierImprimanteEtiquettes, PageDeCode850) {
     EXPECT_EQ(platform::Encode_windows(QStringLiteral("d’œufs 12 € “bio” – …")), QByteArray("d\x92\x9C"
                                                                                             "ufs 12 \x80 \x93"
                                                                                             "bio\x94 \x96 \x85"));
+
+    // Every Greek letter has its readable form.
+    for (char16_t c = 0x391; c <= 0x3c9; ++c) {
+        if (!QChar(c).isLetter()) continue;
+        const QByteArray octets = platform::Encode_oem(QString(c));
+        EXPECT_FALSE(octets.contains('?')) << QString(c).toStdString();
+    }
 
     // In the file the first "ñ" is the printers' alpha sign, byte 254.
     const Ligne_imprimante_texte ligne{false, 12, 80, QStringLiteral("27"), QStringLiteral("SAINT-MALO")};

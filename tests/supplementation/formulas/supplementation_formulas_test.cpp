@@ -6,6 +6,7 @@
 
 #include "common/smtp_server.h"
 #include "formulas_fixture.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/site_config.h"
 
 using namespace supplementation;
@@ -286,4 +287,58 @@ TEST_F(Activation, Listes_en_cours_et_archivees) {
     const auto toutes = Lit_liste_supplementees(true, false, QDate(2026, 12, 14), erreur);
     ASSERT_EQ(toutes->size(), 2u);
     EXPECT_EQ((*toutes)[1].value(1), QStringLiteral("A2"));
+}
+
+// An address of the lists refused for weeks (a typing error in the factory's settings): every
+// announcement waits for it, and each save tells of them. The box fits the screen: the newest
+// announcements in full, then how many older ones, said before, wait too; a save of many formulas
+// shows its first lines and how many more.
+TEST_F(Activation, Annonces_en_attente_dites_dans_une_boite_qui_tient_a_l_ecran) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    smtp.Comportement("refuse qualite@usine.example");
+    for (int i = 0; i < 30; ++i)
+        Formule_supplementee({.base = "10001",
+                              .supplementation = "ZN",
+                              .code_gescom = QStringLiteral("G%1+ZN").arg(20000 + i),
+                              .code_usine = QStringLiteral("SZ%1").arg(20000 + i),
+                              .nom = QStringLiteral("FORMULE %1 + ZN").arg(i),
+                              .active = 0});
+    QString erreur;
+    const auto zn = *Lit_formules_de_supplementation(QStringLiteral("ZN"), erreur);
+    ASSERT_EQ(zn.size(), 30u);
+    QDateTime moment(QDate(2026, 12, 14), QTime(8, 0));
+    for (int jour = 0; jour < 20; ++jour) {
+        moment = moment.addSecs(3600);
+        platform::Fixe_horloge(moment);
+        Messages::Repondre(Reponse::Ok);
+        const auto f = zn[std::size_t(jour)];
+        EXPECT_EQ(Enregistre_activations(QStringLiteral("ZN"), {jour % 2 ? f : Bascule(f)}, QDate(2026, 12, 14)), 1);
+    }
+    smtp.Prend_messages();
+    Messages::Efface();
+    // The last save switches every formula of the supplementation.
+    moment = moment.addSecs(3600);
+    platform::Fixe_horloge(moment);
+    std::vector<Formule_de_supplementation> toutes;
+    const auto lues = Lit_formules_de_supplementation(QStringLiteral("ZN"), erreur);
+    ASSERT_TRUE(lues);
+    for (const auto& f : *lues) toutes.push_back(Bascule(f));
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("ZN"), toutes, QDate(2026, 12, 14)), 30);
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    const QString texte = Messages::Textes()[0];
+    EXPECT_LE(texte.count(QLatin1Char('\n')), 40) << texte.toStdString();
+    // The new announcement is named with its first switches, for the refused address.
+    EXPECT_TRUE(
+        texte.contains(QStringLiteral("changements du 15/12/2026 à 05:00, vers qualite@usine.example :\n"
+                                      "- SZ20000/")))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("\n... et 25 autres changements\n"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("\n\nEt 17 annonces plus anciennes attendent aussi dans ")))
+        << texte.toStdString();
+    EXPECT_EQ(texte.count(QStringLiteral(", changements du ")), 4) << texte.toStdString();
+    // Still all there, to leave once the address is mended.
+    EXPECT_EQ(foundation::Courriels_en_attente(QStringLiteral("annonce")).size(), 21u);
 }

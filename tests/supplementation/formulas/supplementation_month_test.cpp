@@ -1,21 +1,24 @@
-// The simulated month of the supplemented formulas' switches and of the order lines: a formulator of
-// SAINT-MALO (site 35) opens the list of a supplementation's formulas at any hour of a working day
-// and switches some on or off, one save or several, the formulation base now and then refusing one;
-// each save is announced by mail to the factory's formulator, formula destination and confirmation
-// lists, some months one of them holding an address the mail server refuses. The mail server goes
-// down and comes back, drops the link in the middle of messages, or refuses an address for a day
-// (the shared test mail server's faults). Orders arrive, the order program analyses their lines at any moment, and a
-// user corrects the formula codes of a line he looks up, the order program sometimes analysing it
-// while his question waits. A workstation is stopped dead between two switches of a save, while a
-// save's mail hangs on a server that says nothing, or before a correction's update, and the program
-// started again. Everything goes through the program's real
-// functions, against the local mail server and the formulation and orders stand-ins.
+// The simulated month of the supplemented formulas' switches and of the order lines: a formulator
+// of SAINT-MALO (site 35) opens the list of a supplementation's formulas at any hour of a working
+// day and switches some on or off, one save or several, the formulation base now and then refusing
+// one, some saves made on the office's workstation, which shares the work folder and whose clock is
+// a few minutes off; each save is announced by mail to the factory's formulator, formula
+// destination and confirmation lists, some months one of them holding an address the mail server
+// refuses. The mail server goes down and comes back, drops the link in the middle of messages, or
+// refuses an address for a day (the shared test mail server's faults). Orders arrive, the order
+// program analyses their lines at any moment, and a user corrects the formula codes of a line he
+// looks up, the order program sometimes analysing it while his question waits, or a user of another
+// workstation correcting it meanwhile. A workstation is stopped dead between two switches of a
+// save, while a save's mail hangs on a server that says nothing, or before a correction's update,
+// and the program started again. Everything goes through the program's real functions, against the
+// local mail server and the formulation and orders stand-ins.
 //
 // After every event the month checks: every switch stored is announced once to each address of its
 // lists, in the order of the saves, with exactly the switches stored, or the user was told it was
 // not (a save stopped dead is told at the next opening of the list); nothing is said announced that
-// was not; no line the order program analysed has its codes changed, a line not analysed has the
-// codes typed, and the user is told which; nothing is asked on an ordinary day but the correction's
+// was not; no line the order program analysed has its codes changed, nor one another workstation
+// corrected since the user saw it, a line not analysed has the codes typed, and the user is told
+// which; nothing is asked on an ordinary day but the correction's
 // own question. At the month's end, the mail server up and the list opened, every announcement has
 // reached every address that takes mail, and the last state each address was told of each formula
 // is the state the base holds.
@@ -56,6 +59,8 @@ using supplementation::Formule_de_supplementation;
 const QDateTime debut_mois(QDate(2026, 3, 2), QTime(7, 0));
 constexpr int jours_mois = 28;
 const QString question_correction = QStringLiteral("Voulez-vous enregistrer ces codes formule dans QIR ?");
+// The lines a box holds at most, to fit a screen of 768 pixels.
+constexpr qsizetype lignes_boite_max = 40;
 // An entry of a list the mail server refuses (two addresses run together).
 const QString adresse_refusee = QStringLiteral("controle@moulin.fr;direction@moulin.fr");
 
@@ -178,6 +183,7 @@ struct Annonce {
     std::map<QString, int> recue;                     // times each address received it
     std::set<QString> dite;                           // the addresses the user was told it missed
     bool arretee = false;                             // its save was stopped dead, no pass since
+    int rang = 0;                                     // its save's place in the month, whatever the clocks
 };
 
 // An order line as the month knows it.
@@ -254,6 +260,7 @@ private:
                 return std::nullopt;
             }
             if (analyse_pendant_question) Analyse(*correction_en_cours);
+            if (!codes_autre_poste.first.isEmpty()) Corrige_sur_un_autre_poste(*correction_en_cours);
             return platform::Reponse::Oui;
         });
     }
@@ -359,12 +366,25 @@ private:
         return t.join(QStringLiteral(", "));
     }
 
-    // The announcement of what changed between `avant` and now, made at the month's instant.
-    Annonce& Note_annonce(const std::map<QString, bool>& avant) {
-        const QString cle = m.Maintenant().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    // An announcement's key: its making by the clock of the workstation that saved it, `decalage`
+    // seconds off the month's.
+    QString Cle(qint64 decalage = 0) const {
+        return m.Maintenant().addSecs(decalage).toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+    }
+    // The month's own limit: two saves whose clocks say the same minute could not be told apart by
+    // their mails. The user waits for the next minute.
+    void Minute_libre(qint64 decalage = 0) {
+        while (annonces.count(Cle(decalage))) m.Avance(60);
+    }
+
+    // The announcement of what changed between `avant` and now, made at the month's instant by a
+    // clock `decalage` seconds off.
+    Annonce& Note_annonce(const std::map<QString, bool>& avant, qint64 decalage = 0) {
+        const QString cle = Cle(decalage);
         if (annonces.count(cle)) m.Echoue(QStringLiteral("deux enregistrements dans la minute ") + cle);
         Annonce& a = annonces[cle];
         a.cle = cle;
+        a.rang = ++nb_annonces;
         for (const auto& [gestion, active] : Etats()) {
             if (avant.at(gestion) == active) continue;
             const Formule_mois& f = Formule(gestion);
@@ -400,14 +420,23 @@ private:
                         "BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END")
                         .arg(refusee));
             }
-            m.Note(QStringLiteral("enregistrement %1 : %2%3")
+            // Now and then the save is made on the office's workstation, which shares the work folder
+            // and whose clock is a few minutes ahead of the others' or behind them.
+            const qint64 decalage = d.Chance(20) ? 60 * d.Entre(2, 9) * (d.Chance(50) ? 1 : -1) : 0;
+            Minute_libre(decalage);
+            m.Note(QStringLiteral("enregistrement %1 : %2%3%4")
                        .arg(code, Texte(changees),
-                            refusee.isEmpty() ? QString() : QStringLiteral(" (la base refuse ") + refusee + ')'));
+                            refusee.isEmpty() ? QString() : QStringLiteral(" (la base refuse ") + refusee + ')',
+                            decalage == 0
+                                ? QString()
+                                : QStringLiteral(", sur le poste du bureau, son horloge à %1 min").arg(decalage / 60)));
             const auto avant = Etats();
             const std::size_t depuis = m.Boites().size();
+            if (decalage != 0) platform::Fixe_horloge(m.Maintenant().addSecs(decalage));
             const int faites = supplementation::Enregistre_activations(code, changees, platform::Aujourdhui());
+            if (decalage != 0) platform::Fixe_horloge(m.Maintenant());
             if (!refusee.isEmpty()) foundation::OraDatabaseOrig->Execute(QStringLiteral("DROP TRIGGER REFUS"));
-            Annonce& a = Note_annonce(avant);
+            Annonce& a = Note_annonce(avant, decalage);
             const std::size_t attendues =
                 refusee.isEmpty() ? changees.size()
                                   : std::size_t(std::find_if(changees.begin(), changees.end(),
@@ -436,6 +465,7 @@ private:
                    .arg(code, Texte(changees),
                         courriel ? QStringLiteral("pendant l'envoi de l'annonce (serveur muet)")
                                  : QStringLiteral("avant le changement %1").arg(rang)));
+        Minute_libre();
         const auto avant = Etats();
         // A hanging server says nothing, whatever else it did that day.
         if (courriel) {
@@ -446,12 +476,21 @@ private:
         const QString marque = courriel ? smtp.Marque_muette() : w.dossier + QStringLiteral("arret");
         const QJsonObject o{
             {"monde", Json(w)}, {"code", code}, {"changees", Json(changees)}, {"rang", rang}, {"marque", marque}};
-        Arrete_au_point(m, QStringLiteral("mois_suppl_bascule"),
-                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque, std::nullopt,
-                        courriel ? QStringLiteral("courriel muet") : QStringLiteral("entre deux changements"));
+        const bool arrete =
+            Arrete_au_point(m, QStringLiteral("mois_suppl_bascule"),
+                            {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque, std::nullopt,
+                            courriel ? QStringLiteral("courriel muet") : QStringLiteral("entre deux changements"));
         if (courriel) Regle_serveur();
         Annonce& a = Note_annonce(avant);
+        // What it could not tell the month (its boxes), it is told at the next opening of the list.
         a.arretee = true;
+        if (!arrete) {
+            // The workstation ended before its stop (a machine too busy to start it, or it ran to its
+            // end): its save is what the base holds, announced as any save; the stop is tried again.
+            m.Avance(60);
+            Lis(&a);
+            return;
+        }
         const std::size_t faites = courriel ? std::size_t(n) : std::size_t(rang - 1);
         m.Verifie(a.lignes.size() == faites,
                   QStringLiteral("le poste arrêté en a enregistré %1 changement(s), %2 attendus")
@@ -476,6 +515,15 @@ private:
             commandes.push_back(l);
         }
         m.Note(QStringLiteral("commande %1 : %2 ligne(s)").arg(cde).arg(nb));
+    }
+
+    // A user of another workstation saves his codes for the line.
+    void Corrige_sur_un_autre_poste(Ligne_commande& l) {
+        foundation::OraDatabaseQirGescom->Execute(
+            QStringLiteral("Update TRF_CMD set FRM = ?, COD_ART_USI = ? where CDE = ? and CDL = ?"),
+            {codes_autre_poste.first, codes_autre_poste.second, l.cde, l.cdl});
+        l.frm = codes_autre_poste.first;
+        l.cod = codes_autre_poste.second;
     }
 
     // The order program analyses a line: it was analysed on its codes as they stand.
@@ -521,14 +569,23 @@ private:
         }
         const QString frm = Code_tape(l.frm), cod = Code_tape(l.cod);
         analyse_pendant_question = d.Chance(35);
+        // Or a user of another workstation corrects the same line while this one's question waits.
+        codes_autre_poste = {};
+        if (!analyse_pendant_question && d.Chance(20))
+            codes_autre_poste = {QString::number(d.Entre(7000, 7999)), QString::number(d.Entre(7000, 7999))};
         m.Note(QStringLiteral("correction de la ligne %1/%2 : %3 / %4%5")
                    .arg(l.cde)
                    .arg(l.cdl)
                    .arg(frm, cod,
-                        analyse_pendant_question ? QStringLiteral(", analysée pendant la question") : QString()));
+                        analyse_pendant_question ? QStringLiteral(", analysée pendant la question")
+                        : codes_autre_poste.first.isEmpty()
+                            ? QString()
+                            : QStringLiteral(", corrigée en %1 / %2 sur un autre poste pendant la question")
+                                  .arg(codes_autre_poste.first, codes_autre_poste.second)));
         correction_en_cours = &l;
         m.Journee_ordinaire(false);  // the question is the user's own
-        const auto issue = supplementation::Corrige_codes_formule(l.cde, QString::number(l.cdl), frm, cod);
+        const auto issue = supplementation::Corrige_codes_formule(l.cde, QString::number(l.cdl), frm, cod,
+                                                                  supplementation::Codes_formule{e.frm, e.cod_art_usi});
         m.Journee_ordinaire(true);
         correction_en_cours = nullptr;
         const QStringList textes = m.Textes_depuis(depuis);
@@ -537,6 +594,16 @@ private:
                           textes.filter(QStringLiteral("analysée par Moskevar entre-temps")).size() == 1 &&
                           textes.filter(QStringLiteral("Données enregistrées")).isEmpty(),
                       QStringLiteral("la ligne analysée pendant la question n'est pas dite gardée"));
+        } else if (!codes_autre_poste.first.isEmpty() &&
+                   (codes_autre_poste.first != frm.trimmed() || codes_autre_poste.second != cod.trimmed())) {
+            // The codes saved first stand; the user is told which they are.
+            m.Verifie(issue == supplementation::Issue_correction::Modifiee &&
+                          textes.filter(QStringLiteral("corrigée entre-temps sur un autre poste, ses codes formule "
+                                                       "sont maintenant %1 / %2")
+                                            .arg(codes_autre_poste.first, codes_autre_poste.second))
+                                  .size() == 1 &&
+                          textes.filter(QStringLiteral("Données enregistrées")).isEmpty(),
+                      QStringLiteral("la ligne corrigée sur un autre poste pendant la question n'est pas dite gardée"));
         } else {
             m.Verifie(issue == supplementation::Issue_correction::Faite &&
                           textes.filter(QStringLiteral("Données enregistrées dans QIR !")).size() == 1,
@@ -603,12 +670,11 @@ private:
                              .arg(annonce->cle, a, c.corps.simplified().left(300)));
             if (++annonce->recue[a] > 1)
                 m.Echoue(QStringLiteral("%1 a reçu deux fois l'annonce du %2").arg(a, annonce->cle));
-            // Each address is told the saves in their order.
-            auto& derniere = derniere_recue[a];
-            const QDateTime moment = QDateTime::fromString(annonce->cle, QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
-            if (derniere.isValid() && moment < derniere)
+            // Each address is told the saves in their order, whatever the clocks of their workstations.
+            int& derniere = derniere_recue[a];
+            if (annonce->rang < derniere)
                 m.Echoue(QStringLiteral("%1 reçoit l'annonce du %2 après une plus récente").arg(a, annonce->cle));
-            derniere = moment;
+            derniere = annonce->rang;
             for (const auto& l : annonce->lignes) etat_dit[{a, std::get<0>(l)}] = std::get<2>(l);
         }
     }
@@ -616,6 +682,10 @@ private:
     // The boxes since `depuis`: the announcements they say did not leave, and for whom.
     void Lis_boites(std::size_t depuis, Annonce* courante) {
         for (const QString& texte : m.Textes_depuis(depuis)) {
+            // A box fits the screen, whatever waits (an address refused all month keeps every
+            // announcement waiting).
+            if (texte.count(QLatin1Char('\n')) > lignes_boite_max)
+                m.Echoue(QStringLiteral("une boîte de %1 lignes ne tient pas à l'écran").arg(texte.count('\n') + 1));
             for (const QString& bloc : texte.split(QStringLiteral("\n\n"))) {
                 static const QRegularExpression annonce(
                     QStringLiteral("changements du (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d), vers (.*) :\n"));
@@ -713,11 +783,13 @@ private:
     QByteArray comportement;     // what the server was told last
     std::set<QString> adresses;  // every entry of the lists
     std::map<QString, Annonce> annonces;
-    std::map<QString, QDateTime> derniere_recue;
+    std::map<QString, int> derniere_recue;  // the rank of the last announcement each address received
+    int nb_annonces = 0;
     std::map<std::pair<QString, QString>, bool> etat_dit;  // (address, factory code): the state last told
     std::vector<Ligne_commande> commandes;
     Ligne_commande* correction_en_cours = nullptr;
     bool analyse_pendant_question = false;
+    std::pair<QString, QString> codes_autre_poste;  // saved by another workstation while the question waits
     QStringList questions_inattendues;
     int arrets_restants = 0;
 };

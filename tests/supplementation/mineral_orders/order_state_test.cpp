@@ -219,3 +219,52 @@ TEST_F(EtatCommande, LigneAnalyseeEntreTempsGardeSesCodes) {
         EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDL = 3"), QStringList{"6002|6002"});
     }
 }
+
+// Two workstations correct one line: another user saves his codes while this one's question waits.
+// The line keeps the codes saved first, and this user is told which they are, rather than "Données
+// enregistrées" over them; on MariaDB too. Codes the other typed alike are no conflict; a line saved
+// from this window is what its next save starts from.
+TEST_F(EtatCommande, LigneCorrigeeEntreTempsSurUnAutrePoste) {
+    for (const bool mariadb : {false, true}) {
+        SCOPED_TRACE(mariadb ? "MariaDB" : "base embarquée");
+        if (mariadb) Ouvre_commandes_mariadb();
+        Ligne_cmd produit{QStringLiteral("812"), 3, QStringLiteral("G100"), QStringLiteral("PORC"), 1000};
+        produit.etat = 0;
+        Ligne_commande(produit);
+        Etat_commande e;
+        ASSERT_EQ(Lit_etat_commande(QStringLiteral("812"), QStringLiteral("3"), e), Lecture_commande::Trouvee);
+        const Codes_formule vus{e.frm, e.cod_art_usi};
+        ASSERT_EQ(vus.frm, QStringLiteral("5001"));
+
+        QString autres = QStringLiteral("6100");
+        platform::Fixe_gestionnaire_messages([this, &autres](const platform::Message& m) {
+            if (m.boutons == platform::Boutons::OuiNon)
+                commandes->Execute(QStringLiteral("Update TRF_CMD set FRM = ?, COD_ART_USI = ? where CDE = '812' and "
+                                                  "CDL = 3"),
+                                   {autres, autres});
+            return testsupport::Reponse_scriptee(m);
+        });
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Ok});
+        EXPECT_EQ(Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral("6002"),
+                                        QStringLiteral("6003"), vus),
+                  Issue_correction::Modifiee);
+        EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDL = 3"), QStringList{"6100|6100"});
+        EXPECT_EQ(Messages::Textes().value(1),
+                  QStringLiteral("La ligne 3 de la commande 812 a été corrigée entre-temps sur un autre poste, ses "
+                                 "codes formule sont maintenant 6100 / 6100 : les vôtres ne sont pas enregistrés "
+                                 "dans QIR. Vérifiez-les puis enregistrez-les à nouveau."));
+
+        // The other typed the same codes: saved.
+        autres = QStringLiteral("6200");
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Ok});
+        EXPECT_EQ(Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral(" 6200"),
+                                        QStringLiteral("6200"),
+                                        Codes_formule{QStringLiteral("6100"), QStringLiteral("6100")}),
+                  Issue_correction::Faite);
+        EXPECT_EQ(Messages::Textes().value(1), QStringLiteral("Données enregistrées dans QIR !"));
+        platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+        EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDL = 3"), QStringList{"6200|6200"});
+    }
+}

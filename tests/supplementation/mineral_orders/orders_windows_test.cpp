@@ -165,6 +165,35 @@ TEST_F(FenetresCommandes, EtatDUneCommande) {
     Messages::Repondre({Reponse::Oui, Reponse::Ok});
     f.BUTok->click();
     EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDE = '813'"), QStringList{"7001|7002"});
+    // Saved again from the window: the line it saved is what it starts from.
+    f.TXT_quoi[9]->setText(QStringLiteral("7003"));
+    Messages::Efface();
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    f.BUTok->click();
+    EXPECT_EQ(Messages::Textes().value(1), QStringLiteral("Données enregistrées dans QIR !"));
+    EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDE = '813'"), QStringList{"7001|7003"});
+
+    // Corrected on another workstation while the question waited: the line keeps those codes,
+    // and the window shows them.
+    f.TXT_quoi[6]->setText(QStringLiteral("7501"));
+    platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+        if (m.boutons == platform::Boutons::OuiNon)
+            commandes->Execute(
+                QStringLiteral("Update TRF_CMD set FRM = '7401', COD_ART_USI = '7402' where CDE = '813'"));
+        return testsupport::Reponse_scriptee(m);
+    });
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    f.BUTok->click();
+    platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+    EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDE = '813'"), QStringList{"7401|7402"});
+    EXPECT_EQ(f.TXT_quoi[6]->text(), QStringLiteral("7401"));
+    EXPECT_EQ(f.TXT_quoi[9]->text(), QStringLiteral("7402"));
+    EXPECT_TRUE(f.FRA_code->isEnabled());
+    f.TXT_quoi[6]->setText(QStringLiteral("7001"));
+    f.TXT_quoi[9]->setText(QStringLiteral("7002"));
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    f.BUTok->click();
+    EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDE = '813'"), QStringList{"7001|7002"});
 
     // Analysed by the order program while the question waited: the line keeps its codes and is
     // shown as it stands now, its codes no longer to be corrected.
