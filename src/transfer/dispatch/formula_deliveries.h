@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "formula/sent_list/sent_list.h"
+#include "platform/system/folder_lock.h"
 #include "transfer/dispatch/delivery_journal.h"
 
 namespace transfer {
@@ -86,10 +87,37 @@ private:
     std::shared_ptr<Journal_livraisons> journal;
 };
 
+// One formula send at a time from a work folder. Workstations that share one work folder share its
+// queue of waiting files and its delivery journal: two sends at once would each take the same
+// waiting formulas and deliver them both, write over each other's queue, and each tell its user
+// what the other changed meanwhile (a formula said to wait that the other send delivered). A send
+// holds the work folder's hidden folder ".envoi_formules/" locked (platform::Verrou_dossier) for its
+// length; the system drops the lock when the process ends, even stopped dead. Taken again while
+// this process holds it (a stopped send finished at the start of a send), it is the same lock.
+class Envoi_formules_exclusif {
+public:
+    Envoi_formules_exclusif();
+    ~Envoi_formules_exclusif();
+    Envoi_formules_exclusif(const Envoi_formules_exclusif&) = delete;
+    Envoi_formules_exclusif& operator=(const Envoi_formules_exclusif&) = delete;
+    // False only when another process holds it: a formula send of the same work folder is under way
+    // on another workstation.
+    bool Acquis() const { return acquis; }
+
+private:
+    std::unique_ptr<platform::Verrou_dossier> verrou;
+    bool acquis = true;
+    bool compte = false;
+};
+
+// What a send refused for another one under way says, naming the work folder.
+QString Message_envoi_formules_en_cours();
+
 // Finishes the sends of this work folder that stopped between a delivery and the production dates:
 // those formulas are put into production (when the formulation base is open and the factory's
 // formulas go into production at all). Gives what to tell the user, empty when there was nothing to
-// finish. Run at the start of a send and when a factory is opened.
+// finish. Run at the start of a send and when a factory is opened; while another workstation's send
+// of the work folder is under way, nothing is done (that send finishes what it delivers).
 QString Acheve_envois_interrompus();
 
 }  // namespace transfer
