@@ -723,22 +723,38 @@ private:
         }
     }
 
-    // The end of the month: the servers back, every workstation sends to every factory.
+    // The end of the month: the servers back, every workstation sends to every factory. A server
+    // that denies renames, met there for the first time, is rightly taken for one that refused a
+    // rename for a moment: its files wait for the next send, which takes them up under their final
+    // names. That one more send of each is made, nothing being lost.
     void Fin_du_mois() {
         m.Va_a(QDateTime(debut_mois.date().addDays(28), QTime(8, 0)));
         m.Note(QStringLiteral("fin du mois : les serveurs sont rétablis"));
         for (int r = 0; r < nb_serveurs; ++r)
             if (!parc.Panne(r).isEmpty()) parc.Regle(m, r, parc.Genre(r));
         ouverts.clear();
+        const std::size_t depuis = m.Boites().size();
         for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
-            for (int usine = 0; usine < 2; ++usine) {
-                m.Avance(600);
-                bool a_produire = true;
-                std::vector<Formule_vue> formules = Choix(a_produire);
-                if (formules.empty()) formules = {{1, {}, courante[1]}};
-                Envoi(poste, usine, formules, a_produire);
-            }
+            for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
+        bool refus_passager = false;
+        for (const QString& texte : m.Textes_depuis(depuis))
+            refus_passager |=
+                texte.contains(QStringLiteral("a refusé de renommer un fichier reçu, peut-être un instant"));
+        if (refus_passager && !En_attente().empty()) {
+            m.Note(QStringLiteral(
+                "fin du mois : un serveur a refusé un renommage pour la première fois, un envoi de plus"));
+            for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
+                for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
+        }
         Verifie_fin();
+    }
+
+    void Envoi_de_fin(const QString& poste, int usine) {
+        m.Avance(600);
+        bool a_produire = true;
+        std::vector<Formule_vue> formules = Choix(a_produire);
+        if (formules.empty()) formules = {{1, {}, courante[1]}};
+        Envoi(poste, usine, formules, a_produire);
     }
 
     // What the factories' systems find after an event: the files under their names on their
@@ -1086,6 +1102,8 @@ TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // rightly withdraws the waiting one, the factory being taken to hold the forced one.
 // 22: a send's message says SUD's server (which takes each file away) refuses renames, and names the
 // management server, whose disk is full, in another sentence: that one is said nothing of.
-TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22}); }
+// 1086, 1155: a server that denies renames is met for the first time by a month-end send, which
+// rightly takes it for a rename refused for a moment: its files wait, and leave with one more send.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155}); }
 
 }  // namespace
