@@ -1,18 +1,22 @@
 // The formula send's simulated month: two factories of one site (NORD and SUD), two workstations (A
 // and B) on a shared work folder or each on its own, four weeks of ordinary days drawn from a seed.
-// Formulators send the latest versions of formulas, some supplemented, from the list "A produire" or
-// again from the produced ones; they correct formulas and force some; the factories' FTP servers,
-// each of its kind all month, go down and come back, and have the faults of a bad day; a factory's
-// destination changes (its server, its folder, mail or a folder until the server is back, its
-// format); a workstation is killed at a marked step and started again. Every send goes through the
-// dispatcher as the transfer command calls it, against the real local FTP and mail servers and the
-// formulation stand-in. After every event the month checks what the factories must trust (see
-// Verifie), from what their servers, folders and mailboxes actually received (formula_month_model.h).
+// Formulators send the latest versions of formulas, with their active supplemented formulas, from the
+// list "A produire" or again from the produced ones; they correct formulas, force some, switch a
+// supplemented formula off and on; the factories' FTP servers, each of its kind all month, go down
+// and come back, and have the faults of a bad day; a factory's destination changes (its server, its
+// folder, mail or a folder until the server is back, its format), also while formulas wait for the
+// old one; a workstation is killed at a marked step and started again (a stop the send did not reach
+// is tried again); two workstations of a shared work folder send at once. Every send is the transfer
+// command the window runs (its lists, ">>>", its confirmation), against the real local FTP and mail
+// servers and the formulation stand-in. After every event the month checks what the factories must
+// trust (see Verifie), from what their servers' journals, their folders and mailboxes say they
+// received (formula_month_model.h).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +30,10 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
+#include "formula/formulation/formulation_schema.h"
+#include "formula/sent_list/sent_list.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/maker_tables.h"
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
@@ -35,12 +42,13 @@
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/actions/transfer_actions.h"
+#include "transfer/command/transfer_command.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_deliveries.h"
 #include "transfer/dispatch/formula_month_model.h"
-#include "transfer/dispatch/formula_send_fixture.h"
 #include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
+#include "transfer/lists/list_queries.h"
 
 namespace {
 
@@ -173,6 +181,22 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u) {
     us.EMAIL_FICHIER_FORM_DEST = u.gestion.courriel;
     us.ENVOI_EMAIL_CONF_USINE = u.confirmation;
     us.ADRESSE_CONF_USINE_1 = QStringLiteral("bureau-") + u.Minuscule() + QStringLiteral("@moulin.fr");
+    // The site manages supplemented formulas: each active one leaves with its base formula, under
+    // the name the extraction composes from the base's ("ALIMENT 1 V2+MED").
+    us.GESTION_SUPPL = true;
+    us.GESTION_SUPPL_FORM = true;
+    us.NOM_USINE_BASE_SUR_ORBEN = true;
+    us.MODE_ATTRIBUTION_NGS = 0;
+    us.MODE_ATTRIBUTION_NUS = 0;
+    us.NB_DECIMALES_USINE = 3;
+    namespace t = foundation::tables_maker;
+    factories::table_suppl = t::suppl;
+    factories::table_detail_suppl = t::detail_suppl;
+    factories::table_form_suppl = t::form_suppl;
+    factories::table_form_suppl_arch = t::form_suppl_arch;
+    factories::table_form_min = t::form_min;
+    factories::table_form_min_arch = t::form_min_arch;
+    factories::table_form_avec_rincage = t::form_avec_rincage;
     QDir().mkpath(us.CHEMIN_FICHIER_FORM_DEST_USINE);
     QDir().mkpath(us.CHEMIN_FICHIER_FORM_DEST);
     auto& site = foundation::configuration_site;
@@ -196,21 +220,173 @@ void Ouvre_bases(const Monde& w) {
     foundation::base_usines = platform::Connexion::Ouvre_fichier(w.dossier + QStringLiteral("USINES.MDB"));
 }
 
-std::vector<essai_envoi::Envoyee> Envoyees(const std::vector<Formule_vue>& formules) {
-    std::vector<essai_envoi::Envoyee> e;
-    for (const Formule_vue& f : formules) e.emplace_back(f.k, f.v, f.supplementation);
-    return e;
+// The formulation stand-in of the month, as the transfer command reads it: formulas 1 to
+// nb_formules of site 35 (number 3500000k, factory code Uk, management code Gk), each version with
+// its composition (formula 2 has more lines, its files are longer) and a nutrient; formulas 1 and 2
+// have a supplemented formula "MED", active at first. Each version is named "ALIMENT k Vv" (the
+// formula's description, which a version takes when it is made), so that every file shows which.
+namespace formulation {
+
+void Ligne(const platform::Connexion_ptr& base, const QString& table, const QString& colonnes,
+           const QVariantList& valeurs) {
+    QStringList marques;
+    for (qsizetype i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
+    base->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(',')), valeurs);
 }
 
-// A workstation started apart that sends and is killed at a marked step: at a production date
-// ("production"), while an upload hangs ("ftp"), at a note of the versions sent ("note").
+// Version v of formula k, made now, named after it.
+void Version(const platform::Connexion_ptr& base, int k, int v) {
+    const int numero = 35000000 + k;
+    Ligne(base, QStringLiteral("ST_PFO"), QStringLiteral("SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN"),
+          {numero, 10 * v, v, 35, platform::Maintenant().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    const int lignes = k == 2 ? 4 : 2;
+    for (int i = 1; i <= lignes; ++i)
+        Ligne(base, QStringLiteral("ST_PFO_GS"), QStringLiteral("SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL"),
+              {numero, 10 * v, 100 + i, 100 + i, 35, 100.0 / lignes});
+    Ligne(base, QStringLiteral("ST_PFO_NU"), QStringLiteral("SP_NR,VE_NR,NU_NR,AANDEEL"), {numero, 10 * v, 1, 15.5});
+    const QString nom = mois_formules::Nom({k, {}, v});
+    base->Execute(QStringLiteral("UPDATE SP SET NM = ? WHERE NR = ?"), {nom, numero});
+    base->Execute(QStringLiteral("UPDATE SP_TAAL SET DESCR = ? WHERE SP_NR = ?"), {nom, numero});
+    // The supplemented formula's stored names, as the extraction composes them from the base's.
+    const QString supplementee = mois_formules::Nom({k, med, v});
+    base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Nom_formule_supplementee = ?, "
+                                 "Nom_formule_supplementee_usine = ? WHERE Code_orben_base = ?"),
+                  {supplementee, supplementee, QString::number(numero)});
+}
+
+void Prepare(const QString& chemin) {
+    const auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
+    formula::Cree_schema_formulation(*base);
+    foundation::Verifie_existence_tables_supplementation(base, true);
+    for (int i = 1; i <= 4; ++i) {
+        const int gs = 100 + i;
+        Ligne(base, QStringLiteral("GS"), QStringLiteral("NR,NM"), {gs, QStringLiteral("MATIERE %1").arg(i)});
+        Ligne(base, QStringLiteral("GS_TAAL"), QStringLiteral("GS_NR,TAAL_CODE,DESCR"),
+              {gs, QStringLiteral("FR"), QStringLiteral("MATIERE %1").arg(i)});
+        Ligne(base, QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"),
+              {35, gs, QStringLiteral("M%1").arg(i)});
+    }
+    Ligne(base, QStringLiteral("GS"), QStringLiteral("NR,NM"), {190, QStringLiteral("PREMIX MED")});
+    Ligne(base, QStringLiteral("GS_TAAL"), QStringLiteral("GS_NR,TAAL_CODE,DESCR"),
+          {190, QStringLiteral("FR"), QStringLiteral("PREMIX MED")});
+    Ligne(base, QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"), {35, 190, QStringLiteral("M90")});
+    Ligne(base, QStringLiteral("NU"), QStringLiteral("NR,NM"), {1, QStringLiteral("PROTEINE")});
+    Ligne(base, QStringLiteral("VESTRIM_SUPPL"),
+          QStringLiteral("Code_usine,Code_supplementation,Nom_supplementation,Medicamenteuse,Negoce"),
+          {35, med, QStringLiteral("Médicament"), 0, 0});
+    Ligne(base, QStringLiteral("VESTRIM_DETAIL_SUPPL"),
+          QStringLiteral("Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp"),
+          {35, med, QStringLiteral("190"), 2, QStringLiteral("PREMIX MED")});
+    for (int k = 1; k <= nb_formules; ++k) {
+        const int numero = 35000000 + k;
+        Ligne(base, QStringLiteral("SP"), QStringLiteral("NR,SY_NR,NM,LA,TO_INT,CODE_ADM,BATCHQ"),
+              {numero, 35, QString(), 1, 1, QStringLiteral("U%1,G%1").arg(k), 1000});
+        Ligne(base, QStringLiteral("SP_TAAL"), QStringLiteral("SP_NR,TAAL_CODE,DESCR"),
+              {numero, QStringLiteral("FR"), QString()});
+        if (k <= 2)
+            Ligne(base, QStringLiteral("VESTRIM_FORM_SUPPL"),
+                  QStringLiteral("Code_usine,Code_orben_base,Code_supplementation,Nom_formule_supplementee,Code_gescom,"
+                                 "Code_formule_usine,Date_creation,Active,Code_usine_base,Code_gescom_base,"
+                                 "Nom_formule_supplementee_usine"),
+                  {35, QString::number(numero), med, QString(), QStringLiteral("G%1MED").arg(k),
+                   QStringLiteral("U%1MED").arg(k), QStringLiteral("2026-01-05 00:00:00"), 1,
+                   QStringLiteral("U%1").arg(k), QStringLiteral("G%1").arg(k), QString()});
+        Version(base, k, 1);
+    }
+}
+
+// Whether the supplemented formula of formula k leaves with it.
+void Active_supplementee(const platform::Connexion_ptr& base, int k, bool active) {
+    base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Active = ? WHERE Code_orben_base = ?"),
+                  {active ? 1 : 0, QString::number(35000000 + k)});
+}
+
+}  // namespace formulation
+
+// The transfer command as the window runs it: the list "A produire" (or that of the versions produced
+// within the month), the lines of the versions chosen selected, ">>>" clicked, its confirmation
+// answered by `reponse`. Gives the lines chosen that the list did not show.
+QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_produire) {
+    formats::formules_a_produire = a_produire;
+    const transfer::Etat_production etat =
+        a_produire ? transfer::Etat_production::A_produire : transfer::Etat_production::Depuis_un_mois;
+    transfer::Commande_formules c;
+    c.etat = int(etat);
+    c.maj_dt_pd = true;
+    c.lignes = transfer::Liste_formules(etat, transfer::Tri_formules(etat, false), false);
+    c.selection.assign(size_t(c.lignes.size()), false);
+    QStringList absentes;
+    for (const auto& [k, v] : versions) {
+        bool vue = false;
+        for (qsizetype i = 0; i < c.lignes.size(); ++i) {
+            const transfer::Ligne_formule l = transfer::Lit_ligne_formule(c.lignes[i]);
+            if (l.numero.toInt() == 35000000 + k && l.version_affichee.toInt() == v)
+                c.selection[size_t(i)] = vue = true;
+        }
+        if (!vue) absentes << QStringLiteral("%1/%2").arg(35000000 + k).arg(v);
+    }
+    if (std::find(c.selection.begin(), c.selection.end(), true) != c.selection.end()) transfer::Transfert_formules(c);
+    return absentes;
+}
+
+// A box that waits for the user's choice.
+bool Question(const platform::Message& b) { return b.attend && b.boutons != platform::Boutons::Ok; }
+
+bool Confirmation_du_transfert(const platform::Message& b) {
+    return b.texte.startsWith(QStringLiteral("Etes-vous sûr de vouloir transférer"));
+}
+
+// What a workstation started apart showed, written as it goes (it may be killed at any moment): a
+// line per box, "Q " for a question other than the transfer's confirmation, "B " for the others,
+// then the text in base64.
+void Note_boite(const QString& fichier, const platform::Message& b) {
+    QFile f(fichier);
+    if (!f.open(QIODevice::Append)) return;
+    f.write((Confirmation_du_transfert(b) || !Question(b) ? "B " : "Q ") + b.texte.toUtf8().toBase64() + '\n');
+}
+struct Boites_du_poste {
+    QStringList textes, questions;
+};
+Boites_du_poste Lit_boites(const QString& fichier) {
+    Boites_du_poste b;
+    for (const QByteArray& ligne : testsupport::Lit_fichier(fichier).split('\n')) {
+        if (ligne.size() < 2) continue;
+        const QString texte = QString::fromUtf8(QByteArray::fromBase64(ligne.mid(2)));
+        b.textes << texte;
+        if (ligne.startsWith("Q ")) b.questions << texte;
+    }
+    return b;
+}
+
+// A folder of programs whose FTP transfer program, at its first start, makes the mark `marque` (its
+// process number) and waits until the file `reprise` is there, then runs the real one: a workstation
+// held in the middle of a send while another one works.
+QString Programmes_ftp_retenus(const QString& marque, const QString& reprise) {
+    const QString dossier = marque + QStringLiteral(".programmes/");
+    QDir().mkpath(dossier);
+    const QString programme = dossier + foundation::nom_programme_ftp;
+    const QByteArray compte = (marque + QStringLiteral(".compte")).toUtf8();
+    testsupport::Ecrit_fichier(
+        programme, "#!/bin/sh\nn=$(( $(cat '" + compte + "' 2>/dev/null || echo 0) + 1 ))\necho $n > '" + compte +
+                       "'\nif [ $n -eq 1 ]; then\n  echo $$ > '" + marque.toUtf8() + "'\n  while [ ! -e '" +
+                       reprise.toUtf8() + "' ]; do sleep 0.05; done\nfi\nexec '" +
+                       (testsupport::Dossier_programmes() + QLatin1Char('/') + foundation::nom_programme_ftp).toUtf8() +
+                       "'\n");
+    QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dossier;
+}
+
+// A workstation started apart that sends through the transfer command, its boxes noted in the file
+// `boites`. Killed at a marked step: at a production date ("production"), while an upload hangs
+// ("ftp"), at a note of the versions sent ("note"). Or held at its first upload ("retenu") until the
+// month lets it go on: it then notes its end in the file `fin` (and the mark, if it was never held)
+// and waits there to be ended.
 const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", [](const QStringList& arguments) {
-    Reprend_horloge();
     const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
+    platform::Fixe_horloge(QDateTime::fromString(o["instant"].toString(), Qt::ISODateWithMs));
     const Monde w = Monde_de(o["monde"].toObject());
     Ouvre_bases(w);
     Applique(w, o["poste"].toString(), w.usines[size_t(o["usine"].toInt())]);
-    formats::formules_a_produire = o["a_produire"].toBool();
     const QString arret = o["arret"].toString();
     const QString marque = o["marque"].toString();
     const int rang = o["rang"].toInt();
@@ -220,17 +396,30 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", []
     else if (arret == QLatin1String("note"))
         foundation::base_usines = std::make_shared<Connexion_arretee>(foundation::base_usines,
                                                                       QStringLiteral("FORMULE_ENVOYEE"), rang, marque);
-    else
+    else if (arret == QLatin1String("ftp"))
         foundation::repertoire_programme = Programmes_ftp_arretes(QStringLiteral("ftp://"), rang, marque);
-    platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
-    std::vector<essai_envoi::Envoyee> formules;
-    for (const auto& f : o["formules"].toArray()) {
-        const QJsonObject e = f.toObject();
-        formules.emplace_back(e["k"].toInt(), e["v"].toInt(), e["s"].toString());
-    }
-    const QString rje = essai_envoi::Rje(formules, o["numero"].toInt());
-    static_cast<void>(transfer::Envoie_formules_usine(rje, false));
+    else if (arret == QLatin1String("retenu"))
+        foundation::repertoire_programme = Programmes_ftp_retenus(marque, o["reprise"].toString());
+    const QString boites = o["boites"].toString();
+    platform::Fixe_gestionnaire_messages([boites](const platform::Message& b) {
+        Note_boite(boites, b);
+        if (!Question(b)) return platform::Reponse::Ok;
+        if (Confirmation_du_transfert(b)) return platform::Reponse::Oui;
+        return b.boutons == platform::Boutons::OuiNon ? platform::Reponse::Non : platform::Reponse::Annuler;
+    });
+    std::vector<std::pair<int, int>> versions;
+    for (const auto& f : o["formules"].toArray())
+        versions.emplace_back(f.toObject()["k"].toInt(), f.toObject()["v"].toInt());
+    static_cast<void>(Transfert(versions, o["a_produire"].toBool()));
+    if (arret != QLatin1String("retenu")) return;
+    if (!QFileInfo::exists(marque)) testsupport::Ecrit_fichier(marque, "fini");
+    testsupport::Ecrit_fichier(o["fin"].toString(), "fini");
+    testsupport::Attend_sans_fin();
 });
+
+// The stops of the months this test played: planned, and those that reached their step.
+int arrets_prevus = 0;
+int arrets_faits = 0;
 
 class Mois_formules {
 public:
@@ -265,7 +454,7 @@ private:
             w.hotes << parc.Serveur(r).Hote();
             parc.Regle(m, r, d.Parmi(Genres_ftp()));
         }
-        essai_envoi::Prepare_formulation(w.dossier + QStringLiteral("FORMULATION.DB"), nb_formules, nb_versions);
+        formulation::Prepare(w.dossier + QStringLiteral("FORMULATION.DB"));
         platform::Connexion::Cree_fichier(w.dossier + QStringLiteral("USINES.MDB"));
         Ouvre_bases(w);
         const std::vector<QString> formats = {QStringLiteral("DAT"), QStringLiteral("LIM"), QStringLiteral("RJE")};
@@ -302,7 +491,10 @@ private:
                    .arg(w.partage ? QStringLiteral("dossier de travail commun") : QStringLiteral("un dossier chacun"),
                         w.rje_systematique ? QStringLiteral(", RJE systématique") : QString()));
         for (int k = 1; k <= nb_formules; ++k) courante[k] = 1;
-        arret_prevu = d.Chance(75) ? d.Entre(0, 19) : -1;
+        actives = {{1, true}, {2, true}};
+        // One or two workstations stopped dead in the month, most months.
+        arrets_restants = d.Chance(85) ? d.Entre(1, 2) : 0;
+        arret_prevu = arrets_restants > 0 ? d.Entre(0, 14) : -1;
     }
 
     // The morning: the servers that were down may be back, others go down, and a fault of the day.
@@ -342,21 +534,29 @@ private:
     }
 
     void Evenement() {
+        // A stop the last send did not reach is tried again at once.
+        if (arret_manque) return Arret();
         const int r = d.Entre(0, 99);
-        if (r < 55)
+        if (r < 50)
             Envoi_au_hasard();
-        else if (r < 70)
+        else if (r < 64)
             Correction();
-        else if (r < 72)
+        else if (r < 66)
             Forcage();
-        else if (r < 77 && changements < 3)
+        else if (r < 70 && changements < 3)
             Changement();
-        else if (r < 82 && arret_prevu >= 0 && jour_ouvre() >= arret_prevu)
+        else if (r < 75 && arret_prevu >= 0 && jour_ouvre() >= arret_prevu)
             Arret();
-        else if (r < 90)
+        else if (r < 82)
             Serveur_du_jour();
-        else if (r < 94 && !w.partage)
+        else if (r < 86 && !w.partage)
             Correction_d_un_poste_a_l_autre();
+        else if (r < 90 && w.partage)
+            Deux_postes_a_la_fois();
+        else if (r < 93 && changements < 4)
+            Demenagement_pendant_une_attente();
+        else if (r < 95)
+            Supplementee_activee();
         else
             Envoi_au_hasard();
     }
@@ -378,14 +578,10 @@ private:
         const QString premier = Poste_au_hasard();
         const QString second = premier == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
         if (parc.Panne(u.usine.rang).isEmpty()) parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang), "refus");
-        std::vector<Formule_vue> formules{{k, {}, courante[k]}};
-        if (k <= 2 && d.Chance(50)) formules.push_back({k, med, courante[k]});
-        Envoi(premier, usine, formules, true);
+        Envoi(premier, usine, Avec_supplementees({k}), true);
         m.Avance(60 * d.Entre(5, 60));
-        ++courante[k];
-        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
-        for (Formule_vue& f : formules) f.v = courante[k];
-        Envoi(second, usine, formules, true);
+        Corrige(k);
+        Envoi(second, usine, Avec_supplementees({k}), true);
         if (!d.Chance(60)) return;
         m.Avance(60 * d.Entre(5, 60));
         parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang));
@@ -477,8 +673,16 @@ private:
             if (!arrete.a_produire && !Produite_vraiment(f.k, derniere.v)) continue;
             formules.push_back(derniere);
         }
-        if (!formules.empty()) Envoi(poste, arrete.usine, formules, arrete.a_produire);
-        if (!produites.empty()) Envoi(poste, arrete.usine, produites, false);
+        // The command sends a formula with its supplemented formulas: by formula number.
+        std::vector<int> a_envoyer, a_renvoyer;
+        for (const Formule_vue& f : formules)
+            if (std::find(a_envoyer.begin(), a_envoyer.end(), f.k) == a_envoyer.end()) a_envoyer.push_back(f.k);
+        for (const Formule_vue& f : produites)
+            if (std::find(a_envoyer.begin(), a_envoyer.end(), f.k) == a_envoyer.end() &&
+                std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) == a_renvoyer.end())
+                a_renvoyer.push_back(f.k);
+        if (!a_envoyer.empty()) Envoi(poste, arrete.usine, Avec_supplementees(a_envoyer), arrete.a_produire);
+        if (!a_renvoyer.empty()) Envoi(poste, arrete.usine, Avec_supplementees(a_renvoyer), false);
         exemptes.clear();
     }
 
@@ -489,9 +693,13 @@ private:
     }
 
     // The formulas a send takes: the latest versions of one to three formulas, from "A produire"
-    // (versions not yet in production) or again from the produced ones.
+    // (versions not yet in production) or again from the produced ones, with their active
+    // supplemented formulas.
     std::vector<Formule_vue> Choix(bool& a_produire) {
         a_produire = d.Chance(80);
+        return Choix_de(a_produire);
+    }
+    std::vector<Formule_vue> Choix_de(bool a_produire) {
         std::vector<int> candidates;
         for (int k = 1; k <= nb_formules; ++k) {
             const int v = courante[k];
@@ -499,16 +707,38 @@ private:
             if (a_produire ? !Produite(k, v) : Produite_vraiment(k, v)) candidates.push_back(k);
         }
         d.Melange(candidates);
+        candidates.resize(size_t(std::min(int(candidates.size()), d.Entre(1, 3))));
+        return Avec_supplementees(candidates);
+    }
+
+    // The latest version of each formula, and of its supplemented formula while it is active: what
+    // the command sends of them.
+    std::vector<Formule_vue> Avec_supplementees(const std::vector<int>& ks) const {
         std::vector<Formule_vue> formules;
-        const int n = std::min(int(candidates.size()), d.Entre(1, 3));
-        for (int i = 0; i < n; ++i) {
-            const int k = candidates[size_t(i)];
-            // Formulas 1 and 2 have a supplemented formula, sent with them or alone.
-            const int genre = k <= 2 ? d.Entre(0, 2) : 0;
-            if (genre != 1) formules.push_back({k, {}, courante[k]});
-            if (genre != 0) formules.push_back({k, med, courante[k]});
+        for (const int k : ks) {
+            formules.push_back({k, {}, courante.at(k)});
+            if (const auto a = actives.find(k); a != actives.end() && a->second)
+                formules.push_back({k, med, courante.at(k)});
         }
         return formules;
+    }
+
+    // The lines of the list a send selects: each formula's version.
+    static std::vector<std::pair<int, int>> Versions(const std::vector<Formule_vue>& formules) {
+        std::vector<std::pair<int, int>> versions;
+        for (const Formule_vue& f : formules)
+            if (std::find(versions.begin(), versions.end(), std::pair{f.k, f.v}) == versions.end())
+                versions.emplace_back(f.k, f.v);
+        return versions;
+    }
+
+    // The formulator makes a new version of formula k (false: it has its last one).
+    bool Corrige(int k) {
+        if (courante[k] >= nb_versions) return false;
+        ++courante[k];
+        formulation::Version(foundation::OraDatabaseOrig, k, courante[k]);
+        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        return true;
     }
 
     void Envoi_au_hasard() {
@@ -527,12 +757,20 @@ private:
     }
 
     void Note_envoi(int usine, const std::vector<Formule_vue>& formules, const QString& message, bool arrete) {
+        Note_envoyees(usine, formules, arrete);
+        Note_dites(usine, formules, message, arrete);
+    }
+    // The formulas a send takes to each stage of the factory.
+    void Note_envoyees(int usine, const std::vector<Formule_vue>& formules, bool arrete) {
         for (const QString& etape : Etapes(usine))
-            for (const Formule_vue& f : formules) {
-                envois.push_back({evenement, {usine, etape}, f, arrete});
+            for (const Formule_vue& f : formules) envois.push_back({evenement, {usine, etape}, f, arrete});
+    }
+    // Those its user was told of, by name (a stopped send's user knows of them all).
+    void Note_dites(int usine, const std::vector<Formule_vue>& formules, const QString& message, bool arrete) {
+        for (const QString& etape : Etapes(usine))
+            for (const Formule_vue& f : formules)
                 if (arrete || message.contains(mois_formules::Affichee(f)))
                     dites.insert({usine, etape, f.k, f.supplementation, f.v});
-            }
     }
 
     QString Liste(const std::vector<Formule_vue>& formules) const {
@@ -541,12 +779,21 @@ private:
         return noms.join(QStringLiteral(", "));
     }
 
-    // A send, as the transfer command makes it: the RJE file written in the work folder, the
-    // dispatcher, the file removed, the message that ends the send shown.
-    void Envoi(const QString& poste, int usine, const std::vector<Formule_vue>& formules, bool a_produire) {
+    // A send through the transfer command, as the window makes it: the lines of the list selected,
+    // ">>>", its confirmation answered; no other question on an ordinary day. Gives the message that
+    // ends it.
+    QString Envoi(const QString& poste, int usine, const std::vector<Formule_vue>& choisies, bool a_produire) {
         Ouvre_si_besoin(poste, usine);
         Applique(w, poste, w.usines[size_t(usine)]);
-        formats::formules_a_produire = a_produire;
+        // What the opening finished (a stopped send sent again) may have taken a version out of the
+        // list: the user sends what it shows.
+        std::vector<Formule_vue> formules;
+        for (const Formule_vue& f : choisies)
+            if (a_produire ? !Produite(f.k, f.v) : Produite_vraiment(f.k, f.v)) formules.push_back(f);
+        if (formules.empty()) {
+            m.Note(QStringLiteral("poste %1 : la liste ne montre plus %2").arg(poste, Liste(choisies)));
+            return {};
+        }
         ++evenement;
         m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4")
                    .arg(poste, w.usines[size_t(usine)].nom,
@@ -554,8 +801,22 @@ private:
         const std::size_t depuis = m.Boites().size();
         std::array<int, nb_serveurs> muettes{};
         for (int r = 0; r < nb_serveurs; ++r) muettes[size_t(r)] = parc.Serveur(r).Connexions_muettes();
-        const QString rje = essai_envoi::Rje(Envoyees(formules), ++numero);
-        const transfer::Bilan_envoi bilan = transfer::Envoie_formules_usine(rje, false);
+        const QStringList fichiers_avant = Fichiers_de_travail(poste);
+        formula::details_elements_envoyes.clear();
+        QStringList inattendues;
+        m.Journee_ordinaire(false);
+        m.Fixe_reponses([&inattendues](const platform::Message& b) -> std::optional<platform::Reponse> {
+            if (Confirmation_du_transfert(b)) return platform::Reponse::Oui;
+            inattendues << b.texte;
+            return std::nullopt;
+        });
+        const QStringList absentes = Transfert(Versions(formules), a_produire);
+        m.Fixe_reponses({});
+        m.Journee_ordinaire(true);
+        if (!inattendues.isEmpty())
+            m.Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"").arg(inattendues.front()));
+        if (!absentes.isEmpty())
+            m.Echoue(QStringLiteral("la liste des formules ne montre pas %1").arg(absentes.join(QStringLiteral(", "))));
         // A hanging service costs the send one wait per address: a send reaches one address of each
         // server.
         for (int r = 0; r < nb_serveurs; ++r)
@@ -563,24 +824,53 @@ private:
                 m.Echoue(QStringLiteral("le serveur muet %1 a été attendu %2 fois pendant un seul envoi")
                              .arg(r)
                              .arg(parc.Serveur(r).Connexions_muettes() - muettes[size_t(r)]));
-        if (!platform::Efface_fichier(rje)) m.Echoue(QStringLiteral("fichier RJE de l'envoi non supprimé"));
-        const QString fin = transfer::Message_fin_transfert(bilan);
-        platform::MsgBox(fin, platform::Boutons::Ok,
-                         bilan.livre ? platform::Icone::Aucune : platform::Icone::Exclamation);
+        if (Fichiers_de_travail(poste) != fichiers_avant)
+            m.Echoue(QStringLiteral("fichier RJE de l'envoi non supprimé du dossier de travail"));
+        const QString fin = m.Boites().size() > depuis ? m.Boites().back().texte : QString();
         Fin_de_reprise(poste);
+        // Refused while another workstation's send of the work folder is under way: nothing left,
+        // its user knows.
+        if (fin.startsWith(QStringLiteral("Un autre envoi de formules se fait en ce moment"))) {
+            Apres(depuis);
+            return fin;
+        }
+        // Exactly the formulas chosen, with their active supplemented formulas.
+        std::vector<Formule_vue> portees;
+        for (const formula::Element_envoye& e : formula::details_elements_envoyes)
+            portees.push_back({e.cle.numero - 35000000, e.cle.supplementation, e.cle.version});
+        std::vector<Formule_vue> voulues = formules;
+        std::sort(portees.begin(), portees.end());
+        std::sort(voulues.begin(), voulues.end());
+        if (portees != voulues) {
+            std::vector<Formule_vue> p(portees.begin(), portees.end());
+            m.Echoue(QStringLiteral("l'envoi porte %1 au lieu de %2").arg(Liste(p), Liste(voulues)));
+        }
         Note_envoi(usine, formules, fin, false);
         Apres(depuis, usine);
+        return fin;
+    }
+
+    // The send's own work files of the workstation's work folder (a stopped send leaves its own).
+    QStringList Fichiers_de_travail(const QString& poste) const {
+        return QDir(w.Travail(poste)).entryList({QStringLiteral("RJE*.TMP")}, QDir::Files, QDir::Name);
     }
 
     void Correction(bool envoyee = false) {
         const int k = d.Entre(1, nb_formules);
-        if (courante[k] >= nb_versions) return;
-        ++courante[k];
-        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        if (!Corrige(k)) return;
         if (!envoyee && !d.Chance(60)) return;
-        std::vector<Formule_vue> formules{{k, {}, courante[k]}};
-        if (k <= 2 && d.Chance(50)) formules.push_back({k, med, courante[k]});
-        Envoi(Poste_au_hasard(), d.Entre(0, 1), formules, true);
+        Envoi(Poste_au_hasard(), d.Entre(0, 1), Avec_supplementees({k}), true);
+    }
+
+    // The formulator switches the supplemented formula of formula 1 or 2 off or on again: it leaves
+    // with its base formula only while it is active.
+    void Supplementee_activee() {
+        const int k = d.Entre(1, 2);
+        actives[k] = !actives[k];
+        formulation::Active_supplementee(foundation::OraDatabaseOrig, k, actives[k]);
+        m.Note(QStringLiteral("la formule supplémentée %1 est %2")
+                   .arg(mois_formules::Nom({k, med, courante[k]}),
+                        actives[k] ? QStringLiteral("réactivée") : QStringLiteral("désactivée")));
     }
 
     // "Forcer": the latest version of a formula that is not in production recorded as produced
@@ -596,19 +886,25 @@ private:
         ++evenement;
         m.Note(QStringLiteral("poste %1 force la formule %2/%3").arg(poste).arg(35000000 + k).arg(v));
         const std::size_t depuis = m.Boites().size();
-        transfer::Ligne_formule ligne;
-        ligne.description = QStringLiteral("F%1").arg(k);
-        ligne.numero = QString::number(35000000 + k);
-        ligne.version_affichee = QString::number(v);
-        ligne.version_interne = QString::number(10 * v);
+        // Its line of the list "A produire", selected.
+        const QStringList lignes =
+            transfer::Liste_formules(transfer::Etat_production::A_produire,
+                                     transfer::Tri_formules(transfer::Etat_production::A_produire, false), false);
+        QString choisie;
+        for (const QString& l : lignes) {
+            const transfer::Ligne_formule lue = transfer::Lit_ligne_formule(l);
+            if (lue.numero.toInt() == 35000000 + k && lue.version_affichee.toInt() == v) choisie = l;
+        }
+        if (choisie.isEmpty())
+            m.Echoue(QStringLiteral("la liste des formules ne montre pas %1/%2").arg(35000000 + k).arg(v));
         m.Journee_ordinaire(false);
         m.Fixe_reponses([](const platform::Message&) { return std::optional(platform::Reponse::Oui); });
-        transfer::Force_formules({transfer::Ligne_liste_formules(ligne)});
+        transfer::Force_formules({choisie});
         m.Fixe_reponses({});
         m.Journee_ordinaire(true);
         forcees.insert({k, v});
         // The formulator goes on with a new version.
-        if (courante[k] < nb_versions) ++courante[k];
+        Corrige(k);
         Apres(depuis);
     }
 
@@ -650,18 +946,59 @@ private:
         parc.Regle(m, r, parc.Genre(r), panne);
     }
 
-    // A workstation killed at a marked step of a send, started again later.
+    // Whether a send to the factory uploads anything (its factory stage, or its management stage in
+    // mode 2, goes by FTP).
+    bool A_une_etape_ftp(int usine) const {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        return u.usine.genre == QLatin1String("FTP") || (u.mode == 2 && u.gestion.genre == QLatin1String("FTP"));
+    }
+
+    // A piece's arguments: the world, the workstation, the factory, the send's versions, where its
+    // boxes go, and the month's clock.
+    QJsonObject Arguments_piece(const QString& poste, int usine, const std::vector<Formule_vue>& formules,
+                                bool a_produire, const QString& boites) const {
+        QJsonArray versions;
+        for (const auto& [k, v] : Versions(formules)) versions.append(QJsonObject{{"k", k}, {"v", v}});
+        return {{"monde", Json(w)},
+                {"poste", poste},
+                {"usine", usine},
+                {"a_produire", a_produire},
+                {"formules", versions},
+                {"boites", boites},
+                {"instant", m.Maintenant().toString(Qt::ISODateWithMs)}};
+    }
+
+    // The boxes a workstation started apart showed, into the month's journal; a question there, but
+    // the transfer's confirmation, is one on an ordinary day.
+    Boites_du_poste Boites_de(const QString& poste, const QString& fichier) {
+        const Boites_du_poste vues = Lit_boites(fichier);
+        for (const QString& t : vues.textes)
+            m.Note(QStringLiteral("boîte du poste %1 : \"%2\"")
+                       .arg(poste, QString(t).replace('\n', QStringLiteral(" / "))));
+        if (!vues.questions.isEmpty())
+            m.Echoue(QStringLiteral("question posée un jour ordinaire au poste %1 : \"%2\"")
+                         .arg(poste, vues.questions.front()));
+        return vues;
+    }
+
+    // A workstation killed at a marked step of a send, started again later. A stop the send did not
+    // reach (it ran to its end first) is tried again later in the month.
     void Arret() {
-        arret_prevu = -1;
+        arret_manque = false;
         bool a_produire = true;
         std::vector<Formule_vue> formules = Choix(a_produire);
         if (formules.empty()) return;
         const QString poste = Poste_au_hasard();
         const int usine = d.Entre(0, 1);
+        // Steps the send reaches: a production date only from "A produire", an upload only where a
+        // stage goes by FTP.
+        std::vector<QString> arrets{QStringLiteral("note")};
+        if (a_produire) arrets.insert(arrets.end(), {QStringLiteral("production"), QStringLiteral("production")});
+        if (A_une_etape_ftp(usine)) arrets.push_back(QStringLiteral("ftp"));
+        const QString arret = d.Parmi(arrets);
+        // Most often the first: a send reaches its first upload, production date or note.
+        const int rang = d.Chance(70) ? 1 : 2;
         Ouvre_si_besoin(poste, usine);
-        const QString arret = d.Parmi(std::vector<QString>{QStringLiteral("production"), QStringLiteral("production"),
-                                                           QStringLiteral("ftp"), QStringLiteral("note")});
-        const int rang = d.Entre(1, 2);
         // A stop between delivery and production: the factory's servers take the send that moment.
         if (arret == QLatin1String("production")) {
             const Usine_mois& u = w.usines[size_t(usine)];
@@ -675,24 +1012,29 @@ private:
         m.Note(QStringLiteral("poste %1 envoie à %2 : %3, et s'arrête net (%4, %5)")
                    .arg(poste, w.usines[size_t(usine)].nom, Liste(formules), arret)
                    .arg(rang));
-        const QJsonObject o{{"monde", Json(w)},
-                            {"poste", poste},
-                            {"usine", usine},
-                            {"a_produire", a_produire},
-                            {"arret", arret},
-                            {"rang", rang},
-                            {"numero", ++numero},
-                            {"marque", w.dossier + QStringLiteral("arret")},
-                            {"formules", [&] {
-                                 QJsonArray a;
-                                 for (const Formule_vue& f : formules)
-                                     a.append(QJsonObject{{"k", f.k}, {"v", f.v}, {"s", f.supplementation}});
-                                 return a;
-                             }()}};
+        const QString boites = w.dossier + QStringLiteral("boites-%1").arg(evenement);
+        QJsonObject o = Arguments_piece(poste, usine, formules, a_produire, boites);
+        o["arret"] = arret;
+        o["rang"] = rang;
+        o["marque"] = w.dossier + QStringLiteral("arret");
         const std::size_t depuis = m.Boites().size();
-        Arrete_au_point(m, QStringLiteral("mois_formules_envoi"),
-                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
-                        w.dossier + QStringLiteral("arret"));
+        ++arrets_prevus;
+        const bool fait = Arrete_au_point(m, QStringLiteral("mois_formules_envoi"),
+                                          {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
+                                          w.dossier + QStringLiteral("arret"));
+        const Boites_du_poste vues = Boites_de(poste, boites);
+        if (!fait) {
+            // A send like any other, its user told how it ended.
+            m.Note(QStringLiteral("l'arrêt n'a pas eu lieu : il sera tenté de nouveau"));
+            arret_manque = true;
+            Fin_de_reprise(poste);
+            Note_envoi(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
+            Apres(depuis, usine, vues.textes);
+            return;
+        }
+        ++arrets_faits;
+        ++arrets_du_mois;
+        arret_prevu = --arrets_restants > 0 ? jour_ouvre() + d.Entre(1, 5) : -1;
         // Its RJE file stays in the work folder, as a stopped send leaves it. What it held may be
         // anywhere on its way, or nowhere yet: its user knows it stopped, and sends it again.
         a_relancer.insert(poste);
@@ -704,7 +1046,7 @@ private:
         // Delivered before the stop: the production dates wait for the restart.
         for (const Formule_vue& f : recues.Recues_pendant({usine, usine_etape}, evenement))
             en_reprise.insert({f.k, f.v});
-        Verifie(depuis, -1);
+        Verifie(depuis, -1, vues.textes);
         // Meanwhile, another workstation sends a correction of one of those formulas: most often one
         // the stopped send delivered and left without its production date, which the restart finds
         // overtaken.
@@ -713,14 +1055,110 @@ private:
             for (const Formule_vue& f : formules)
                 if (!Produite(f.k, f.v)) sans_date.push_back(f);
             const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
-            if (courante[f.k] < nb_versions) {
-                ++courante[f.k];
-                m.Note(
-                    QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + f.k).arg(courante[f.k]));
+            if (Corrige(f.k))
                 Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine,
-                      {{f.k, {}, courante[f.k]}}, true);
-            }
+                      Avec_supplementees({f.k}), true);
         }
+    }
+
+    // Two workstations of the shared work folder send at once: A's send is held at its first upload
+    // while B sends. One send at a time takes the folder's queue: B's is refused whole, said, and B's
+    // user sends again once A's send is over; A's goes on as if alone.
+    void Deux_postes_a_la_fois() {
+        bool a_produire = true;
+        const std::vector<Formule_vue> formules = Choix(a_produire);
+        const int usine = d.Entre(0, 1);
+        // Not while a stopped workstation is to start again: its restart sends on its own.
+        if (formules.empty() || !A_une_etape_ftp(usine) || !a_relancer.empty()) return;
+        bool b_produire = true;
+        const std::vector<Formule_vue> formules_b = Choix(b_produire);
+        const int usine_b = d.Entre(0, 1);
+        Ouvre_si_besoin(QStringLiteral("A"), usine);
+        ++evenement;
+        m.Note(QStringLiteral("poste A envoie à %1%2 : %3, retenu à son premier envoi FTP")
+                   .arg(w.usines[size_t(usine)].nom,
+                        a_produire ? QString() : QStringLiteral(" (formules déjà produites)"), Liste(formules)));
+        const QString racine = w.dossier + QStringLiteral("retenu-%1").arg(evenement);
+        const QString marque = racine + QStringLiteral(".marque"), reprise = racine + QStringLiteral(".reprise"),
+                      fin = racine + QStringLiteral(".fin"), boites = racine + QStringLiteral(".boites");
+        QJsonObject o = Arguments_piece(QStringLiteral("A"), usine, formules, a_produire, boites);
+        o["arret"] = QStringLiteral("retenu");
+        o["marque"] = marque;
+        o["reprise"] = reprise;
+        o["fin"] = fin;
+        const std::size_t depuis = m.Boites().size();
+        // Sent from now on, as the workstation goes: its user is told at the end.
+        Note_envoyees(usine, formules, false);
+        for (const Formule_vue& f : formules) en_cours.insert({usine, f});
+        testsupport::Enfant a(QStringLiteral("mois_formules_envoi"),
+                              {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))});
+        if (!a.Attend(marque)) m.Echoue(QStringLiteral("le poste A a fini avant son envoi : ") + a.Sortie());
+        const bool retenu = testsupport::Lit_fichier(marque).trimmed() != "fini";
+        bool refuse = false;
+        if (retenu && !formules_b.empty()) {
+            m.Note(QStringLiteral("poste A retenu au milieu de son envoi : le poste B envoie"));
+            refuse = Envoi(QStringLiteral("B"), usine_b, formules_b, b_produire)
+                         .startsWith(QStringLiteral("Un autre envoi de formules se fait en ce moment"));
+        }
+        testsupport::Ecrit_fichier(reprise, "go");
+        if (!a.Attend(fin)) m.Echoue(QStringLiteral("le poste A n'a pas fini son envoi : ") + a.Sortie());
+        // Ended without its mark's process number: the program it held has finished.
+        a.Tue();
+        m.Note(retenu ? QStringLiteral("poste A : fin de son envoi")
+                      : QStringLiteral("poste A : envoi fini sans envoi FTP, le poste B n'a pas eu à attendre"));
+        const Boites_du_poste vues = Boites_de(QStringLiteral("A"), boites);
+        Fin_de_reprise(QStringLiteral("A"));
+        en_cours.clear();
+        Note_dites(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
+        Apres(depuis, usine, vues.textes);
+        if (!refuse) return;
+        m.Avance(60 * d.Entre(1, 10));
+        bool relance_produire = true;
+        const std::vector<Formule_vue> relance = Choix(relance_produire);
+        if (!relance.empty()) Envoi(QStringLiteral("B"), usine_b, relance, relance_produire);
+    }
+
+    // Friday the factory's server is down: a version waits for its address. That day the factory
+    // moves (another server, or another folder of its server), not up yet either; the formulator
+    // corrects the formula and the correction waits for the new address. Most often the servers are
+    // back by the next send: the correction alone reaches the factory, its older version is
+    // withdrawn.
+    void Demenagement_pendant_une_attente() {
+        const int usine = d.Entre(0, 1);
+        Usine_mois& u = w.usines[size_t(usine)];
+        if (u.usine.genre != QLatin1String("FTP")) return;
+        std::vector<int> candidates;
+        for (int k = 1; k <= nb_formules; ++k)
+            if (courante[k] < nb_versions && !forcees.count({k, courante[k]}) && !Produite(k, courante[k]))
+                candidates.push_back(k);
+        if (candidates.empty()) return;
+        const int k = d.Parmi(candidates);
+        const QString poste = Poste_au_hasard();
+        const int ancien = u.usine.rang;
+        if (parc.Panne(ancien).isEmpty()) parc.Regle(m, ancien, parc.Genre(ancien), "refus");
+        Envoi(poste, usine, Avec_supplementees({k}), true);
+        m.Avance(60 * d.Entre(5, 60));
+        ++changements;
+        if (d.Chance(50))
+            u.usine.rang = u.usine.rang == usine ? 3 + usine : usine;
+        else
+            u.usine.dossier = u.usine.dossier.isEmpty() ? QStringLiteral("autre") : QString();
+        QDir().mkpath(parc.Serveur(u.usine.rang).Racine() + u.usine.dossier);
+        m.Note(QStringLiteral("l'usine %1 envoie désormais ses formules au serveur %2%3")
+                   .arg(u.nom)
+                   .arg(u.usine.rang)
+                   .arg(u.usine.dossier.isEmpty() ? QString() : QLatin1Char('/') + u.usine.dossier));
+        if (parc.Panne(u.usine.rang).isEmpty()) parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang), "refus");
+        if (!Corrige(k)) return;
+        Envoi(poste, usine, Avec_supplementees({k}), true);
+        if (!d.Chance(70)) return;
+        m.Avance(60 * d.Entre(5, 60));
+        for (const int r : {ancien, u.usine.rang}) parc.Regle(m, r, parc.Genre(r));
+        bool a_produire = true;
+        std::vector<Formule_vue> autres;
+        for (const Formule_vue& f : Choix(a_produire))
+            if (f.k != k) autres.push_back(f);
+        if (!autres.empty()) Envoi(poste, usine, autres, a_produire);
     }
 
     // The end of the month: the servers back, every workstation sends to every factory. A server
@@ -746,6 +1184,7 @@ private:
             for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
                 for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
         }
+        m.Note(QStringLiteral("fin du mois : %1 arrêt(s) de poste").arg(arrets_du_mois));
         Verifie_fin();
     }
 
@@ -753,45 +1192,57 @@ private:
         m.Avance(600);
         bool a_produire = true;
         std::vector<Formule_vue> formules = Choix(a_produire);
-        if (formules.empty()) formules = {{1, {}, courante[1]}};
-        Envoi(poste, usine, formules, a_produire);
+        if (formules.empty()) formules = Choix_de(a_produire = !a_produire);
+        // Nothing to send either way: a formula is corrected, to send.
+        for (int k = 1; formules.empty() && k <= nb_formules; ++k)
+            if (Corrige(k)) formules = Avec_supplementees({k}), a_produire = true;
+        if (!formules.empty()) Envoi(poste, usine, formules, a_produire);
     }
 
-    // What the factories' systems find after an event: the files under their names on their
-    // servers, what their upload hooks took, the mails, the shared folders.
+    // Whether the server renames the files it receives (a file only shows under its name whole).
+    bool Renomme(int r) const {
+        const QByteArray mots = parc.Genre(r).mots;
+        return !mots.contains("depot") && !mots.contains("emporte") && !mots.contains("sans-renommage") &&
+               !mots.contains("renommage-interdit");
+    }
+
+    // What the factories' systems find after an event: each file that came under their names on
+    // their servers, as the servers' journals tell it (two uploads are two receptions), what their
+    // upload hooks took, the mails, the shared folders.
     void Lis() {
         QStringList fautes;
         for (int r = 0; r < nb_serveurs; ++r) {
-            const testsupport::Serveur_ftp& s = parc.Serveur(r);
-            for (const QString& racine : {s.Racine(), s.Emportes()}) {
-                QDirIterator it(racine, QDir::Files, QDirIterator::Subdirectories);
-                while (it.hasNext()) {
-                    const QString chemin = it.next();
-                    const QString nom = it.fileName();
-                    if (nom.startsWith(QLatin1Char('.'))) continue;
-                    if (nom.startsWith(QLatin1String("pirandel-"))) {
-                        if (racine == s.Emportes() && lus.Nouveau(chemin)) ++temporaires_emportes[r];
-                        continue;
-                    }
-                    int usine = -1;
-                    QString etape = usine_etape;
-                    if (r == 2) {
-                        etape = gestion_etape;
-                        usine = nom.startsWith(QLatin1String("GNORD"))  ? 0
-                                : nom.startsWith(QLatin1String("GSUD")) ? 1
-                                                                        : -1;
-                    } else {
-                        usine = r % 3;
-                    }
-                    if (usine < 0) {
-                        fautes << QStringLiteral("fichier inattendu sur le serveur %1 : %2").arg(r).arg(chemin);
-                        continue;
-                    }
-                    if (!lus.Nouveau(chemin)) continue;
-                    const bool supplementaire = nom == w.usines[size_t(usine)].nom + QStringLiteral(".RJE");
-                    fautes << recues.Recoit({usine, etape}, chemin, testsupport::Lit_fichier(chemin), !supplementaire,
-                                            evenement);
+            for (const mois_formules::Arrivee_ftp& a : journaux[size_t(r)].Nouvelles(parc.Serveur(r))) {
+                const QString nom = a.Fichier();
+                if (nom.startsWith(QLatin1Char('.'))) continue;
+                if (nom.startsWith(QLatin1String("pirandel-"))) {
+                    if (a.emportee) ++temporaires_emportes[r];
+                    continue;
                 }
+                // Taken by the upload hook as it came: read when it was received.
+                if (a.emportee) continue;
+                int usine = -1;
+                QString etape = usine_etape;
+                if (r == 2) {
+                    etape = gestion_etape;
+                    usine = nom.startsWith(QLatin1String("GNORD")) ? 0 : nom.startsWith(QLatin1String("GSUD")) ? 1 : -1;
+                } else {
+                    usine = r % 3;
+                }
+                const QString ou = QStringLiteral("serveur %1 : %2").arg(r).arg(a.nom);
+                if (usine < 0) {
+                    fautes << QStringLiteral("fichier inattendu sur le ") + ou;
+                    continue;
+                }
+                // A server that takes files under their final name may show one cut short while it
+                // comes (removed at once where it can be, else replaced by the next upload): what the
+                // factory holds is the file that follows.
+                if (!Renomme(r) && (a.coupee || !mois_formules::Formules_du_fichier(a.contenu))) {
+                    m.Note(QStringLiteral("fichier coupé sous son nom sur le %1 (serveur qui ne renomme pas)").arg(ou));
+                    continue;
+                }
+                const bool supplementaire = nom == w.usines[size_t(usine)].nom + QStringLiteral(".RJE");
+                fautes << recues.Recoit({usine, etape}, ou, a.contenu, !supplementaire, evenement);
             }
         }
         for (int usine = 0; usine < 2; ++usine) {
@@ -846,10 +1297,11 @@ private:
         return attente;
     }
 
-    // After an event: what the factories received, then the checks.
-    void Apres(std::size_t depuis, int usine_envoi = -1) {
+    // After an event: what the factories received, then the checks; `ailleurs`: what a workstation
+    // started apart showed.
+    void Apres(std::size_t depuis, int usine_envoi = -1, const QStringList& ailleurs = {}) {
         Lis();
-        Verifie(depuis, usine_envoi);
+        Verifie(depuis, usine_envoi, ailleurs);
     }
 
     // What the factories must be able to trust after every event:
@@ -861,8 +1313,9 @@ private:
     //   rightly withdrawn (forced, or a newer version in production);
     // - a factory's confirmation mail names every formula it received with the send;
     // - what a finished stopped send says was put into production is;
+    // - a file a send says waits for its server is in the folder it names;
     // - no question on an ordinary day.
-    void Verifie(std::size_t depuis, int usine_envoi) {
+    void Verifie(std::size_t depuis, int usine_envoi, const QStringList& ailleurs = {}) {
         const auto production = En_production();
         for (const auto& [cle, date] : production) {
             const bool marque = date.startsWith(QLatin1String("2000-01-01"));
@@ -897,7 +1350,7 @@ private:
             for (const Formule_vue& f : derniere) {
                 if (recues.Version_tenue(etape, f.k, f.supplementation) >= f.v) continue;
                 if (forcees.count({f.k, f.v}) || Plus_recente_produite(f.k, f.v)) continue;
-                if (exemptes.count({usine, f})) continue;
+                if (exemptes.count({usine, f}) || en_cours.count({usine, f})) continue;
                 if (!attente.count({w.usines[size_t(usine)].code, nom_etape, f}))
                     m.Echoue(QStringLiteral("%1 envoyée à %2 (%3) n'y est pas et n'attend dans aucune file")
                                  .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, nom_etape));
@@ -933,11 +1386,29 @@ private:
                                  .arg(w.usines[size_t(usine_envoi)].nom, mois_formules::Affichee(f)));
         confirmations[0].clear();
         confirmations[1].clear();
-        for (const QString& texte : m.Textes_depuis(depuis)) {
+        for (const QString& texte : m.Textes_depuis(depuis) + ailleurs) {
             Verifie_reprise(texte);
             Verifie_refus_de_renommer(texte);
+            Verifie_attentes_dites(texte);
         }
         m.Verifie_sans_question();
+    }
+
+    // A file said to wait for its server's next send waits in the folder named: a user told so
+    // relies on it leaving by itself (a file another send took meanwhile would have him send again).
+    void Verifie_attentes_dites(const QString& texte) {
+        static const QRegularExpression dite(
+            QStringLiteral("(?:le fichier (\\S+) n'a pas été envoyé\\. Il attend|les fichiers (.+?) n'ont pas été "
+                           "envoyés\\. Ils attendent) dans (\\S+) et partir"));
+        for (auto it = dite.globalMatch(texte); it.hasNext();) {
+            const auto c = it.next();
+            const QStringList noms =
+                c.captured(1).isEmpty() ? c.captured(2).split(QStringLiteral(", ")) : QStringList{c.captured(1)};
+            for (const QString& nom : noms)
+                if (!QFileInfo::exists(c.captured(3) + nom))
+                    m.Echoue(
+                        QStringLiteral("un envoi dit que %1 attend dans %2, où il n'est pas").arg(nom, c.captured(3)));
+        }
     }
 
     // A server said to refuse renames for good is one that does (a rename refused once, the file in
@@ -1064,10 +1535,15 @@ private:
     std::set<std::pair<int, Formule_vue>> exemptes;  // its formulas, until it is sent again
     std::map<int, int> temporaires_emportes;
     std::array<QString, 2> confirmations;
+    std::set<std::pair<int, Formule_vue>> en_cours;  // a held workstation's send, until it ends
+    std::map<int, bool> actives;  // the supplemented formulas of formulas 1 and 2 that leave with them
+    std::array<mois_formules::Journal_lu, nb_serveurs> journaux;
     int evenement = 0;
-    int numero = 1000;
     int changements = 0;
     int arret_prevu = -1;
+    int arrets_du_mois = 0;
+    int arrets_restants = 0;
+    bool arret_manque = false;
 };
 
 void Mois_de(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp) {
@@ -1090,7 +1566,11 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
     Serveurs s;
     ASSERT_TRUE(s.smtp.Demarre());
     for (int r = 0; r < nb_serveurs; ++r) ASSERT_TRUE(s.parc.Serveur(r).Demarre());
+    arrets_prevus = arrets_faits = 0;
     Joue(QStringLiteral("formules"), graines, debut_mois, [&](Mois& m) { Mois_de(m, s.parc, s.smtp); });
+    std::printf("Mois formules : %d arrêt(s) de poste tenté(s), %d fait(s) à leur étape\n", arrets_prevus,
+                arrets_faits);
+    std::fflush(stdout);
 }
 
 TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
