@@ -378,7 +378,8 @@ QString Programmes_ftp_retenus(const QString& marque, const QString& reprise) {
 
 // A workstation started apart that sends through the transfer command, its boxes noted in the file
 // `boites`. Killed at a marked step: at a production date ("production"), while an upload hangs
-// ("ftp"), at a note of the versions sent ("note"). Or held at its first upload ("retenu") until the
+// ("ftp"), at a note of the versions sent ("note"), at the note of a stage's files put to wait
+// ("note_attente"). Or held at its first upload ("retenu") until the
 // month lets it go on: it then notes its end in the file `fin` (and the mark, if it was never held)
 // and waits there to be ended.
 const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", [](const QStringList& arguments) {
@@ -396,6 +397,11 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", []
     else if (arret == QLatin1String("note"))
         foundation::base_usines = std::make_shared<Connexion_arretee>(foundation::base_usines,
                                                                       QStringLiteral("FORMULE_ENVOYEE"), rang, marque);
+    // At the note that a stage's files wait or were delivered, its first statement: the files put to
+    // wait are in the queue, those they replace not yet out of it.
+    else if (arret == QLatin1String("note_attente"))
+        foundation::base_usines = std::make_shared<Connexion_arretee>(
+            foundation::base_usines, QStringLiteral("Select VERSION, ETAT from"), rang, marque);
     else if (arret == QLatin1String("ftp"))
         foundation::repertoire_programme = Programmes_ftp_arretes(QStringLiteral("ftp://"), rang, marque);
     else if (arret == QLatin1String("retenu"))
@@ -802,6 +808,7 @@ private:
         std::array<int, nb_serveurs> muettes{};
         for (int r = 0; r < nb_serveurs; ++r) muettes[size_t(r)] = parc.Serveur(r).Connexions_muettes();
         const QStringList fichiers_avant = Fichiers_de_travail(poste);
+        const auto attendaient = En_attente(w.Travail(poste));
         formula::details_elements_envoyes.clear();
         QStringList inattendues;
         m.Journee_ordinaire(false);
@@ -847,7 +854,33 @@ private:
         }
         Note_envoi(usine, formules, fin, false);
         Apres(depuis, usine);
+        Verifie_attentes_parties(attendaient, w.Travail(poste), usine, formules, fin);
         return fin;
+    }
+
+    // A formula that waited in the work folder for the factory's stage and left the queue with the
+    // send reached the stage (it holds that version, or a newer one), or the user was told why not,
+    // or it was overtaken: a newer version of it waited too, or the send carried it itself (the
+    // user's choice stands). Nothing waiting leaves unsaid.
+    void Verifie_attentes_parties(const std::set<std::tuple<int, QString, Formule_vue>>& attendaient,
+                                  const QString& travail, int usine, const std::vector<Formule_vue>& formules,
+                                  const QString& fin) {
+        const int code = w.usines[size_t(usine)].code;
+        const auto attendent = En_attente(travail);
+        for (const auto& [u, etape, f] : attendaient) {
+            if (u != code || attendent.count({u, etape, f})) continue;
+            if (recues.Version_tenue({usine, etape}, f.k, f.supplementation) >= f.v) continue;
+            if (fin.contains(mois_formules::Affichee(f))) continue;
+            bool depassee = false;
+            for (const auto& [u2, etape2, g] : attendaient)
+                depassee |=
+                    u2 == u && etape2 == etape && g.k == f.k && g.supplementation == f.supplementation && g.v > f.v;
+            for (const Formule_vue& g : formules) depassee |= g.k == f.k && g.supplementation == f.supplementation;
+            if (depassee) continue;
+            m.Echoue(QStringLiteral("%1, qui attendait l'envoi vers %2 (%3), a quitté la file sans y arriver ni que "
+                                    "l'utilisateur le sache")
+                         .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, etape));
+        }
     }
 
     // The send's own work files of the workstation's work folder (a stopped send leaves its own).
@@ -998,6 +1031,30 @@ private:
         const QString arret = d.Parmi(arrets);
         // Most often the first: a send reaches its first upload, production date or note.
         const int rang = d.Chance(70) ? 1 : 2;
+        const bool fait = Arret_de(poste, usine, formules, a_produire, arret, rang);
+        if (!fait) {
+            arret_manque = true;
+            return;
+        }
+        arret_prevu = --arrets_restants > 0 ? jour_ouvre() + d.Entre(1, 5) : -1;
+        // Meanwhile, another workstation sends a correction of one of those formulas: most often one
+        // the stopped send delivered and left without its production date, which the restart finds
+        // overtaken.
+        if (!w.partage && d.Chance(arret == QLatin1String("production") ? 85 : 50)) {
+            std::vector<Formule_vue> sans_date;
+            for (const Formule_vue& f : formules)
+                if (!Produite(f.k, f.v)) sans_date.push_back(f);
+            const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
+            if (Corrige(f.k))
+                Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine,
+                      Avec_supplementees({f.k}), true);
+        }
+    }
+
+    // The send of `formules` by `poste`, killed at the step `arret`, its `rang`-th. False when the
+    // send ran to its end first: a send like any other, its user told how it ended.
+    bool Arret_de(const QString& poste, int usine, const std::vector<Formule_vue>& formules, bool a_produire,
+                  const QString& arret, int rang) {
         Ouvre_si_besoin(poste, usine);
         // A stop between delivery and production: the factory's servers take the send that moment.
         if (arret == QLatin1String("production")) {
@@ -1024,17 +1081,14 @@ private:
                                           w.dossier + QStringLiteral("arret"));
         const Boites_du_poste vues = Boites_de(poste, boites);
         if (!fait) {
-            // A send like any other, its user told how it ended.
             m.Note(QStringLiteral("l'arrêt n'a pas eu lieu : il sera tenté de nouveau"));
-            arret_manque = true;
             Fin_de_reprise(poste);
             Note_envoi(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
             Apres(depuis, usine, vues.textes);
-            return;
+            return false;
         }
         ++arrets_faits;
         ++arrets_du_mois;
-        arret_prevu = --arrets_restants > 0 ? jour_ouvre() + d.Entre(1, 5) : -1;
         // Its RJE file stays in the work folder, as a stopped send leaves it. What it held may be
         // anywhere on its way, or nowhere yet: its user knows it stopped, and sends it again.
         a_relancer.insert(poste);
@@ -1047,18 +1101,7 @@ private:
         for (const Formule_vue& f : recues.Recues_pendant({usine, usine_etape}, evenement))
             en_reprise.insert({f.k, f.v});
         Verifie(depuis, -1, vues.textes);
-        // Meanwhile, another workstation sends a correction of one of those formulas: most often one
-        // the stopped send delivered and left without its production date, which the restart finds
-        // overtaken.
-        if (!w.partage && d.Chance(arret == QLatin1String("production") ? 85 : 50)) {
-            std::vector<Formule_vue> sans_date;
-            for (const Formule_vue& f : formules)
-                if (!Produite(f.k, f.v)) sans_date.push_back(f);
-            const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
-            if (Corrige(f.k))
-                Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine,
-                      Avec_supplementees({f.k}), true);
-        }
+        return true;
     }
 
     // Two workstations of the shared work folder send at once: A's send is held at its first upload
@@ -1094,6 +1137,9 @@ private:
                               {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))});
         if (!a.Attend(marque)) m.Echoue(QStringLiteral("le poste A a fini avant son envoi : ") + a.Sortie());
         const bool retenu = testsupport::Lit_fichier(marque).trimmed() != "fini";
+        // What A's send delivered before it was held (its management stage) is of its send.
+        const int evenement_a = evenement;
+        Lis();
         bool refuse = false;
         if (retenu && !formules_b.empty()) {
             m.Note(QStringLiteral("poste A retenu au milieu de son envoi : le poste B envoie"));
@@ -1110,7 +1156,10 @@ private:
         Fin_de_reprise(QStringLiteral("A"));
         en_cours.clear();
         Note_dites(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
+        const int evenement_b = evenement;
+        evenement = evenement_a;
         Apres(depuis, usine, vues.textes);
+        evenement = evenement_b;
         if (!refuse) return;
         m.Avance(60 * d.Entre(1, 10));
         bool relance_produire = true;
@@ -1150,15 +1199,30 @@ private:
                    .arg(u.usine.dossier.isEmpty() ? QString() : QLatin1Char('/') + u.usine.dossier));
         if (parc.Panne(u.usine.rang).isEmpty()) parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang), "refus");
         if (!Corrige(k)) return;
-        Envoi(poste, usine, Avec_supplementees({k}), true);
-        if (!d.Chance(70)) return;
+        // On a shared work folder the correction's send is sometimes stopped dead once its file waits
+        // for the new address, before the older one left the queue: the other workstation's next
+        // send finds both waiting.
+        QString suivant = poste;
+        if (w.partage && a_relancer.empty() && d.Chance(50)) {
+            const int rang = u.mode == 2 ? 2 : 1;
+            if (Arret_de(poste, usine, Avec_supplementees({k}), true, QStringLiteral("note_attente"), rang))
+                suivant = poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+        } else {
+            Envoi(poste, usine, Avec_supplementees({k}), true);
+        }
+        if (!d.Chance(85)) return;
+        // The next send, of another formula, takes both waiting versions.
         m.Avance(60 * d.Entre(5, 60));
         for (const int r : {ancien, u.usine.rang}) parc.Regle(m, r, parc.Genre(r));
-        bool a_produire = true;
-        std::vector<Formule_vue> autres;
-        for (const Formule_vue& f : Choix(a_produire))
-            if (f.k != k) autres.push_back(f);
-        if (!autres.empty()) Envoi(poste, usine, autres, a_produire);
+        std::vector<int> autres;
+        for (int j = 1; j <= nb_formules; ++j)
+            if (j != k && !forcees.count({j, courante[j]}) && !Produite(j, courante[j])) autres.push_back(j);
+        if (autres.empty()) {
+            const int j = k % nb_formules + 1;
+            if (!Corrige(j)) return;
+            autres.push_back(j);
+        }
+        Envoi(suivant, usine, Avec_supplementees({d.Parmi(autres)}), true);
     }
 
     // The end of the month: the servers back, every workstation sends to every factory. A server
@@ -1271,9 +1335,11 @@ private:
     }
 
     // The formulas waiting in every queue of every work folder: (factory code, stage, formula).
-    std::set<std::tuple<int, QString, Formule_vue>> En_attente() const {
+    // Those of one work folder only, when `travail` names it.
+    std::set<std::tuple<int, QString, Formule_vue>> En_attente(const QString& travail = {}) const {
         std::set<std::tuple<int, QString, Formule_vue>> attente;
         for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("commun")}) {
+            if (!travail.isEmpty() && w.dossier + poste + QStringLiteral("/TEMP/TEMP35/") != travail) continue;
             const QString racine = w.dossier + poste + QStringLiteral("/TEMP/TEMP35/AttenteFTP/");
             for (const QString& adresse : QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
                 const QString dossier = racine + adresse + QLatin1Char('/');
