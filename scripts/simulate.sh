@@ -57,7 +57,9 @@ for r in "${routes[@]}"; do
   echecs=$( (grep -h "^Graines en échec" "$journaux/$r".* || true) | sed 's/^Graines en échec : //' | tr '\n' ',' |
     sed 's/,$//')
   jouees=$( (grep -h "graine(s) jouée(s)" "$journaux/$r".* || true) | awk '{s += $4} END {print s + 0}')
-  echo "Mois $r : $jouees graine(s) jouée(s) ($intervalle) en $((fin - debut)) s sur $processus processus"
+  arrets=$( (grep -h "arrêt(s) de poste" "$journaux/$r".* || true) |
+    awk '{f += $4; t += $(NF - 1)} END {print f + 0 " arrêt(s) de poste fait(s) sur " t + 0 " tenté(s)"}')
+  echo "Mois $r : $jouees graine(s) jouée(s) ($intervalle) en $((fin - debut)) s sur $processus processus, $arrets"
   if [ -n "$echecs" ]; then
     statut=1
     for f in "$journaux/$r".*; do grep -q "^Graines en échec" "$f" && grep -v "^\[" "$f"; done || true

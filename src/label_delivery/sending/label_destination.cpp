@@ -398,6 +398,23 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     Journal_livraisons& journal = *e.journal;
     // On the disk at once when the journal is written again below, before anything leaves.
     journal.Rassemble_notes();
+    // A file a stopped sending added labels to, which reached its destination: its labels' deliveries
+    // are noted one after the other once it did, and one of them noted is the file delivered with
+    // all of them. Those the stop left unnoted are noted now, as delivered there: none is added to
+    // that file again.
+    for (const auto& [chemin, ajout] : journal.Ajouts()) {
+        const Copie_notee* livree = nullptr;
+        for (const QString& id : ajout.copies)
+            if (const Copie_notee* c = journal.Copie(id); c && c->livree.contains(ajout.destination)) livree = c;
+        if (!livree) continue;
+        const QString preuve = livree->preuves.value(ajout.destination);
+        for (const QString& id : ajout.copies)
+            if (const Copie_notee* c = journal.Copie(id);
+                c && !c->Tenue_par(ajout.destination) && !journal.Note_livree(id, ajout.destination, preuve)) {
+                Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
+                return false;
+            }
+    }
     QStringList noms = destinations.keys();
     noms.sort();
     // The copies already done with: said by what became of them.
@@ -1379,13 +1396,16 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
         if (document) Document_commerciaux(e, lignes);
     };
     // A label whose file was copied into the destination folder; false when that copy reaches no
-    // one (the waste folder, no mail carrying it): the label file then stays where it is.
+    // one (the waste folder, no mail carrying it): the label file then stays where it is. Its
+    // document for the representatives waits for the note of its delivery (Document_commerciaux once
+    // Note_livraison is made): a document that cannot be written shows a box, and its mail may hang,
+    // where a workstation stopped must leave the delivery noted.
     const auto copiee = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne) {
         if (poubelle && !e.courriel_a_suivre) {
             if (!en_poubelle.contains(code)) en_poubelle << code;
             return false;
         }
-        livree(code, lignes, ligne);
+        livree(code, lignes, ligne, false);
         return true;
     };
     QStringList listees;  // the labels only listed where they are, which nothing carries
@@ -1437,6 +1457,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                         e.fichiers_joints << cible;
                         if (copiee(code, lignes, Ligne_affichee(lignes))) {
                             Note_livraison(e, dossier + nom);
+                            Document_commerciaux(e, lignes);
                         } else {
                             traite = false;
                             gardes << nom;
@@ -1617,17 +1638,20 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]));
                 }
                 QStringList a_marquer;
+                std::vector<const labels::Lignes_simplifiees*> documents;
                 for (size_t k = 0; k < etiquettes.size(); ++k) {
                     const auto& [code, lignes] = etiquettes[k];
                     if (ftp) {
                         livree(code, lignes, Ligne_affichee(lignes));
                     } else if (copiee(code, lignes, Ligne_affichee(lignes))) {
                         Note_livraison(e, portees[k].fichier, false, {}, {}, &a_marquer);
+                        documents.push_back(&lignes);
                     } else {
                         personne = true;
                     }
                 }
                 Marque_livrees(e, a_marquer);
+                for (const labels::Lignes_simplifiees* lignes : documents) Document_commerciaux(e, *lignes);
             }
             if (garde || personne) break;
             for (const QString& f : ajoutes) {

@@ -149,6 +149,8 @@ public:
     [[nodiscard]] bool Note_ajout(const Ajout_note& ajout);
     // The last addition noted to the file `chemin`, when there is one.
     const Ajout_note* Ajout(const QString& chemin) const;
+    // The last addition noted to each file.
+    const std::map<QString, Ajout_note>& Ajouts() const { return ajouts; }
 
     // Writes the journal again, on the disk, with only the copies `garde` keeps (a copy done with is
     // forgotten, and an addition none of whose copies is kept), and sets the unreadable lines aside in ".LIVRAISONS.TXT.illisible"; false when it

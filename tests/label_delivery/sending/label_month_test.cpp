@@ -209,10 +209,12 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", 
     int vues = 0;
     platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
         const bool question = m.attend && m.boutons != platform::Boutons::Ok;
+        // Written out before a stop at this box, which nothing would flush.
         QFile f(boites);
         if (f.open(QIODevice::Append))
             f.write((question ? "?" : "") + QString(m.texte).replace(QLatin1Char('\n'), QLatin1String(" / ")).toUtf8() +
                     '\n');
+        f.close();
         if (arret == QLatin1String("message") && ++vues == rang) {
             testsupport::Ecrit_fichier(marque, "message");
             testsupport::Attend_sans_fin();
@@ -1184,3 +1186,8 @@ TEST(MoisEtiquettes, Graine91) { Joue_graines({91}); }
 // FTP server, the labels coming as DMP files (252).
 TEST(MoisEtiquettes, Graine254) { Joue_graines({254}); }
 TEST(MoisEtiquettes, Graine252) { Joue_graines({252}); }
+
+// A send stopped at its first box, once the factory's ETIQ.LLB held bag labels 22902 and 22904: the
+// box of 22904's document for the representatives, which the full work folder could not take, shown
+// before 22904's delivery was noted; the next send appended 22904 to ETIQ.LLB again.
+TEST(MoisEtiquettes, Graine1213) { Joue_graines({1213}); }
