@@ -309,9 +309,20 @@ const std::vector<Genre_ftp>& Pannes_ftp() {
         {"liaison coupée en cours d'envoi", "coupe 40"},
         {"service muet", "muet"},
         {"renommage refusé une fois (fichier ouvert)", "renommage-occupe-une-fois"},
+        {"FTPS exigé (connexion en clair refusée)", "tls-exigee"},
     };
     return pannes;
 }
+
+const std::vector<Panne_smtp>& Pannes_smtp() {
+    static const std::vector<Panne_smtp> pannes = {
+        {"serveur de courriel en panne", "panne"},
+        {"liaison coupée au milieu du message", "coupe 300"},
+    };
+    return pannes;
+}
+
+QByteArray Refus_destinataire(const QString& adresse) { return "refuse " + adresse.trimmed().toUtf8(); }
 
 Parc_ftp::Parc_ftp() : dossier(Dossier_test()) {}
 

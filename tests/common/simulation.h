@@ -5,8 +5,9 @@
 // with what users must trust checked after every event. Each road adds its events and its checks;
 // what they share is here: the draws, the program's clock advanced by the run (no sleeps), the
 // journal of events printed whole when a check fails, the message boxes seen and the questions
-// asked, the FTP servers of each kind with their faults, the stops of a workstation at a marked
-// step, and the seeds to play.
+// asked, the FTP servers of each kind with their faults, the mail server's faults, the stops of a
+// workstation at a marked step (inside an upload too) and how many were made, the clock's changes
+// of the hour, and the seeds to play.
 //
 // Seeds: a road's test plays the seeds `Graines` gives: a handful by default (CI), or those of the
 // environment's PIRANDEL_GRAINES ("1-500", "7,42,1003"), which scripts/simulate.sh sets to play
@@ -179,8 +180,22 @@ struct Genre_ftp {
 // renames not over a file.
 const std::vector<Genre_ftp>& Genres_ftp();
 // Faults that last a while (a server down, a full disk that keeps part of each file, a link that
-// drops mid-upload, a hanging service) or happen once (a rename refused once, the file in use).
+// drops mid-upload, a hanging service, a server made to require FTPS, which refuses the plain login
+// of the sends) or happen once (a rename refused once, the file in use).
 const std::vector<Genre_ftp>& Pannes_ftp();
+
+// Faults of the mail server (testsupport::Serveur_smtp::Comportement) that last a while: a server
+// down, one that drops the link in the middle of each message. A recipient refused: the words
+// Refus_destinataire gives. A hanging mail server is a stop of a workstation: its mail hangs at the
+// server's silence ("muet"), whose mark (Serveur_smtp::Marque_muette) the month waits for and kills
+// it there, as its user ends a program that does not answer; a send of the month's own process
+// would wait for the mail's time-out.
+struct Panne_smtp {
+    const char* nom;  // for the journal
+    QByteArray mots;
+};
+const std::vector<Panne_smtp>& Pannes_smtp();
+QByteArray Refus_destinataire(const QString& adresse);
 
 // FTP servers for a whole test, handed again to each seed emptied: starting one costs a second,
 // which hundreds of seeds would pay many times over.

@@ -347,6 +347,8 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
         {"tronque 40 sans-taille sans-mlst", nullptr, false, false, "Le serveur n'a gardé que 40 octets des 302", false,
          false, true},
         {"refus", nullptr, false, false, "Échec de la requête PUT sur ftp://", false},
+        // A server made to require FTPS refuses the plain login.
+        {"tls-exigee", nullptr, false, false, "Échec de la requête PUT sur ftp://", false},
         // A file of the system, whose size reads as nothing, gives more: a file that changes during its
         // upload, cut short.
         {"", "/proc/self/status", false, false, "Échec de la requête PUT sur ftp://", false, false, true},

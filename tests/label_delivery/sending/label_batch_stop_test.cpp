@@ -18,6 +18,7 @@
 #include "common/file_systems.h"
 #include "common/ftp_server.h"
 #include "common/local_server.h"
+#include "common/simulation.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -136,6 +137,9 @@ void Regle(const QString& reglage) {
         u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
         u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
         u.ENVOI_SYSTEMATIQUE_LLB = true;
+    } else if (reglage == QLatin1String("ftp etiq")) {
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
     } else if (reglage == QLatin1String("ftp")) {
         // One file per label, uploaded.
         u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
@@ -298,22 +302,26 @@ protected:
 
 // A mail server that greets, then answers nothing once spoken to (a server that stops answering in
 // the middle of a mail): it makes the mark `marque` when a client speaks, so that the test knows
-// the mail is under way. Its address.
+// the mail is under way. A client that goes away (reset) is let go; the server keeps listening.
+// Its address.
 QString Serveur_smtp_muet(testsupport::Serveur_local& serveur, const QString& marque) {
     const QString script = QStringLiteral(
-        "import socket, sys\n"
+        "import os, socket, sys\n"
         "s = socket.socket()\n"
-        "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
-        "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+        "s.bind(('127.0.0.1', 0))\n"
         "s.listen(8)\n"
+        "print('ECOUTE %d %d' % (s.getsockname()[1], os.getpid()), flush=True)\n"
         "ouvertes = []\n"
         "while True:\n"
         "    c, _ = s.accept()\n"
         "    ouvertes.append(c)\n"
-        "    c.sendall(b'220 muet\\r\\n')\n"
-        "    if c.recv(1024):\n"
-        "        open(sys.argv[2], 'w').write('courriel')\n");
-    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, "%PORT%", marque}));
+        "    try:\n"
+        "        c.sendall(b'220 muet\\r\\n')\n"
+        "        if c.recv(1024):\n"
+        "            open(sys.argv[1], 'w').write('courriel')\n"
+        "    except OSError:\n"
+        "        pass\n");
+    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, marque}));
     return serveur.Hote();
 }
 
@@ -518,6 +526,49 @@ TEST_F(Envoi_interrompu, FichierCommunLivreUneSeuleLivraisonNotee) {
     EXPECT_EQ(Fois(recu, e2), 1) << recu.toStdString();
     EXPECT_TRUE(Marquee("E22001") && Marquee("E22002"));
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// A send stopped once the workstation had added the labels to the factory's ETIQ.LLB, at each step of
+// its upload (the server may have it whole already), then the labels transferred again before the
+// next send (E22001 as it was, E22002 corrected): their files are new copies of them. The labels the
+// stopped send added stay in the file, which the next send carries on: the server's ETIQ.LLB only
+// grows, and holds E22001 once, E22002's first text at most once and before its new text, once.
+TEST_F(Envoi_interrompu, ArreteAvantLEnvoiDuFichierCommunEtiquettesTransfereesDeNouveau) {
+    using testsupport::simulation::Arret_ftp;
+    Regle(QStringLiteral("ftp etiq"));
+    int rang = 0;
+    for (const Arret_ftp point : testsupport::simulation::Arrets_ftp()) {
+        SCOPED_TRACE(testsupport::simulation::Nom_arret_ftp(point).toStdString());
+        for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        const QByteArray e1 = Etiquette(QStringLiteral("E22001"));
+        const QByteArray ancien = Etiquette(QStringLiteral("E22002"));
+        const QString marque = dossier + QStringLiteral("arret_commun_") + QString::number(++rang);
+        {
+            testsupport::Enfant enfant(
+                QStringLiteral("envoi_lisle"),
+                {dossier, QStringLiteral("ftp etiq"), Adresse_ftp(), smtp.Adresse(), QString(), marque,
+                 testsupport::simulation::Programmes_ftp_arretes(QStringLiteral("PUT"), 1, marque, point)});
+            ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+            enfant.Tue(marque);
+        }
+        const QByteArray apres_arret = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+        EXPECT_EQ(Etiquette(QStringLiteral("E22001")), e1);
+        const QByteArray nouveau = Etiquette(QStringLiteral("E22002"), QStringLiteral("Protéine brute 17 %"));
+        Envoie();
+        const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+        if (point == Arret_ftp::Apres_envoi) {
+            EXPECT_TRUE(recu.startsWith(apres_arret)) << recu.toStdString();
+        }
+        EXPECT_EQ(Fois(recu, e1), 1) << recu.toStdString();
+        EXPECT_LE(Fois(recu, ancien), 1) << recu.toStdString();
+        EXPECT_EQ(Fois(recu, nouveau), 1) << recu.toStdString();
+        EXPECT_LT(recu.indexOf(ancien), recu.indexOf(nouveau)) << recu.toStdString();
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+        EXPECT_TRUE(Marquee("E22001") && Marquee("E22002"));
+    }
 }
 
 class Envoi_ftp : public Envoi_interrompu {
