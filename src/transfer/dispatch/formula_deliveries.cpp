@@ -20,6 +20,7 @@
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_queue.h"
+#include "transfer/dispatch/pending_ftp.h"
 
 namespace transfer {
 
@@ -179,6 +180,10 @@ const Copie_notee* Livraisons_formules::Copie_du_fichier(const QString& chemin) 
     return journal && f ? journal->Copie_du_fichier(*f) : nullptr;
 }
 
+const Copie_notee* Livraisons_formules::Copie_de(const Empreinte_fichier& fichier) {
+    return journal ? journal->Copie_du_fichier(fichier) : nullptr;
+}
+
 Livraisons_formules::A_produire Livraisons_formules::A_mettre_en_production() const {
     A_produire a;
     if (!journal) return a;
@@ -243,14 +248,34 @@ QString Message_envoi_formules_en_cours() {
                "attente. Recommencez l'envoi une fois l'autre fini.");
 }
 
+void Reprend_envois_ftp_interrompus() {
+    std::vector<Envoi_interrompu> envois = Envois_interrompus();
+    if (envois.empty()) return;
+    Livraisons_formules journal;
+    QString raison;
+    const bool ouvert =
+        QFileInfo::exists(platform::Avec_separateur_final(foundation::REP_TEMP) + fichier_livraisons_formules) &&
+        journal.Ouvre(raison);
+    for (const Envoi_interrompu& e : envois) {
+        if (!e.livre) {
+            Ecrit_journal(QStringLiteral("Envoi FTP interrompu de ") + e.nom + QStringLiteral(" : non livré"));
+            Solde_envoi_interrompu(e);
+            continue;
+        }
+        // Delivered: kept until a journal that knows its file notes it so.
+        const Copie_notee* c = ouvert ? journal.Copie_de(e.copie) : nullptr;
+        if (!c) continue;
+        Ecrit_journal(QStringLiteral("Envoi FTP interrompu de ") + e.nom + QStringLiteral(" : livré"));
+        for (const QString& destination : QStringList(c->en_attente))
+            journal.Livree(c->id, destination, QStringLiteral("temoin"));
+        Solde_envoi_interrompu(e);
+    }
+}
+
 QString Acheve_envois_interrompus() {
     const auto& site = foundation::configuration_site;
     const bool base = foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte();
-    if (foundation::REP_TEMP.isEmpty() ||
-        !QFileInfo::exists(platform::Avec_separateur_final(foundation::REP_TEMP) + fichier_livraisons_formules))
-        return {};
-    // Without the base, the dates are set another time: the journal keeps them.
-    if (!base || !site.MAJ_DATE_PROD_ORBEN || factories::usine.TYPE_ORIGINE != QLatin1String("ORBEN")) return {};
+    if (foundation::REP_TEMP.isEmpty()) return {};
     // A send under way on another workstation of the folder is no stopped send: its deliveries are
     // its own to put into production.
     const Envoi_formules_exclusif exclusif;
@@ -259,6 +284,11 @@ QString Acheve_envois_interrompus() {
             QStringLiteral("Envoi de formules en cours sur un autre poste : reprise des envois arrêtés remise"));
         return {};
     }
+    Reprend_envois_ftp_interrompus();
+    if (!QFileInfo::exists(platform::Avec_separateur_final(foundation::REP_TEMP) + fichier_livraisons_formules))
+        return {};
+    // Without the base, the dates are set another time: the journal keeps them.
+    if (!base || !site.MAJ_DATE_PROD_ORBEN || factories::usine.TYPE_ORIGINE != QLatin1String("ORBEN")) return {};
     Livraisons_formules journal;
     QString raison;
     if (!journal.Ouvre(raison)) {

@@ -77,6 +77,8 @@ public:
 
     // The copy the file is now, when the journal knows it.
     const Copie_notee* Copie_du_fichier(const QString& chemin);
+    // The copy a file was (its identity and digest then), when the journal knows it.
+    const Copie_notee* Copie_de(const Empreinte_fichier& fichier);
 
     // What a send stopped after a delivery and before the production dates left undone: the copies
     // that reached their destination and whose formulas were to be put into production then, and
@@ -120,6 +122,14 @@ private:
 
 // What a send refused for another one under way says, naming the work folder.
 QString Message_envoi_formules_en_cours();
+
+// The uploads of formula files that a workstation stopped in the middle left behind
+// (pending_ftp.h): one that delivered its file is noted delivered in the journal, as its send would
+// have noted it right after, so that its formulas go into production and its waiting file never goes
+// up again; one that did not has what it may have left on the server removed at the next send there.
+// An upload of a file the journal does not know (a label file's) is left to its road, but for what
+// it left on the server. Run by Acheve_envois_interrompus.
+void Reprend_envois_ftp_interrompus();
 
 // Finishes the sends of this work folder that stopped between a delivery and the production dates:
 // those formulas are put into production (when the formulation base is open and the factory's

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <array>
 #include <set>
 
@@ -346,12 +347,17 @@ void Note_boite(const QString& fichier, const platform::Message& b) {
 }
 struct Boites_du_poste {
     QStringList textes, questions;
+    QStringList absentes;  // the versions chosen that the list did not show
 };
 Boites_du_poste Lit_boites(const QString& fichier) {
     Boites_du_poste b;
     for (const QByteArray& ligne : testsupport::Lit_fichier(fichier).split('\n')) {
         if (ligne.size() < 2) continue;
         const QString texte = QString::fromUtf8(QByteArray::fromBase64(ligne.mid(2)));
+        if (ligne.startsWith("A ")) {
+            b.absentes << texte;
+            continue;
+        }
         b.textes << texte;
         if (ligne.startsWith("Q ")) b.questions << texte;
     }
@@ -384,7 +390,8 @@ QString Programmes_ftp_retenus(const QString& marque, const QString& reprise) {
 // and waits there to be ended.
 const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", [](const QStringList& arguments) {
     const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
-    platform::Fixe_horloge(QDateTime::fromString(o["instant"].toString(), Qt::ISODateWithMs));
+    // The month's instant, whatever its wall time (an hour the clock goes back over comes twice).
+    platform::Fixe_horloge(QDateTime::fromMSecsSinceEpoch(o["instant"].toString().toLongLong()));
     const Monde w = Monde_de(o["monde"].toObject());
     Ouvre_bases(w);
     Applique(w, o["poste"].toString(), w.usines[size_t(o["usine"].toInt())]);
@@ -403,7 +410,9 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", []
         foundation::base_usines = std::make_shared<Connexion_arretee>(
             foundation::base_usines, QStringLiteral("Select VERSION, ETAT from"), rang, marque);
     else if (arret == QLatin1String("ftp"))
-        foundation::repertoire_programme = Programmes_ftp_arretes(QStringLiteral("ftp://"), rang, marque);
+        foundation::repertoire_programme =
+            // An upload's request: its first line "PUT" (or "SPUT"), each line ending CR LF.
+            Programmes_ftp_arretes(QStringLiteral("PUT\r"), rang, marque, Arrets_ftp().at(size_t(o["point"].toInt())));
     else if (arret == QLatin1String("retenu"))
         foundation::repertoire_programme = Programmes_ftp_retenus(marque, o["reprise"].toString());
     const QString boites = o["boites"].toString();
@@ -416,16 +425,41 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", []
     std::vector<std::pair<int, int>> versions;
     for (const auto& f : o["formules"].toArray())
         versions.emplace_back(f.toObject()["k"].toInt(), f.toObject()["v"].toInt());
-    static_cast<void>(Transfert(versions, o["a_produire"].toBool()));
+    // A line the list does not show: noted as a box of its own, which the month takes for a fault.
+    for (const QString& absente : Transfert(versions, o["a_produire"].toBool())) {
+        QFile f(boites);
+        if (f.open(QIODevice::Append)) f.write("A " + absente.toUtf8().toBase64() + '\n');
+    }
     if (arret != QLatin1String("retenu")) return;
     if (!QFileInfo::exists(marque)) testsupport::Ecrit_fichier(marque, "fini");
     testsupport::Ecrit_fichier(o["fin"].toString(), "fini");
     testsupport::Attend_sans_fin();
 });
 
-// The stops of the months this test played: planned, and those that reached their step.
-int arrets_prevus = 0;
-int arrets_faits = 0;
+// A stop of a workstation in a send: its step ("production", "note", "note_attente", "ftp"), the
+// step's rank in the send, and for an upload where in it.
+struct Plan_arret {
+    QString etape;
+    int rang = 1;
+    Arret_ftp point = Arret_ftp::Avant_envoi;
+    // Its kind as the month counts it, and owes it when not made ("ftp pendant l'envoi 1").
+    QString Genre() const {
+        return (etape == QLatin1String("ftp") ? etape + QLatin1Char(' ') + Nom_arret_ftp(point) : etape) +
+               QLatin1Char(' ') + QString::number(rang);
+    }
+    // The stop of that kind.
+    static std::optional<Plan_arret> Du_genre(const QString& genre) {
+        for (const QString& etape : {QStringLiteral("production"), QStringLiteral("note"),
+                                     QStringLiteral("note_attente"), QStringLiteral("ftp")})
+            for (int rang = 1; rang <= 2; ++rang)
+                for (const Arret_ftp point : Arrets_ftp()) {
+                    const Plan_arret p{etape, rang, point};
+                    if (p.Genre() == genre) return p;
+                    if (etape != QLatin1String("ftp")) break;
+                }
+        return std::nullopt;
+    }
+};
 
 class Mois_formules {
 public:
@@ -541,7 +575,7 @@ private:
 
     void Evenement() {
         // A stop the last send did not reach is tried again at once.
-        if (arret_manque) return Arret();
+        if (m.Arret_du()) return Arret();
         const int r = d.Entre(0, 99);
         if (r < 50)
             Envoi_au_hasard();
@@ -689,7 +723,12 @@ private:
                 a_renvoyer.push_back(f.k);
         if (!a_envoyer.empty()) Envoi(poste, arrete.usine, Avec_supplementees(a_envoyer), arrete.a_produire);
         if (!a_renvoyer.empty()) Envoi(poste, arrete.usine, Avec_supplementees(a_renvoyer), false);
-        exemptes.clear();
+        // Sent again, they are owed as any send's. One the user does not send again, a newer version
+        // of it having come meanwhile, stays where the stopped send left it: he knows it stopped.
+        for (const Formule_vue& f : arrete.formules)
+            if (std::find(a_envoyer.begin(), a_envoyer.end(), f.k) != a_envoyer.end() ||
+                std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) != a_renvoyer.end())
+                exemptes.erase({arrete.usine, f});
     }
 
     // A stopped send of this work folder was finished (by an opening or a send of a workstation of
@@ -791,15 +830,8 @@ private:
     QString Envoi(const QString& poste, int usine, const std::vector<Formule_vue>& choisies, bool a_produire) {
         Ouvre_si_besoin(poste, usine);
         Applique(w, poste, w.usines[size_t(usine)]);
-        // What the opening finished (a stopped send sent again) may have taken a version out of the
-        // list: the user sends what it shows.
-        std::vector<Formule_vue> formules;
-        for (const Formule_vue& f : choisies)
-            if (a_produire ? !Produite(f.k, f.v) : Produite_vraiment(f.k, f.v)) formules.push_back(f);
-        if (formules.empty()) {
-            m.Note(QStringLiteral("poste %1 : la liste ne montre plus %2").arg(poste, Liste(choisies)));
-            return {};
-        }
+        const std::vector<Formule_vue> formules = Encore_listees(poste, choisies, a_produire);
+        if (formules.empty()) return {};
         ++evenement;
         m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4")
                    .arg(poste, w.usines[size_t(usine)].nom,
@@ -881,6 +913,18 @@ private:
                                     "l'utilisateur le sache")
                          .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, etape));
         }
+    }
+
+    // What the opening finished (a stopped send sent again) may have taken a version out of the list:
+    // the user sends what it shows.
+    std::vector<Formule_vue> Encore_listees(const QString& poste, const std::vector<Formule_vue>& choisies,
+                                            bool a_produire) {
+        std::vector<Formule_vue> formules;
+        for (const Formule_vue& f : choisies)
+            if (a_produire ? !Produite(f.k, f.v) : Produite_vraiment(f.k, f.v)) formules.push_back(f);
+        if (formules.empty())
+            m.Note(QStringLiteral("poste %1 : la liste ne montre plus %2").arg(poste, Liste(choisies)));
+        return formules;
     }
 
     // The send's own work files of the workstation's work folder (a stopped send leaves its own).
@@ -998,7 +1042,7 @@ private:
                 {"a_produire", a_produire},
                 {"formules", versions},
                 {"boites", boites},
-                {"instant", m.Maintenant().toString(Qt::ISODateWithMs)}};
+                {"instant", QString::number(m.Maintenant().toMSecsSinceEpoch())}};
     }
 
     // The boxes a workstation started apart showed, into the month's journal; a question there, but
@@ -1011,51 +1055,61 @@ private:
         if (!vues.questions.isEmpty())
             m.Echoue(QStringLiteral("question posée un jour ordinaire au poste %1 : \"%2\"")
                          .arg(poste, vues.questions.front()));
+        if (!vues.absentes.isEmpty())
+            m.Echoue(QStringLiteral("la liste des formules du poste %1 ne montre pas %2")
+                         .arg(poste, vues.absentes.join(QStringLiteral(", "))));
         return vues;
     }
 
     // A workstation killed at a marked step of a send, started again later. A stop the send did not
     // reach (it ran to its end first) is tried again later in the month.
     void Arret() {
-        arret_manque = false;
-        bool a_produire = true;
-        std::vector<Formule_vue> formules = Choix(a_produire);
-        if (formules.empty()) return;
-        const QString poste = Poste_au_hasard();
+        const std::optional<QString> du = m.Arret_du();
+        std::optional<Plan_arret> plan = du ? Plan_arret::Du_genre(*du) : std::nullopt;
         const int usine = d.Entre(0, 1);
-        // Steps the send reaches: a production date only from "A produire", an upload only where a
-        // stage goes by FTP.
-        std::vector<QString> arrets{QStringLiteral("note")};
-        if (a_produire) arrets.insert(arrets.end(), {QStringLiteral("production"), QStringLiteral("production")});
-        if (A_une_etape_ftp(usine)) arrets.push_back(QStringLiteral("ftp"));
-        const QString arret = d.Parmi(arrets);
-        // Most often the first: a send reaches its first upload, production date or note.
-        const int rang = d.Chance(70) ? 1 : 2;
-        const bool fait = Arret_de(poste, usine, formules, a_produire, arret, rang);
-        if (!fait) {
-            arret_manque = true;
-            return;
+        if (!plan) {
+            // Steps a send reaches: a production date (from "A produire"), the note of the versions
+            // sent, and where a stage goes by FTP an upload, before it, inside it, before its rename or
+            // after it; most often the first of its kind.
+            std::vector<QString> etapes{QStringLiteral("production"), QStringLiteral("production"),
+                                        QStringLiteral("note")};
+            if (A_une_etape_ftp(usine))
+                etapes.insert(etapes.end(), {QStringLiteral("ftp"), QStringLiteral("ftp"), QStringLiteral("ftp")});
+            plan = Plan_arret{d.Parmi(etapes), d.Chance(70) ? 1 : 2, d.Parmi(Arrets_ftp())};
         }
+        // A production date is set only for a send from "A produire".
+        bool a_produire = plan->etape == QLatin1String("production") || d.Chance(80);
+        std::vector<Formule_vue> formules = Choix_de(a_produire);
+        if (formules.empty()) formules = Choix_de(a_produire = true);
+        if (formules.empty()) return;
+        // An upload stop needs a factory whose send uploads.
+        int usine_arret = usine;
+        if (plan->etape == QLatin1String("ftp") && !A_une_etape_ftp(usine_arret)) usine_arret = 1 - usine;
+        const QString poste = Poste_au_hasard();
+        if (!Arret_de(poste, usine_arret, formules, a_produire, *plan)) return;
         arret_prevu = --arrets_restants > 0 ? jour_ouvre() + d.Entre(1, 5) : -1;
         // Meanwhile, another workstation sends a correction of one of those formulas: most often one
         // the stopped send delivered and left without its production date, which the restart finds
         // overtaken.
-        if (!w.partage && d.Chance(arret == QLatin1String("production") ? 85 : 50)) {
+        if (!w.partage && d.Chance(plan->etape == QLatin1String("production") ? 85 : 50)) {
             std::vector<Formule_vue> sans_date;
             for (const Formule_vue& f : formules)
                 if (!Produite(f.k, f.v)) sans_date.push_back(f);
             const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
             if (Corrige(f.k))
-                Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine,
+                Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine_arret,
                       Avec_supplementees({f.k}), true);
         }
     }
 
-    // The send of `formules` by `poste`, killed at the step `arret`, its `rang`-th. False when the
-    // send ran to its end first: a send like any other, its user told how it ended.
-    bool Arret_de(const QString& poste, int usine, const std::vector<Formule_vue>& formules, bool a_produire,
-                  const QString& arret, int rang) {
+    // The send of `formules` by `poste`, killed as `plan` says. False when the send ran to its end
+    // first: a send like any other, its user told how it ended (the month owes the stop).
+    bool Arret_de(const QString& poste, int usine, const std::vector<Formule_vue>& choisies, bool a_produire,
+                  const Plan_arret& plan) {
+        const QString& arret = plan.etape;
         Ouvre_si_besoin(poste, usine);
+        const std::vector<Formule_vue> formules = Encore_listees(poste, choisies, a_produire);
+        if (formules.empty()) return false;
         // A stop between delivery and production: the factory's servers take the send that moment.
         if (arret == QLatin1String("production")) {
             const Usine_mois& u = w.usines[size_t(usine)];
@@ -1066,29 +1120,31 @@ private:
             }
         }
         ++evenement;
-        m.Note(QStringLiteral("poste %1 envoie à %2 : %3, et s'arrête net (%4, %5)")
-                   .arg(poste, w.usines[size_t(usine)].nom, Liste(formules), arret)
-                   .arg(rang));
+        m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4, et s'arrête net (%5)")
+                   .arg(poste, w.usines[size_t(usine)].nom,
+                        a_produire ? QString() : QStringLiteral(" (formules déjà produites)"), Liste(formules),
+                        plan.Genre()));
         const QString boites = w.dossier + QStringLiteral("boites-%1").arg(evenement);
         QJsonObject o = Arguments_piece(poste, usine, formules, a_produire, boites);
         o["arret"] = arret;
-        o["rang"] = rang;
+        o["rang"] = plan.rang;
+        o["point"] = int(std::find(Arrets_ftp().begin(), Arrets_ftp().end(), plan.point) - Arrets_ftp().begin());
         o["marque"] = w.dossier + QStringLiteral("arret");
         const std::size_t depuis = m.Boites().size();
-        ++arrets_prevus;
+        std::array<std::size_t, nb_serveurs> journaux_avant{};
+        for (int r = 0; r < nb_serveurs; ++r) journaux_avant[size_t(r)] = parc.Serveur(r).Journal().size();
         const bool fait = Arrete_au_point(m, QStringLiteral("mois_formules_envoi"),
                                           {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
-                                          w.dossier + QStringLiteral("arret"));
+                                          w.dossier + QStringLiteral("arret"), std::nullopt, plan.Genre());
         const Boites_du_poste vues = Boites_de(poste, boites);
         if (!fait) {
-            m.Note(QStringLiteral("l'arrêt n'a pas eu lieu : il sera tenté de nouveau"));
             Fin_de_reprise(poste);
             Note_envoi(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
             Apres(depuis, usine, vues.textes);
             return false;
         }
-        ++arrets_faits;
-        ++arrets_du_mois;
+        if (plan.etape == QLatin1String("ftp") && plan.point == Arret_ftp::Pendant_envoi)
+            Attend_l_envoi_coupe(poste, journaux_avant);
         // Its RJE file stays in the work folder, as a stopped send leaves it. What it held may be
         // anywhere on its way, or nowhere yet: its user knows it stopped, and sends it again.
         a_relancer.insert(poste);
@@ -1102,6 +1158,37 @@ private:
             en_reprise.insert({f.k, f.v});
         Verifie(depuis, -1, vues.textes);
         return true;
+    }
+
+    // A workstation stopped in the middle of an upload: the server notes what it kept of the file once
+    // it finds the link gone, after the stop. The month waits for that word (the upload's request
+    // and what it was sent under stay in the workstation's FTP folder), so that what the factory
+    // reads there counts in this event.
+    void Attend_l_envoi_coupe(const QString& poste, const std::array<std::size_t, nb_serveurs>& journaux_avant) {
+        const QString ftp = w.dossier + poste + QStringLiteral("/Ftp/");
+        const auto lignes = [](const QString& chemin) {
+            return QString::fromUtf8(testsupport::Lit_fichier(chemin)).split(QStringLiteral("\r\n"));
+        };
+        const QStringList requete = lignes(ftp + QStringLiteral("requete.txt"));
+        QString sous;
+        for (const QString& ligne : lignes(ftp + QStringLiteral("Envoi.txt")))
+            if (ligne.startsWith(QLatin1String("RESTE="))) sous = ligne.mid(6);
+        const QString url = requete.value(2);
+        int r = -1;
+        for (int i = 0; i < nb_serveurs; ++i)
+            if (url.contains(QLatin1Char('@') + w.hotes[i] + QLatin1Char('/'))) r = i;
+        if (r < 0 || sous.isEmpty())
+            m.Echoue(QStringLiteral("l'envoi arrêté en cours ne se retrouve pas (%1, %2)").arg(url, sous));
+        const testsupport::Serveur_ftp& serveur = parc.Serveur(r);
+        for (int essai = 0; essai < 3000; ++essai) {
+            const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
+            for (std::size_t i = journaux_avant[size_t(r)]; i < journal.size(); ++i)
+                if ((journal[i].genre == QLatin1String("STOR") || journal[i].genre == QLatin1String("INCOMPLET")) &&
+                    journal[i].nom.section(QLatin1Char('/'), -1) == sous)
+                    return;
+            QThread::msleep(20);
+        }
+        m.Echoue(QStringLiteral("le serveur %1 n'a rien noté de l'envoi coupé de %2").arg(r).arg(sous));
     }
 
     // Two workstations of the shared work folder send at once: A's send is held at its first upload
@@ -1205,7 +1292,7 @@ private:
         QString suivant = poste;
         if (w.partage && a_relancer.empty() && d.Chance(50)) {
             const int rang = u.mode == 2 ? 2 : 1;
-            if (Arret_de(poste, usine, Avec_supplementees({k}), true, QStringLiteral("note_attente"), rang))
+            if (Arret_de(poste, usine, Avec_supplementees({k}), true, Plan_arret{QStringLiteral("note_attente"), rang}))
                 suivant = poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
         } else {
             Envoi(poste, usine, Avec_supplementees({k}), true);
@@ -1248,7 +1335,9 @@ private:
             for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
                 for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
         }
-        m.Note(QStringLiteral("fin du mois : %1 arrêt(s) de poste").arg(arrets_du_mois));
+        m.Note(QStringLiteral("fin du mois : %1 arrêt(s) de poste fait(s) sur %2 tenté(s)")
+                   .arg(m.Arrets_faits())
+                   .arg(m.Arrets_tentes()));
         Verifie_fin();
     }
 
@@ -1550,7 +1639,7 @@ private:
                              .arg(mois_formules::Affichee(f))
                              .arg(n));
             if (fois == 0 && recues.Version_tenue(etape, f.k, f.supplementation) <= f.v && !forcees.count({f.k, f.v}) &&
-                !Plus_recente_produite(f.k, f.v))
+                !Plus_recente_produite(f.k, f.v) && !exemptes.count({etape.first, f}))
                 m.Echoue(QStringLiteral("%1 n'a jamais reçu %2 (%3)")
                              .arg(w.usines[size_t(etape.first)].nom, mois_formules::Affichee(f), etape.second));
         }
@@ -1607,9 +1696,7 @@ private:
     int evenement = 0;
     int changements = 0;
     int arret_prevu = -1;
-    int arrets_du_mois = 0;
     int arrets_restants = 0;
-    bool arret_manque = false;
 };
 
 void Mois_de(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp) {
@@ -1632,11 +1719,7 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
     Serveurs s;
     ASSERT_TRUE(s.smtp.Demarre());
     for (int r = 0; r < nb_serveurs; ++r) ASSERT_TRUE(s.parc.Serveur(r).Demarre());
-    arrets_prevus = arrets_faits = 0;
     Joue(QStringLiteral("formules"), graines, debut_mois, [&](Mois& m) { Mois_de(m, s.parc, s.smtp); });
-    std::printf("Mois formules : %d arrêt(s) de poste tenté(s), %d fait(s) à leur étape\n", arrets_prevus,
-                arrets_faits);
-    std::fflush(stdout);
 }
 
 TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }

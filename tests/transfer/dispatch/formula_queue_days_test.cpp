@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 
 #include "common/child_program.h"
 #include "common/smtp_server.h"
@@ -438,24 +437,6 @@ const testsupport::Enregistre_piece_enfant piece_envoi_retenu("envoi_formules_re
     testsupport::Attend_sans_fin();
 });
 
-// How many times the server's factory came to hold version v of formula k under the name `nom`, as
-// its journal tells it: each file stored or renamed to that name counts once per time it holds it.
-int Livraisons(const testsupport::Serveur_ftp& serveur, const QString& nom, int k, int v) {
-    QHash<QString, QByteArray> contenus;
-    int n = 0;
-    const QByteArray cherche = Nom_formule(k, v).toLatin1();
-    for (const testsupport::Evenement_ftp& e : serveur.Journal()) {
-        if (e.genre == QLatin1String("STOR")) {
-            contenus[e.nom] = e.contenu;
-            if (e.nom == nom) n += int(e.contenu.count(cherche));
-        } else if (e.genre == QLatin1String("RNTO")) {
-            contenus[e.autre] = contenus.take(e.nom);
-            if (e.autre == nom) n += int(contenus[e.autre].count(cherche));
-        }
-    }
-    return n;
-}
-
 // Two workstations share the work folder. Formula 1 waits for the factory's server. Workstation A's
 // send of formula 2 takes it along and is held at its upload; meanwhile, the server back, B sends
 // formula 3. A send at a time: B's is refused whole, said so, nothing of it put to wait or into
@@ -493,8 +474,7 @@ TEST_F(File_formules, DeuxPostesDUnDossierCommunNEnvoientPasALaFois) {
 
     EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
     EXPECT_TRUE(En_production(3, 1));
-    for (const int k : {1, 2, 3})
-        EXPECT_EQ(Livraisons(serveur, QStringLiteral("FORMULES.DAT"), k, 1), 1) << "formule " << k;
+    for (const int k : {1, 2, 3}) EXPECT_EQ(Livraisons(QStringLiteral("FORMULES.DAT"), k, 1), 1) << "formule " << k;
 }
 
 }  // namespace
