@@ -450,7 +450,7 @@ struct Plan_arret {
     // The stop of that kind.
     static std::optional<Plan_arret> Du_genre(const QString& genre) {
         for (const QString& etape : {QStringLiteral("production"), QStringLiteral("note"),
-                                     QStringLiteral("note_attente"), QStringLiteral("ftp")})
+                                     QStringLiteral("note_attente"), QStringLiteral("courriel"), QStringLiteral("ftp")})
             for (int rang = 1; rang <= 2; ++rang)
                 for (const Arret_ftp point : Arrets_ftp()) {
                     const Plan_arret p{etape, rang, point};
@@ -469,7 +469,10 @@ public:
     void Joue() {
         Prepare();
         for (int jour = 0; jour < 28; ++jour) {
-            m.Va_a(QDateTime(debut_mois.date().addDays(jour), QTime(7, 0)));
+            const QDate date = debut.date().addDays(jour);
+            if (const auto changement = m.Prochain_changement_d_heure(); changement && changement->date() == date)
+                Nuit_du_changement_d_heure(*changement);
+            m.Va_a(QDateTime(date, QTime(7, 0)));
             Matin();
             if (!m.Jour_ouvre()) continue;
             ouverts.clear();
@@ -486,6 +489,12 @@ private:
     // The month's world: the formulation stand-in, the own database, the factories and their
     // servers, the workstations.
     void Prepare() {
+        // A mill's clock in France: the month starts early in March (its last Sunday puts the clocks
+        // forward), mid-March (that Sunday mid-month) or mid-October (the clocks go back an hour).
+        m.Fixe_fuseau("Europe/Paris");
+        const std::vector<QDate> debuts = {QDate(2026, 3, 2), QDate(2026, 3, 16), QDate(2026, 10, 12)};
+        debut = QDateTime(d.Parmi(debuts), QTime(7, 0));
+        m.Va_a(debut);
         w.dossier = m.Dossier();
         w.partage = d.Chance(50);
         w.rje_systematique = d.Chance(40);
@@ -552,6 +561,60 @@ private:
             }
             if (panne != parc.Panne(r)) parc.Regle(m, r, parc.Genre(r), panne);
         }
+        Courriel_du_jour();
+    }
+
+    // The night the clocks change, the night shift sends formulas across the changing hour: in
+    // autumn its times come twice (a send at 02:40 before one at 02:10), in spring they never come.
+    void Nuit_du_changement_d_heure(const QDateTime& changement) {
+        m.Va_a(changement.addSecs(-75 * 60));
+        m.Note(QStringLiteral("nuit du changement d'heure"));
+        ouverts.clear();
+        for (int i = d.Entre(4, 6); i > 0; --i) {
+            m.Avance(60 * d.Entre(10, 30));
+            if (d.Chance(25))
+                Correction(true);
+            else
+                Envoi_au_hasard();
+        }
+    }
+
+    // The mail server's fault of the day, some days: down, dropping the link in the middle of a
+    // message, or refusing one of the month's recipients (who then gets nothing; the others of its
+    // list do).
+    void Courriel_du_jour() {
+        QByteArray panne;
+        if (m.Jour_ouvre() && d.Chance(8)) {
+            const int genre = d.Entre(0, 2);
+            if (genre < 2)
+                panne = Pannes_smtp()[size_t(genre)].mots;
+            else
+                panne = Refus_destinataire(d.Parmi(Destinataires()));
+        }
+        if (panne == panne_smtp) return;
+        panne_smtp = panne;
+        smtp.Comportement(panne);
+        m.Note(panne.isEmpty() ? QStringLiteral("serveur de courriel rétabli")
+                               : QStringLiteral("serveur de courriel : \"%1\"").arg(QString::fromUtf8(panne)));
+    }
+
+    // Every address the month's mails go to.
+    std::vector<QString> Destinataires() const {
+        std::vector<QString> adresses;
+        for (const Usine_mois& u : w.usines) {
+            for (const Destination* dest : {&u.usine, &u.gestion})
+                for (const QString& a :
+                     dest->courriel.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+                    adresses.push_back(a.trimmed());
+            adresses.push_back(QStringLiteral("bureau-") + u.Minuscule() + QStringLiteral("@moulin.fr"));
+        }
+        return adresses;
+    }
+
+    // Whether a mail to `adresse` gets through today.
+    bool Courriel_passe(const QString& adresse) const {
+        if (panne_smtp.isEmpty()) return true;
+        return panne_smtp.startsWith("refuse ") && panne_smtp != Refus_destinataire(adresse);
     }
 
     // A fault of the day for a server of that kind. Some combinations give the factory a cut file
@@ -576,6 +639,9 @@ private:
     void Evenement() {
         // A stop the last send did not reach is tried again at once.
         if (m.Arret_du()) return Arret();
+        if (panne_smtp.isEmpty() && !a_renvoyer_par_courriel.empty()) return Renvoie_les_non_envoyees();
+        // The month's planned stops, from their day on.
+        if (arret_prevu >= 0 && jour_ouvre() >= arret_prevu && d.Chance(12)) return Arret();
         const int r = d.Entre(0, 99);
         if (r < 50)
             Envoi_au_hasard();
@@ -585,9 +651,7 @@ private:
             Forcage();
         else if (r < 70 && changements < 3)
             Changement();
-        else if (r < 75 && arret_prevu >= 0 && jour_ouvre() >= arret_prevu)
-            Arret();
-        else if (r < 82)
+        else if (r < 80)
             Serveur_du_jour();
         else if (r < 86 && !w.partage)
             Correction_d_un_poste_a_l_autre();
@@ -634,7 +698,7 @@ private:
 
     int jour_ouvre() const {
         int n = 0;
-        for (QDate j = debut_mois.date(); j < m.Maintenant().date(); j = j.addDays(1)) n += j.dayOfWeek() <= 5;
+        for (QDate j = debut.date(); j < m.Maintenant().date(); j = j.addDays(1)) n += j.dayOfWeek() <= 5;
         return n;
     }
 
@@ -885,9 +949,51 @@ private:
             m.Echoue(QStringLiteral("l'envoi porte %1 au lieu de %2").arg(Liste(p), Liste(voulues)));
         }
         Note_envoi(usine, formules, fin, false);
+        Note_non_envoyees(poste, usine, formules, fin);
         Apres(depuis, usine);
         Verifie_attentes_parties(attendaient, w.Travail(poste), usine, formules, fin);
         return fin;
+    }
+
+    // The formulas a send says it could not mail to a stage ("En gestion :", "En usine :" at the end
+    // of its message): nothing keeps them for a later send, their user knows and sends them again
+    // once the mail gets through.
+    void Note_non_envoyees(const QString& poste, int usine, const std::vector<Formule_vue>& formules,
+                           const QString& fin) {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        std::vector<int> a_renvoyer;
+        for (const QString& etape : Etapes(usine)) {
+            const Destination& dest = etape == usine_etape ? u.usine : u.gestion;
+            if (dest.genre != QLatin1String("EMAIL")) continue;
+            const QString titre = etape == usine_etape ? QStringLiteral("En usine :") : QStringLiteral("En gestion :");
+            const qsizetype debut_liste = fin.indexOf(titre);
+            if (debut_liste < 0) continue;
+            const QString liste = fin.mid(debut_liste).section(QStringLiteral("\n\n"), 0, 0);
+            for (const Formule_vue& f : formules) {
+                if (!liste.contains(mois_formules::Affichee(f))) continue;
+                non_envoyees.insert({{usine, etape}, f});
+                if (std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) == a_renvoyer.end()) a_renvoyer.push_back(f.k);
+            }
+        }
+        if (!a_renvoyer.empty()) a_renvoyer_par_courriel.push_back({poste, usine, a_renvoyer});
+    }
+
+    // The user sends again what a send could not mail, once the mail gets through: the latest
+    // versions of those formulas.
+    void Renvoie_les_non_envoyees() {
+        if (!panne_smtp.isEmpty() || a_renvoyer_par_courriel.empty()) return;
+        const auto a_renvoyer = std::move(a_renvoyer_par_courriel);
+        a_renvoyer_par_courriel.clear();
+        for (const auto& [poste, usine, ks] : a_renvoyer) {
+            std::vector<int> a_produire, produites;
+            for (const int k : ks) {
+                if (forcees.count({k, courante[k]})) continue;
+                (Produite_vraiment(k, courante[k]) ? produites : a_produire).push_back(k);
+            }
+            m.Note(QStringLiteral("poste %1 renvoie ce que le courriel n'a pas emporté").arg(poste));
+            if (!a_produire.empty()) Envoi(poste, usine, Avec_supplementees(a_produire), true);
+            if (!produites.empty()) Envoi(poste, usine, Avec_supplementees(produites), false);
+        }
     }
 
     // A formula that waited in the work folder for the factory's stage and left the queue with the
@@ -1030,6 +1136,13 @@ private:
         return u.usine.genre == QLatin1String("FTP") || (u.mode == 2 && u.gestion.genre == QLatin1String("FTP"));
     }
 
+    // Whether a send to the factory mails anything (a stage's files, its confirmation).
+    bool A_un_courriel(int usine) const {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        return u.confirmation || u.usine.genre == QLatin1String("EMAIL") ||
+               (u.mode == 2 && u.gestion.genre == QLatin1String("EMAIL"));
+    }
+
     // A piece's arguments: the world, the workstation, the factory, the send's versions, where its
     // boxes go, and the month's clock.
     QJsonObject Arguments_piece(const QString& poste, int usine, const std::vector<Formule_vue>& formules,
@@ -1075,6 +1188,7 @@ private:
                                         QStringLiteral("note")};
             if (A_une_etape_ftp(usine))
                 etapes.insert(etapes.end(), {QStringLiteral("ftp"), QStringLiteral("ftp"), QStringLiteral("ftp")});
+            if (A_un_courriel(usine)) etapes.push_back(QStringLiteral("courriel"));
             plan = Plan_arret{d.Parmi(etapes), d.Chance(70) ? 1 : 2, d.Parmi(Arrets_ftp())};
         }
         // A production date is set only for a send from "A produire".
@@ -1082,9 +1196,10 @@ private:
         std::vector<Formule_vue> formules = Choix_de(a_produire);
         if (formules.empty()) formules = Choix_de(a_produire = true);
         if (formules.empty()) return;
-        // An upload stop needs a factory whose send uploads.
+        // An upload stop needs a factory whose send uploads, a stop at a mail one that mails.
         int usine_arret = usine;
         if (plan->etape == QLatin1String("ftp") && !A_une_etape_ftp(usine_arret)) usine_arret = 1 - usine;
+        if (plan->etape == QLatin1String("courriel") && !A_un_courriel(usine_arret)) usine_arret = 1 - usine;
         const QString poste = Poste_au_hasard();
         if (!Arret_de(poste, usine_arret, formules, a_produire, *plan)) return;
         arret_prevu = --arrets_restants > 0 ? jour_ouvre() + d.Entre(1, 5) : -1;
@@ -1133,9 +1248,15 @@ private:
         const std::size_t depuis = m.Boites().size();
         std::array<std::size_t, nb_serveurs> journaux_avant{};
         for (int r = 0; r < nb_serveurs; ++r) journaux_avant[size_t(r)] = parc.Serveur(r).Journal().size();
+        // Stopped while a mail hangs: the mail server takes the connection and says nothing, and the
+        // user ends the program that does not answer.
+        const bool courriel = arret == QLatin1String("courriel");
+        if (courriel) smtp.Comportement("muet");
         const bool fait = Arrete_au_point(m, QStringLiteral("mois_formules_envoi"),
                                           {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
-                                          w.dossier + QStringLiteral("arret"), std::nullopt, plan.Genre());
+                                          courriel ? smtp.Marque_muette() : w.dossier + QStringLiteral("arret"),
+                                          std::nullopt, plan.Genre());
+        if (courriel) smtp.Comportement(panne_smtp);
         const Boites_du_poste vues = Boites_de(poste, boites);
         if (!fait) {
             Fin_de_reprise(poste);
@@ -1290,7 +1411,7 @@ private:
         // for the new address, before the older one left the queue: the other workstation's next
         // send finds both waiting.
         QString suivant = poste;
-        if (w.partage && a_relancer.empty() && d.Chance(50)) {
+        if (w.partage && a_relancer.empty() && d.Chance(70)) {
             const int rang = u.mode == 2 ? 2 : 1;
             if (Arret_de(poste, usine, Avec_supplementees({k}), true, Plan_arret{QStringLiteral("note_attente"), rang}))
                 suivant = poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
@@ -1317,11 +1438,17 @@ private:
     // rename for a moment: its files wait for the next send, which takes them up under their final
     // names. That one more send of each is made, nothing being lost.
     void Fin_du_mois() {
-        m.Va_a(QDateTime(debut_mois.date().addDays(28), QTime(8, 0)));
+        m.Va_a(QDateTime(debut.date().addDays(28), QTime(8, 0)));
         m.Note(QStringLiteral("fin du mois : les serveurs sont rétablis"));
         for (int r = 0; r < nb_serveurs; ++r)
             if (!parc.Panne(r).isEmpty()) parc.Regle(m, r, parc.Genre(r));
+        if (!panne_smtp.isEmpty()) {
+            panne_smtp.clear();
+            smtp.Comportement({});
+            m.Note(QStringLiteral("serveur de courriel rétabli"));
+        }
         ouverts.clear();
+        Renvoie_les_non_envoyees();
         const std::size_t depuis = m.Boites().size();
         for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
             for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
@@ -1505,7 +1632,9 @@ private:
             for (const Formule_vue& f : derniere) {
                 if (recues.Version_tenue(etape, f.k, f.supplementation) >= f.v) continue;
                 if (forcees.count({f.k, f.v}) || Plus_recente_produite(f.k, f.v)) continue;
-                if (exemptes.count({usine, f}) || en_cours.count({usine, f})) continue;
+                if (exemptes.count({usine, f}) || en_cours.count({usine, f}) ||
+                    non_envoyees.count({{usine, nom_etape}, f}))
+                    continue;
                 if (!attente.count({w.usines[size_t(usine)].code, nom_etape, f}))
                     m.Echoue(QStringLiteral("%1 envoyée à %2 (%3) n'y est pas et n'attend dans aucune file")
                                  .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, nom_etape));
@@ -1534,7 +1663,9 @@ private:
                         m.Echoue(QStringLiteral("%1 (%2) reçoit %3, qui ne lui a jamais été envoyée")
                                      .arg(w.usines[size_t(usine)].nom, nom_etape, mois_formules::Affichee(f)));
                 }
-        if (usine_envoi >= 0 && w.usines[size_t(usine_envoi)].confirmation)
+        if (usine_envoi >= 0 && w.usines[size_t(usine_envoi)].confirmation &&
+            Courriel_passe(QStringLiteral("bureau-") + w.usines[size_t(usine_envoi)].Minuscule() +
+                           QStringLiteral("@moulin.fr")))
             for (const Formule_vue& f : recues.Recues_pendant({usine_envoi, usine_etape}, evenement))
                 if (!confirmations[usine_envoi].contains(mois_formules::Nom(f)))
                     m.Echoue(QStringLiteral("le courriel de confirmation de %1 ne nomme pas %2")
@@ -1639,7 +1770,8 @@ private:
                              .arg(mois_formules::Affichee(f))
                              .arg(n));
             if (fois == 0 && recues.Version_tenue(etape, f.k, f.supplementation) <= f.v && !forcees.count({f.k, f.v}) &&
-                !Plus_recente_produite(f.k, f.v) && !exemptes.count({etape.first, f}))
+                !Plus_recente_produite(f.k, f.v) && !exemptes.count({etape.first, f}) &&
+                !non_envoyees.count({etape, f}))
                 m.Echoue(QStringLiteral("%1 n'a jamais reçu %2 (%3)")
                              .arg(w.usines[size_t(etape.first)].nom, mois_formules::Affichee(f), etape.second));
         }
@@ -1690,7 +1822,16 @@ private:
     std::set<std::pair<int, Formule_vue>> exemptes;  // its formulas, until it is sent again
     std::map<int, int> temporaires_emportes;
     std::array<QString, 2> confirmations;
-    std::set<std::pair<int, Formule_vue>> en_cours;  // a held workstation's send, until it ends
+    std::set<std::pair<int, Formule_vue>> en_cours;              // a held workstation's send, until it ends
+    std::set<std::pair<Etape_usine, Formule_vue>> non_envoyees;  // said not mailed to a stage
+    struct A_renvoyer {
+        QString poste;
+        int usine;
+        std::vector<int> ks;
+    };
+    std::vector<A_renvoyer> a_renvoyer_par_courriel;
+    QByteArray panne_smtp;  // the mail server's fault of the day
+    QDateTime debut;
     std::map<int, bool> actives;  // the supplemented formulas of formulas 1 and 2 that leave with them
     std::array<mois_formules::Journal_lu, nb_serveurs> journaux;
     int evenement = 0;
@@ -1702,6 +1843,7 @@ private:
 void Mois_de(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp) {
     parc.Remet_a_neuf();
     smtp.Prend_messages();
+    smtp.Comportement({});
     Mois_formules(m, parc, smtp).Joue();
     if (qEnvironmentVariableIsSet("TRACE_MOIS")) fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
 }
