@@ -704,6 +704,12 @@ private:
 
     QString Poste_au_hasard() { return d.Chance(50) ? QStringLiteral("A") : QStringLiteral("B"); }
 
+    bool En_reprise(int k, int v) const {
+        return std::any_of(en_reprise.begin(), en_reprise.end(), [&](const auto& r) {
+            return r.second.count({k, v}) > 0;
+        });
+    }
+
     // The versions in production (DT_PD set), with their dates.
     std::map<std::pair<int, int>, QString> En_production() const {
         std::map<std::pair<int, int>, QString> dates;
@@ -797,9 +803,7 @@ private:
 
     // A stopped send of this work folder was finished (by an opening or a send of a workstation of
     // that folder): its formulas are no longer waiting for their production date.
-    void Fin_de_reprise(const QString& poste) {
-        if (!en_reprise.empty() && w.Travail(poste) == travail_arrete) en_reprise.clear();
-    }
+    void Fin_de_reprise(const QString& poste) { en_reprise.erase(w.Travail(poste)); }
 
     // The formulas a send takes: the latest versions of one to three formulas, from "A produire"
     // (versions not yet in production) or again from the produced ones, with their active
@@ -1261,6 +1265,7 @@ private:
         if (!fait) {
             Fin_de_reprise(poste);
             Note_envoi(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
+            Note_non_envoyees(poste, usine, formules, vues.textes.value(vues.textes.size() - 1));
             Apres(depuis, usine, vues.textes);
             return false;
         }
@@ -1271,12 +1276,11 @@ private:
         a_relancer.insert(poste);
         arretes[poste] = {usine, formules, a_produire};
         for (const Formule_vue& f : formules) exemptes.insert({usine, f});
-        travail_arrete = w.Travail(poste);
         Note_envoi(usine, formules, {}, true);
         Lis();
         // Delivered before the stop: the production dates wait for the restart.
         for (const Formule_vue& f : recues.Recues_pendant({usine, usine_etape}, evenement))
-            en_reprise.insert({f.k, f.v});
+            en_reprise[w.Travail(poste)].insert({f.k, f.v});
         Verifie(depuis, -1, vues.textes);
         return true;
     }
@@ -1364,6 +1368,7 @@ private:
         Fin_de_reprise(QStringLiteral("A"));
         en_cours.clear();
         Note_dites(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
+        Note_non_envoyees(QStringLiteral("A"), usine, formules, vues.textes.value(vues.textes.size() - 1));
         const int evenement_b = evenement;
         evenement = evenement_a;
         Apres(depuis, usine, vues.textes);
@@ -1621,7 +1626,7 @@ private:
         }
         for (int k = 1; k <= nb_formules; ++k)
             for (int v = 1; v <= nb_versions; ++v)
-                if (recues.Tenue_en_usine(k, v) && !production.count({k, v}) && !en_reprise.count({k, v}) &&
+                if (recues.Tenue_en_usine(k, v) && !production.count({k, v}) && !En_reprise(k, v) &&
                     !Plus_recente_produite(k, v))
                     m.Echoue(QStringLiteral("la version %1/%2 est à l'usine sans être en production")
                                  .arg(35000000 + k)
@@ -1814,8 +1819,8 @@ private:
     std::set<std::pair<int, int>> forcees;                        // versions forced
     std::vector<Envoi_note> envois;                               // every formula sent to every stage
     std::set<std::tuple<int, QString, int, QString, int>> dites;  // (factory, stage, k, supplementation, v)
-    std::set<std::pair<int, int>> en_reprise;        // delivered by a stopped send, its production not yet set
-    QString travail_arrete;                          // the work folder of the stopped send
+    // Delivered by a stopped send, its production not yet set: by the work folder of that send.
+    std::map<QString, std::set<std::pair<int, int>>> en_reprise;
     std::set<QString> ouverts;                       // "poste + factory" opened today
     std::set<QString> a_relancer;                    // workstations stopped, to start again
     std::map<QString, Envoi_arrete> arretes;         // the send each stopped
