@@ -97,7 +97,9 @@ QString Cle_reste(const QString& nom) {
 // stays on the server; `octets`, for a final name, the bytes sent. False when it cannot be.
 bool Note_reste_dans(const QString& dossier, const QString& nom, const QString& fichier, const QByteArray* octets) {
     const QString restes = dossier + QStringLiteral("_a_retirer/");
-    if (!platform::Prepare_sous_dossier_de_travail(restes)) return false;
+    if (!platform::Prepare_sous_dossier_de_travail(Racine_attente_ftp()) ||
+        !platform::Prepare_sous_dossier_de_travail(dossier) || !platform::Prepare_sous_dossier_de_travail(restes))
+        return false;
     const QString base = restes + Cle_reste(nom);
     const bool final_ = octets != nullptr;
     if (final_ && !platform::Remplace_fichier_de_travail(base + QStringLiteral(".octets"), *octets)) return false;
@@ -119,19 +121,19 @@ bool Note_reste(const QString& adresse, const QString& nom, const QString& fichi
     return octets && Note_reste_dans(dossier, nom, fichier, &*octets);
 }
 
-// An upload under way, noted in the address's pending folder ("_en_cours/<its own key>/") for as
-// long as the transfer program runs: what goes where ("envoi.txt": the remote name, the local file,
-// its identity and digest) and the program's own witness of each step ("temoin.txt", written by
-// the program), the folder locked by this process. Once the upload has ended the note goes, its
-// outcome known and dealt with; a workstation stopped in the middle leaves it, its lock dropped
-// with the process, for the next send of the work folder (Envois_interrompus).
+// An upload under way, noted in the work folder (Dossier_envois_ftp_en_cours(), a folder of its
+// own key) for as long as the transfer program runs: what goes where ("envoi.txt": the address's
+// pending folder, the remote name, the local file, its identity and digest) and the program's own
+// witness of each step ("temoin.txt", written by the program), the folder locked by this process.
+// Once the upload has ended the note goes, its outcome known and dealt with; a workstation stopped
+// in the middle leaves it, its lock dropped with the process, for the next send of the work folder
+// (Envois_interrompus).
 class Note_envoi_en_cours {
 public:
     Note_envoi_en_cours(const QString& adresse, const QString& chemin, const QString& nom) {
-        const QString attente = Dossier_pret(adresse);
         const auto empreinte = Empreinte(chemin);
-        if (attente.isEmpty() || !empreinte) return;
-        const QString notes = attente + dossier_envois_en_cours;
+        if (foundation::REP_TEMP.isEmpty() || !empreinte) return;
+        const QString notes = Dossier_envois_ftp_en_cours();
         const QString note = notes + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/');
         QString raison;
         if (!platform::Prepare_sous_dossier_de_travail(notes, &raison) ||
@@ -142,7 +144,10 @@ public:
         }
         dossier = note;
         verrou = std::make_unique<platform::Verrou_dossier>(note);
-        const QStringList lignes = {QStringLiteral("NOM=") + QString::fromLatin1(QUrl::toPercentEncoding(nom)),
+        // The address's pending folder by its own name, whatever path the work folder is reached by.
+        const QString attente = Dossier_attente_ftp(adresse).chopped(1).section(QLatin1Char('/'), -1);
+        const QStringList lignes = {QStringLiteral("ATTENTE=") + QString::fromLatin1(QUrl::toPercentEncoding(attente)),
+                                    QStringLiteral("NOM=") + QString::fromLatin1(QUrl::toPercentEncoding(nom)),
                                     QStringLiteral("FICHIER=") + QString::fromLatin1(QUrl::toPercentEncoding(chemin)),
                                     QStringLiteral("IDENTITE=") + empreinte->identite,
                                     QStringLiteral("EMPREINTE=") + empreinte->empreinte};
@@ -549,39 +554,47 @@ bool Retire_du_dossier_en_attente(const QString& dossier, const QString& nom) {
            platform::Efface_dossier(Contenu_du_fichier_en_attente(dossier, nom));
 }
 
+QString Dossier_envois_ftp_en_cours() {
+    return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral(".envois_ftp/");
+}
+
 std::vector<Envoi_interrompu> Envois_interrompus() {
     std::vector<Envoi_interrompu> envois;
-    const QDir racine(Racine_attente_ftp());
-    if (!racine.exists()) return envois;
-    for (const QString& sous : racine.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        const QString dossier = Racine_attente_ftp() + sous + QLatin1Char('/');
-        const QDir notes(dossier + dossier_envois_en_cours);
-        if (!notes.exists()) continue;
-        for (const QString& cle : notes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-            Envoi_interrompu e;
-            e.dossier = dossier;
-            e.note = notes.absoluteFilePath(cle) + QLatin1Char('/');
-            // Locked: its upload goes on (another workstation's send of the work folder).
-            e.verrou = std::make_shared<platform::Verrou_dossier>(e.note);
-            if (!e.verrou->Acquis()) continue;
-            for (const QString& ligne :
-                 platform::Lit_lignes_windows(e.note + QStringLiteral("envoi.txt")).value_or(QStringList())) {
-                const QString valeur = ligne.section(QLatin1Char('='), 1);
-                if (ligne.startsWith(QLatin1String("NOM="))) e.nom = QUrl::fromPercentEncoding(valeur.toLatin1());
-                if (ligne.startsWith(QLatin1String("FICHIER=")))
-                    e.fichier = QUrl::fromPercentEncoding(valeur.toLatin1());
-                if (ligne.startsWith(QLatin1String("IDENTITE="))) e.copie.identite = valeur;
-                if (ligne.startsWith(QLatin1String("EMPREINTE="))) e.copie.empreinte = valeur;
-            }
-            for (const QString& ligne :
-                 platform::Lit_lignes_windows(e.note + QStringLiteral("temoin.txt")).value_or(QStringList())) {
-                const QString valeur = ligne.section(QLatin1Char('='), 1);
-                if (ligne.startsWith(QLatin1String("LIVRE="))) e.livre = true;
-                if (ligne.startsWith(QLatin1String("TEMPORAIRE="))) e.temporaires << valeur;
-                if (ligne.startsWith(QLatin1String("FINAL="))) e.final_ = valeur;
-            }
-            envois.push_back(std::move(e));
+    const QDir notes(Dossier_envois_ftp_en_cours());
+    if (foundation::REP_TEMP.isEmpty() || !notes.exists()) return envois;
+    for (const QString& cle : notes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        Envoi_interrompu e;
+        e.note = notes.absoluteFilePath(cle) + QLatin1Char('/');
+        // Locked: its upload goes on (another workstation's send of the work folder).
+        e.verrou = std::make_shared<platform::Verrou_dossier>(e.note);
+        if (!e.verrou->Acquis()) continue;
+        QString attente;
+        for (const QString& ligne :
+             platform::Lit_lignes_windows(e.note + QStringLiteral("envoi.txt")).value_or(QStringList())) {
+            const QString valeur = ligne.section(QLatin1Char('='), 1);
+            if (ligne.startsWith(QLatin1String("ATTENTE="))) attente = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("NOM="))) e.nom = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("FICHIER="))) e.fichier = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("IDENTITE="))) e.copie.identite = valeur;
+            if (ligne.startsWith(QLatin1String("EMPREINTE="))) e.copie.empreinte = valeur;
         }
+        // A note half written (a stop while it was made) names no upload that began: it goes.
+        if (attente.isEmpty() || attente.contains(QLatin1Char('/')) || attente.startsWith(QLatin1Char('.')) ||
+            e.nom.isEmpty()) {
+            if (!Efface_note(e.note))
+                Ecrit_journal(QStringLiteral("Note d'envoi non supprimée : ") + e.note + QStringLiteral(" (") +
+                              platform::Erreur_ecriture() + QLatin1Char(')'));
+            continue;
+        }
+        e.dossier = Racine_attente_ftp() + attente + QLatin1Char('/');
+        for (const QString& ligne :
+             platform::Lit_lignes_windows(e.note + QStringLiteral("temoin.txt")).value_or(QStringList())) {
+            const QString valeur = ligne.section(QLatin1Char('='), 1);
+            if (ligne.startsWith(QLatin1String("LIVRE="))) e.livre = true;
+            if (ligne.startsWith(QLatin1String("TEMPORAIRE="))) e.temporaires << valeur;
+            if (ligne.startsWith(QLatin1String("FINAL="))) e.final_ = valeur;
+        }
+        envois.push_back(std::move(e));
     }
     return envois;
 }

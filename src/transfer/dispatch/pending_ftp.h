@@ -141,11 +141,11 @@ QStringList Renvoie_fichiers_en_attente(
     std::vector<Bilan_ftp>& bilans);
 
 // The uploads of the work folder's files that a stopped workstation left in the middle (the program
-// killed while its transfer program ran): each upload is noted in its address's pending folder, under
-// "_en_cours/", for as long as it runs, with the transfer program's own witness of each step; a
+// killed while its transfer program ran): each upload is noted in the work folder's hidden
+// ".envois_ftp/" for as long as it runs, with the transfer program's own witness of each step; a
 // note left behind tells whether the file was delivered under its final name and the names it may
 // have left on the server.
-inline const QString dossier_envois_en_cours = QStringLiteral("_en_cours/");
+QString Dossier_envois_ftp_en_cours();
 struct Envoi_interrompu {
     QString dossier;  // the address's pending folder
     QString note;     // the note's own folder
