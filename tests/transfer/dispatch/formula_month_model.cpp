@@ -160,20 +160,20 @@ std::vector<Arrivee_ftp> Journal_lu::Nouvelles(const testsupport::Serveur_ftp& s
         const testsupport::Evenement_ftp& e = journal[lus];
         if (e.genre == QLatin1String("STOR") || e.genre == QLatin1String("INCOMPLET")) {
             sur_serveur[e.nom] = e.contenu;
-            arrivees.push_back({e.nom, e.contenu, e.genre == QLatin1String("INCOMPLET"), false});
+            arrivees.push_back({e.nom, e.contenu, e.genre == QLatin1String("INCOMPLET"), false, lus});
         } else if (e.genre == QLatin1String("RNTO")) {
             const auto ancien = sur_serveur.find(e.nom);
             const QByteArray contenu = ancien == sur_serveur.end() ? QByteArray() : ancien->second;
             if (ancien != sur_serveur.end()) sur_serveur.erase(ancien);
             sur_serveur[e.autre] = contenu;
-            arrivees.push_back({e.autre, contenu, false, false});
+            arrivees.push_back({e.autre, contenu, false, false, lus});
         } else if (e.genre == QLatin1String("DELE")) {
             sur_serveur.erase(e.nom);
         } else if (e.genre == QLatin1String("EMPORTE")) {
             const auto pris = sur_serveur.find(e.nom);
             const QByteArray contenu = pris == sur_serveur.end() ? QByteArray() : pris->second;
             if (pris != sur_serveur.end()) sur_serveur.erase(pris);
-            arrivees.push_back({e.nom, contenu, false, true});
+            arrivees.push_back({e.nom, contenu, false, true, lus});
         }
     }
     return arrivees;

@@ -76,8 +76,9 @@ private:
 struct Arrivee_ftp {
     QString nom;  // from the server's root ("autre/NORD.TXT")
     QByteArray contenu;
-    bool coupee = false;    // its transfer broke off: what stayed of it
-    bool emportee = false;  // taken away by the upload hook (it arrived before, when received)
+    bool coupee = false;     // its transfer broke off: what stayed of it
+    bool emportee = false;   // taken away by the upload hook (it arrived before, when received)
+    std::size_t indice = 0;  // its event's place in the server's journal
     // The file's own name, without its folder.
     QString Fichier() const { return nom.section(QLatin1Char('/'), -1); }
 };

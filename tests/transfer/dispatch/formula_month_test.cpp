@@ -1309,8 +1309,10 @@ private:
             const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
             for (std::size_t i = journaux_avant[size_t(r)]; i < journal.size(); ++i)
                 if ((journal[i].genre == QLatin1String("STOR") || journal[i].genre == QLatin1String("INCOMPLET")) &&
-                    journal[i].nom.section(QLatin1Char('/'), -1) == sous)
+                    journal[i].nom.section(QLatin1Char('/'), -1) == sous) {
+                    coupes_par_arret.insert({r, i});
                     return;
+                }
             QThread::msleep(20);
         }
         m.Echoue(QStringLiteral("le serveur %1 n'a rien noté de l'envoi coupé de %2").arg(r).arg(sous));
@@ -1522,7 +1524,10 @@ private:
                 // A server that takes files under their final name may show one cut short while it
                 // comes (removed at once where it can be, else replaced by the next upload): what the
                 // factory holds is the file that follows.
-                if (!Renomme(r) && (a.coupee || !mois_formules::Formules_du_fichier(a.contenu))) {
+                // The upload a workstation was stopped in the middle of: cut, even where the server took
+                // the link's end for the file's (its first half may read as a whole file).
+                const bool coupee = a.coupee || coupes_par_arret.count({r, a.indice});
+                if (!Renomme(r) && (coupee || !mois_formules::Formules_du_fichier(a.contenu))) {
                     m.Note(QStringLiteral("fichier coupé sous son nom sur le %1 (serveur qui ne renomme pas)").arg(ou));
                     continue;
                 }
@@ -1828,6 +1833,7 @@ private:
     std::map<int, int> temporaires_emportes;
     std::array<QString, 2> confirmations;
     std::set<std::pair<int, Formule_vue>> en_cours;              // a held workstation's send, until it ends
+    std::set<std::pair<int, std::size_t>> coupes_par_arret;      // (server, journal event): uploads cut by a stop
     std::set<std::pair<Etape_usine, Formule_vue>> non_envoyees;  // said not mailed to a stage
     struct A_renvoyer {
         QString poste;
@@ -1871,7 +1877,9 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
 
 TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 
-// The months that failed once, each for its own reason:
+// The months that failed once, each for its own reason. The month has drawn more since (the transfer
+// command, stops inside uploads, the mail server's bad days, the hour changing...): each seed now
+// plays the month as it draws today, the kind of fault it found still drawn.
 // 304: a send to NORD stopped dead before its factory file left; meanwhile SUD's send put that
 // version into production, so NORD's user, started again, sends it from the produced ones.
 // 35: a version waits on the shared work folder while a later version of it is forced; the next send
@@ -1880,6 +1888,14 @@ TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // management server, whose disk is full, in another sentence: that one is said nothing of.
 // 1086, 1155: a server that denies renames is met for the first time by a month-end send, which
 // rightly takes it for a rename refused for a moment: its files wait, and leave with one more send.
-TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155}); }
+// 3: two workstations of the shared work folder send at once; without one send at a time, the held
+// one says a file waits that the other's send took.
+// 4: a workstation stopped in the middle of an upload leaves its temporary file on the factory's
+// server, which the next send there must remove.
+// 19, 77: a workstation stopped once its file was renamed into place, before it could note the
+// delivery: the next opening must put its formulas into production, and no send deliver it again.
+// 5: a correction waits at the factory's new address, its older version at the old one: the next
+// send must keep the correction.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155, 3, 4, 19, 77, 5}); }
 
 }  // namespace
