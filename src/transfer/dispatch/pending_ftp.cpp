@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
@@ -83,10 +84,14 @@ void Muette(const QString& adresse) {
 // (the bytes sent under it, by which what is there is known as that part still).
 QString Dossier_restes(const QString& adresse) { return Dossier_attente_ftp(adresse) + QStringLiteral("_a_retirer/"); }
 
-// The note of an upload under way, its two files and its folder.
-bool Efface_note(const QString& note) {
-    return platform::Efface_fichier(note + QStringLiteral("envoi.txt")) &&
-           platform::Efface_fichier(note + QStringLiteral("temoin.txt")) && platform::Efface_dossier(note);
+// The note of an upload under way, its folder with its files.
+bool Efface_note(const QString& note) { return platform::Efface_dossier(note); }
+
+// A temporary name as the transfer program gives one: a witness that anyone of the work folder's
+// group may write names no other file of the server to remove.
+bool Nom_temporaire_valide(const QString& nom) {
+    static const QRegularExpression forme(QStringLiteral("^pirandel-[0-9a-f]{16}\\.part(iel)?$"));
+    return forme.match(nom).hasMatch();
 }
 
 QString Cle_reste(const QString& nom) {
@@ -590,9 +595,10 @@ std::vector<Envoi_interrompu> Envois_interrompus() {
         for (const QString& ligne :
              platform::Lit_lignes_windows(e.note + QStringLiteral("temoin.txt")).value_or(QStringList())) {
             const QString valeur = ligne.section(QLatin1Char('='), 1);
-            if (ligne.startsWith(QLatin1String("LIVRE="))) e.livre = true;
-            if (ligne.startsWith(QLatin1String("TEMPORAIRE="))) e.temporaires << valeur;
-            if (ligne.startsWith(QLatin1String("FINAL="))) e.final_ = valeur;
+            if (ligne.startsWith(QLatin1String("LIVRE=")) && valeur == e.nom) e.livre = true;
+            if (ligne.startsWith(QLatin1String("TEMPORAIRE=")) && Nom_temporaire_valide(valeur))
+                e.temporaires << valeur;
+            if (ligne.startsWith(QLatin1String("FINAL=")) && valeur == e.nom) e.final_ = valeur;
         }
         envois.push_back(std::move(e));
     }

@@ -1351,6 +1351,15 @@ private:
                               {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))});
         if (!a.Attend(marque)) m.Echoue(QStringLiteral("le poste A a fini avant son envoi : ") + a.Sortie());
         const bool retenu = testsupport::Lit_fichier(marque).trimmed() != "fini";
+        // A month that fails while A is held ends A there, with the transfer program it holds.
+        struct Retenue {
+            testsupport::Enfant& enfant;
+            QString marque;
+            bool lachee;
+            ~Retenue() {
+                if (!lachee) enfant.Tue(marque);
+            }
+        } retenue{a, marque, !retenu};
         // What A's send delivered before it was held (its management stage) is of its send.
         const int evenement_a = evenement;
         Lis();
@@ -1360,6 +1369,7 @@ private:
             refuse = Envoi(QStringLiteral("B"), usine_b, formules_b, b_produire)
                          .startsWith(QStringLiteral("Un autre envoi de formules se fait en ce moment"));
         }
+        retenue.lachee = true;
         testsupport::Ecrit_fichier(reprise, "go");
         if (!a.Attend(fin)) m.Echoue(QStringLiteral("le poste A n'a pas fini son envoi : ") + a.Sortie());
         // Ended without its mark's process number: the program it held has finished.

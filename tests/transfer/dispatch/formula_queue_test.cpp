@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include "common/child_program.h"
@@ -537,6 +538,25 @@ TEST_F(File_formules, EnvoiArreteDansLeTransfertFtp) {
         EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
         EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files | QDir::Hidden), QStringList{"FORMULES.DAT"});
     }
+}
+
+// The note of an upload left behind lies in the work folder, which the group's users may all
+// write: whatever its witness says, the next send removes only the temporary names an upload goes
+// under, never another file of the factory's server.
+TEST_F(File_formules, UnTemoinNeFaitRetirerQueDesNomsTemporaires) {
+    testsupport::Ecrit_fichier(serveur.Racine() + "AUTRE.DAT", "formules de l'usine\r\n");
+    testsupport::Ecrit_fichier(serveur.Racine() + "pirandel-0123456789abcdef.part", "reste");
+    const QString note = Dossier_envois_ftp_en_cours() + QStringLiteral("0123/");
+    ASSERT_TRUE(QDir().mkpath(note));
+    const QString attente = Attente().chopped(1).section(QLatin1Char('/'), -1);
+    testsupport::Ecrit_fichier(note + "envoi.txt", "ATTENTE=" + attente.toUtf8() + "\r\nNOM=AUTRE.DAT\r\n");
+    testsupport::Ecrit_fichier(note + "temoin.txt",
+                               "TEMPORAIRE=AUTRE.DAT\r\nTEMPORAIRE=../AUTRE.DAT\r\n"
+                               "TEMPORAIRE=pirandel-0123456789abcdef.part\r\n");
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("AUTRE.DAT"), QStringLiteral("FORMULES.DAT")}));
+    EXPECT_FALSE(QFileInfo::exists(note));
 }
 
 }  // namespace
