@@ -465,10 +465,13 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
                 return !c->origine.source.isEmpty() && autre.origine.source == c->origine.source &&
                        autre.origine.empreinte_source == c->origine.empreinte_source;
             };
+            // Its systematic .LLB copy's places too ("1 LLB"), which its sending gives it later.
+            QStringList places = c->destinations;
+            for (const QString& d : c->destinations) places << d + QStringLiteral(" LLB");
             for (const auto& [id, autre] : journal.Copies())
                 if (id != c->id && (!autre.marquee || meme_source(autre)) && autre.empreinte == c->empreinte &&
                     autre.code == c->code && autre.langue == c->langue)
-                    for (const QString& d : c->destinations)
+                    for (const QString& d : places)
                         if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
                             herites << d;
                             preuves.insert(d, autre.preuves.value(d));
@@ -886,6 +889,7 @@ void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, con
                 break;
             }
             remises << Affiche_etiquette(p->code, p->langue);
+            if (!e.remises.contains(Cle(p->code, p->langue))) e.remises << Cle(p->code, p->langue);
         }
         // Put back only with the waiting file gone: else they would leave twice.
         if (remis && !transfer::Retire_fichier_en_attente(adresse, nom)) remis = false;

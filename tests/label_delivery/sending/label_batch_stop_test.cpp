@@ -804,6 +804,41 @@ TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
 }
 
+// A label printer's ETIQ.ETI and the labels' systematic .LLB copy in ETIQ.LLB, uploaded to one
+// server, both wait with E22001 and E22002. E22001 corrected and sent alone: ETIQ.LLB leaves with
+// both labels, ETIQ.ETI is withdrawn for E22001's older text and E22002 put back into the work folder,
+// for the label printer alone: it is not stamped, since the printer still misses it. The next send
+// gives it the printer's file, never the .LLB copy a second time, and stamps it.
+TEST_F(Envoi_ftp, RemiseDansLeDossierPourUneDestinationSeulement) {
+    auto& u = factories::usine;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETI");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"));
+    const QByteArray e2 = Etiquette(QStringLiteral("E22002"));
+    Envoie();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    ASSERT_TRUE(QFile::exists(attente + "ETIQ.LLB") && QFile::exists(attente + "ETIQ.ETI"));
+
+    serveur.Retablit();
+    Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+    Envoie();
+    EXPECT_EQ(Fois(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB"), e2), 1);
+    const QByteArray eti = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.ETI");
+    EXPECT_FALSE(eti.contains("ALIMENT E22002")) << eti.toStdString();
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_FALSE(Marquee("E22002"));
+
+    Envoie();
+    EXPECT_EQ(Fois(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB"), e2), 1);
+    EXPECT_TRUE(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.ETI").contains("ALIMENT E22002"));
+    EXPECT_TRUE(Marquee("E22002"));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+}
+
 // The labels gathered in ETIQ.LLB wait for the server, which refused the upload; the next day the
 // user sends one of them again, in the same text (it is still among the labels to send), with a new
 // one: the factory's file gets each label once, the waiting one is stamped, and nothing waits.
