@@ -851,6 +851,12 @@ void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, con
         std::vector<Etiquette_portee> remplacees, autres;
         for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
             (remplacee(p) ? remplacees : autres).push_back(p);
+        // A file that carries, besides an older text of a label, one that is not (the newer text added
+        // after it, as a file that gathers labels does): it leaves the factory with that one last.
+        std::erase_if(remplacees, [&](const Etiquette_portee& p) {
+            return std::any_of(autres.begin(), autres.end(),
+                               [&](const Etiquette_portee& a) { return a.code == p.code && a.langue == p.langue; });
+        });
         if (remplacees.empty()) continue;
         QStringList anciennes, remises;
         for (const Etiquette_portee& p : remplacees) anciennes << Affiche_etiquette(p.code, p.langue);
@@ -861,6 +867,9 @@ void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, con
         bool remis = true;
         for (const Etiquette_portee& p : autres) {
             const QString cible = labels::Chemin_fichier_llb(e.dossier, p.code, p.langue);
+            // A label the file carries twice in one text (chosen again while it waited) goes back once.
+            if (std::any_of(a_remettre.begin(), a_remettre.end(), [&](const auto& r) { return r.first == cible; }))
+                continue;
             if (!QFileInfo::exists(cible)) {
                 a_remettre.emplace_back(cible, &p);
                 continue;

@@ -734,22 +734,28 @@ private:
             const QString cle_fois = QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version));
             // A representative may get a label's document again (each send that delivers it).
             if (++fois[cle_fois] > 1 && destination != QLatin1String("commerciaux")) {
-                if (l.premier_fichier.removeOne(Cle_version(code, version)))
+                // An arrival allowed again counts once.
+                if (l.premier_fichier.removeOne(Cle_version(code, version))) {
+                    --fois[cle_fois];
                     m.Note(
                         QStringLiteral("(le premier fichier du serveur, pris avant que son refus des renommages "
                                        "ne soit connu)"));
-                else if (l.renvoi_permis.removeOne(Cle_version(code, version)))
+                } else if (l.renvoi_permis.removeOne(Cle_version(code, version))) {
+                    --fois[cle_fois];
                     m.Note(
                         QStringLiteral("(envoyée de nouveau : un poste arrêté après que le serveur l'a reçue, "
                                        "avant de le savoir)"));
-                else
+                } else {
                     m.Echoue(
                         QStringLiteral("%1 a reçu deux fois l'étiquette %2 version %3").arg(l.nom, code).arg(version));
+                }
             }
             if (temporaire && !l.premier_vu) l.premier_fichier << Cle_version(code, version);
         }
         if (temporaire) {
-            l.premier_vu = true;
+            // What a workstation stopped in the middle of an upload left under the temporary name (no
+            // label whole) is not the server's first file.
+            if (!marques.entieres.empty()) l.premier_vu = true;
             return;
         }
         const Marques tenues = Lit_marques(complet);
@@ -945,11 +951,11 @@ private:
                 // Every destination holds it: it is stamped so, once a send ran to its end.
                 int partout = INT_MAX;
                 for (const QString& d : e.propres) partout = std::min(partout, Tient(int(k), d, e.code));
-                // Unless a stopped send delivered it unnoted, and that text is still to leave (from the
-                // work folder, or waiting for its server): it goes again (the same bytes, under the same
-                // name) and is stamped then.
-                const bool inconnue = e.arretee && (p.travail.contains(Cle_version(e.code, partout)) ||
-                                                    p.attente.contains(Cle_version(e.code, partout)));
+                // Unless a stopped send may have delivered it without hearing of it (the server had its
+                // file, whole or cut between two labels, when the workstation stopped): it goes again
+                // (the same bytes under the same name, or in the file that gathers labels that carries it
+                // on) and is stamped then; the month's end checks it is.
+                const bool inconnue = e.arretee;
                 if (nommee >= partout) e.arretee = false;
                 if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue)
                     m.Echoue(QStringLiteral("%1 : %2 est à chacune de ses destinations en version %3, mais %4")
@@ -1154,6 +1160,9 @@ private:
             for (Lieu& l : lieux)
                 if (l.genre == Lieu::Genre::Ftp && &usines[size_t(l.usine)] == &u)
                     for (const QString& cle : cles) l.renvoi_permis << cle;
+            // Any label of the factory may be in the file it uploaded (one that gathers labels carries
+            // the earlier ones): the program may not know any of them there.
+            for (Etiquette_mois& e : u.etiquettes) e.arretee = true;
         }
         for (const QString& c : choix) {
             Etiquette_mois* e = Etiquette_choisie(u, c);
