@@ -239,7 +239,7 @@ protected:
     // A label file of the work folder, as the transfer window writes it: its product line and its
     // text, in the version given.
     QByteArray Etiquette(const QString& code, const QString& texte = QStringLiteral("Protéine brute 16 %"),
-                         int version = 3, const QString& langue = QStringLiteral("FR")) {
+                         int version = 3, const QString& langue = QStringLiteral("FR"), const QString& type = {}) {
         labels::Lignes_simplifiees lignes(2);
         for (auto& l : lignes) {
             l.numero_etiquette = 500000 + code.size();
@@ -250,6 +250,7 @@ protected:
             l.taille = 8;
             l.langue = langue;
             l.code_espece = QStringLiteral("10");
+            l.type_etiquette = type;
         }
         lignes[0].texte = QStringLiteral("ALIMENT ") + code;
         lignes[1].texte = texte;
@@ -835,6 +836,47 @@ TEST_F(Envoi_ftp, RemiseDansLeDossierPourUneDestinationSeulement) {
     EXPECT_EQ(Fois(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB"), e2), 1);
     EXPECT_TRUE(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.ETI").contains("ALIMENT E22002"));
     EXPECT_TRUE(Marquee("E22002"));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+}
+
+// The bulk labels gathered in ETIQ.LLB and the bag labels each in a file of its own, uploaded to one
+// server, a bag label going to both: both files wait with it. Corrected, it is sent again to a
+// server that turns out to refuse renames: the first rename refused is taken for a passing refusal,
+// its file waits again (ETIQ.LLB now carrying the new text after the old), the second goes up under
+// its final name. ETIQ.LLB is never withdrawn for the old text it carries first: each file leaves,
+// ETIQ.LLB with each text once, the new one last.
+TEST_F(Envoi_ftp, FichierEnAttenteQuiPorteAussiLeNouveauTexteNonRetire) {
+    auto& u = factories::usine;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.DIFF_DEST_ETIQ_VRAC_SAC = u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[2]);
+    u.FTP_FICHIER_ETIQ_DEST[2] = u.FTP_FICHIER_ETIQ_DEST[1];
+    serveur.Refuse_les_envois(true);
+    const QByteArray v1 =
+        Etiquette(QStringLiteral("229011"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"), "S");
+    Envoie();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    ASSERT_TRUE(QFile::exists(attente + "ETIQ.LLB") && QFile::exists(attente + "229011.LLB"))
+        << QDir(attente).entryList(QDir::Files).join(' ').toStdString() << vus.join('\n').toStdString();
+
+    serveur.Comportement("renommage-interdit");
+    const QByteArray v2 =
+        Etiquette(QStringLiteral("229011"), QStringLiteral("Protéine brute 17 %"), 4, QStringLiteral("FR"), "S");
+    Envoie();
+    EXPECT_TRUE(vus.filter(QStringLiteral("dans le fichier ETIQ.LLB")).isEmpty()) << vus.join('\n').toStdString();
+
+    Envoie();
+    EXPECT_TRUE(vus.filter(QStringLiteral("dans le fichier ETIQ.LLB")).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "229011.LLB"), v2);
+    const QByteArray etiq = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    EXPECT_EQ(Fois(etiq, v1), 1) << etiq.toStdString();
+    EXPECT_EQ(Fois(etiq, v2), 1) << etiq.toStdString();
+    EXPECT_LT(etiq.indexOf(v1), etiq.indexOf(v2));
+    EXPECT_TRUE(Marquee("229011"));
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
     EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
 }
