@@ -1120,6 +1120,8 @@ private:
                                         QString::number(rang), marque, boites, compte ? Poste(*compte) : QString()},
                                        courriel ? smtp.Marque_muette() : marque, identite, arret);
             if (courriel) smtp.Comportement(panne_smtp);
+            // What the servers took from a workstation stopped inside an upload, read as it stands.
+            if (genre == QLatin1String("ftp")) parc.Synchronise();
             for (const QByteArray& ligne : testsupport::Lit_fichier(boites).split('\n')) {
                 if (ligne.isEmpty()) continue;
                 m.Note(QStringLiteral("boîte du poste : \"%1\"").arg(QString::fromUtf8(ligne)));
