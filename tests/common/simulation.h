@@ -216,6 +216,10 @@ public:
     void Regle(Mois& mois, int rang, const Genre_ftp& genre, const QByteArray& panne = {});
     const Genre_ftp& Genre(int rang) const;
     QByteArray Panne(int rang) const;
+    // Every server started so far has dealt with what reached it (Serveur_ftp::Synchronise): to
+    // call once a workstation was stopped inside an upload, before reading what the servers hold,
+    // so that a month reads the same whatever the machine's speed.
+    void Synchronise() const;
 
 private:
     struct Place {

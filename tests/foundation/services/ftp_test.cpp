@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <functional>
 
 #include <signal.h>
@@ -570,12 +569,9 @@ TEST_F(Ftp, Poste_arrete_a_chaque_pas_d_un_envoi) {
             ASSERT_TRUE(poste.Attend(marque)) << poste.Sortie().toStdString();
             poste.Tue(marque);
         }
-        std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
-        // The server notes the file cut short once it sees the stopped program's link close.
-        for (int attente = 0; point == Arret_ftp::Pendant_envoi && journal.empty() && attente < 600; ++attente) {
-            QThread::msleep(50);
-            journal = serveur.Journal();
-        }
+        // The server notes the file cut short once it has dealt with the stopped program's link.
+        serveur.Synchronise();
+        const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
         const QStringList genres = [&] {
             QStringList g;
             for (const auto& e : journal) g << e.genre;
