@@ -1269,6 +1269,7 @@ private:
             Apres(depuis, usine, vues.textes);
             return false;
         }
+        if (plan.etape == QLatin1String("ftp")) parc.Synchronise();
         if (plan.etape == QLatin1String("ftp") && plan.point == Arret_ftp::Pendant_envoi)
             Attend_l_envoi_coupe(poste, journaux_avant);
         // Its RJE file stays in the work folder, as a stopped send leaves it. What it held may be
