@@ -1069,6 +1069,9 @@ private:
         const QString poste = Poste_au_hasard();
         const int usine = d.Entre(0, 1);
         Ouvre_si_besoin(poste, usine);
+        // The opening may have finished a stopped send of that version, which is in production now:
+        // the user no longer finds it in the list, and has nothing to force.
+        if (Produite(k, v)) return;
         Applique(w, poste, w.usines[size_t(usine)]);
         ++evenement;
         m.Note(QStringLiteral("poste %1 force la formule %2/%3").arg(poste).arg(35000000 + k).arg(v));
@@ -1907,6 +1910,9 @@ TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // delivery: the next opening must put its formulas into production, and no send deliver it again.
 // 5: a correction waits at the factory's new address, its older version at the old one: the next
 // send must keep the correction.
-TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155, 3, 4, 19, 77, 5}); }
+// 548: a workstation stopped dead at a production date; the next opening of the factory puts the
+// versions it delivered into production, one of which the user meant to force right after: he no
+// longer finds it in the list, and forces nothing.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155, 3, 4, 19, 77, 5, 548}); }
 
 }  // namespace
