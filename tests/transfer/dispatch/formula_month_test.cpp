@@ -1069,8 +1069,9 @@ private:
         const QString poste = Poste_au_hasard();
         const int usine = d.Entre(0, 1);
         Ouvre_si_besoin(poste, usine);
-        // The opening may have finished a stopped send of that version, which is in production now:
-        // the user no longer finds it in the list, and has nothing to force.
+        // The opening (or, on a workstation started again, the user sending what its stopped send
+        // held) may have put that version into production: he no longer finds it in the list, and
+        // has nothing to force.
         if (Produite(k, v)) return;
         Applique(w, poste, w.usines[size_t(usine)]);
         ++evenement;
@@ -1910,9 +1911,10 @@ TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // delivery: the next opening must put its formulas into production, and no send deliver it again.
 // 5: a correction waits at the factory's new address, its older version at the old one: the next
 // send must keep the correction.
-// 548: a workstation stopped dead at a production date; the next opening of the factory puts the
-// versions it delivered into production, one of which the user meant to force right after: he no
-// longer finds it in the list, and forces nothing.
-TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155, 3, 4, 19, 77, 5, 548}); }
+// 548, 881: a workstation stopped dead (at a production date, at a note of the versions sent); once
+// started again, its opening of the factory (548) or its user sending again what the stopped send
+// held (881) puts a version into production that the user meant to force right after: he no longer
+// finds it in the list, and forces nothing.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155, 3, 4, 19, 77, 5, 548, 881}); }
 
 }  // namespace
