@@ -96,7 +96,19 @@ void Enfant::Tue(const QString& marque) {
     }
     if (marque.isEmpty()) return;
     const pid_t autre = pid_t(Lit_fichier(marque).trimmed().toLongLong());
-    if (autre > 0 && autre != ::getpid()) ::kill(autre, SIGKILL);
+    if (autre <= 0 || autre == ::getpid() || ::kill(autre, SIGKILL) != 0) return;
+    // Its end, with its connections closed (a server then deals with them), before going on: no
+    // longer there, or a zombie its new parent has not reaped. The bound is for a process that
+    // cannot be killed, never reached otherwise.
+    QElapsedTimer garde;
+    garde.start();
+    const QString etat = QStringLiteral("/proc/%1/stat").arg(autre);
+    while (garde.elapsed() < 60000) {
+        const QByteArray stat = Lit_fichier(etat);
+        const qsizetype fin_nom = stat.lastIndexOf(')');
+        if (stat.isEmpty() || fin_nom < 0 || stat.mid(fin_nom + 2, 1) == "Z") return;
+        QThread::msleep(2);
+    }
 }
 
 QString Enfant::Sortie() {

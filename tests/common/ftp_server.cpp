@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
 
 #include "common/testsupport.h"
 
@@ -69,6 +70,26 @@ void Serveur_ftp::Tronque_les_envois(int octets) const { Ecrit_mots("tronque " +
 void Serveur_ftp::Sans_taille() const { Ecrit_mots("sans-taille"); }
 
 void Serveur_ftp::Comportement(const QByteArray& mots) const { Ecrit_mots(mots); }
+
+void Serveur_ftp::Synchronise() const {
+    if (Lit_fichier(interrupteur).split(' ').contains("muet")) return;
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), quint16(serveur.Port()));
+    // Bounds for a server gone wrong only: each step waits for the server's word.
+    const auto ligne = [&s] {
+        while (!s.canReadLine())
+            if (!s.waitForReadyRead(30000)) return false;
+        s.readLine();
+        return true;
+    };
+    if (!s.waitForConnected(30000) || !ligne()) return;
+    // The greeting may come in the turn of its loop that also took the earlier connections' ends; the
+    // answer to a command comes in a later one.
+    s.write("NOOP\r\n");
+    if (!ligne()) return;
+    s.write("QUIT\r\n");
+    ligne();
+}
 
 int Serveur_ftp::Connexions_muettes() const {
     return Compte_connexions_muettes(serveur, interrupteur + QStringLiteral(".muet"), connexions_du_test);

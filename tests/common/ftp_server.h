@@ -66,6 +66,11 @@ public:
     void Retablit() const { Refuse_les_envois(false); }
     // What a plain server came to hold, in order, since it started or its journal was emptied.
     std::vector<Evenement_ftp> Journal() const;
+    // Returns once the server has dealt with everything that reached it before the call (the
+    // connections of a workstation killed in the middle of an upload, whose file it then notes): a
+    // word asked of it on a connection of its own and answered. Nothing is waited for from a server
+    // made to hang ("muet").
+    void Synchronise() const;
     void Vide_journal() const;
 
 private:

@@ -381,6 +381,11 @@ void Parc_ftp::Regle(Mois& mois, int rang, const Genre_ftp& genre, const QByteAr
                        panne.isEmpty() ? QString() : QStringLiteral(", panne \"%1\"").arg(QString::fromUtf8(panne))));
 }
 
+void Parc_ftp::Synchronise() const {
+    for (const Place& p : places)
+        if (p.serveur) p.serveur->Synchronise();
+}
+
 const Genre_ftp& Parc_ftp::Genre(int rang) const { return places.at(std::size_t(rang)).genre; }
 QByteArray Parc_ftp::Panne(int rang) const { return places.at(std::size_t(rang)).panne; }
 

@@ -228,6 +228,10 @@ public:
     // otherwise: a short time would take a loaded machine's slow answer from a server that works
     // for none.
     QString Silence() const { return dossier + QStringLiteral("serveurs_ftp_muets"); }
+    // Every server started so far has dealt with what reached it (Serveur_ftp::Synchronise): to
+    // call once a workstation was stopped inside an upload, before reading what the servers hold,
+    // so that a month reads the same whatever the machine's speed.
+    void Synchronise() const;
 
 private:
     void Note_silence() const;

@@ -208,6 +208,7 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
     r.securisee = false;
     r.par_temporaire = false;
     r.partie_de.clear();
+    r.temoin.clear();
     if (op == "SPUT" || op == "SGET" || op == "SDIR" || op == "SMKDIR") {
         r.securisee = true;
         op = op.substr(1);
@@ -220,8 +221,11 @@ bool Analyse_requete(const std::vector<std::string>& lignes, Requete& r, std::st
         r.fichier_local = lignes.size() > 1 ? lignes[1] : std::string();
         url = lignes.size() > 2 ? lignes[2] : std::string();
         // Options between the URL and "end".
-        for (size_t i = 3; i < lignes.size() && Majuscules(lignes[i]) != "END"; ++i)
+        const std::string temoin = "TEMOIN=";
+        for (size_t i = 3; i < lignes.size() && Majuscules(lignes[i]) != "END"; ++i) {
             if (Majuscules(lignes[i]) == "TEMPORAIRE") r.par_temporaire = true;
+            if (Majuscules(lignes[i].substr(0, temoin.size())) == temoin) r.temoin = lignes[i].substr(temoin.size());
+        }
     } else if (op == "GET") {
         r.operation = Operation::Recuperation;
         nb_lignes = 3;

@@ -28,6 +28,12 @@ struct Requete {
     // PUT: the line "TEMPORAIRE" between the URL and "end" asks for the upload under a temporary
     // name of the same remote folder (Nom_temporaire), confirmed, then renamed to the URL's name.
     bool par_temporaire = false;
+    // PUT: the line "TEMOIN=" and a local file between the URL and "end": the upload's witness, which
+    // Pirandel keeps in its work folder for as long as the upload lasts. It is written again at each
+    // step, right before the step can leave a name on the server and right after the file is
+    // delivered under its final name ("TEMPORAIRE=" each temporary name it may stand under,
+    // "LIVRE=" the final name), so that a program stopped at any point leaves what it did known.
+    std::string temoin;
     // RETIRE (the removal of what a cut upload left on the server): the line "PARTIE_DE=" and a
     // local file between the URL and "end" asks to remove the remote file only while it is a
     // beginning, shorter, of that file (the bytes once sent under that name): a whole file that

@@ -13,6 +13,8 @@
 #include <memory>
 #include <random>
 
+#include <unistd.h>
+
 #include "listing.h"
 #include "stop_points.h"
 
@@ -442,6 +444,19 @@ void Retire_final(Session& s, const std::string& url_dossier, const Cible& c, bo
                           " n'a pas pu en être retiré : faites-le retirer avant que l'usine ne le lise !";
 }
 
+// Writes the upload's witness (the request's "TEMOIN="): whole and on the disk before the step it
+// tells of, in place, the file keeping the rights Pirandel gave it in its work folder. True with
+// nothing done for a request without one.
+bool Ecrit_temoin(const Requete& r, const std::vector<std::string>& lignes) {
+    if (r.temoin.empty()) return true;
+    std::unique_ptr<FILE, Liberation> f(std::fopen(r.temoin.c_str(), "wb"));
+    if (!f) return false;
+    std::string texte;
+    for (const std::string& l : lignes) texte += Utf8_vers_windows(l) + "\r\n";
+    return std::fwrite(texte.data(), 1, texte.size(), f.get()) == texte.size() && std::fflush(f.get()) == 0 &&
+           ::fsync(::fileno(f.get())) == 0;
+}
+
 // What an upload's bytes are read from: the local file; the first read, once the server took the
 // command and opened the remote file, calls `debut`.
 struct Lecture_envoi {
@@ -492,6 +507,13 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
     // The messages name the file as the factory sees it, and the name it went under.
     const std::string url_dite = r.par_temporaire ? url + " (sous le nom temporaire " + c.envoye_sous + ")" : url;
 
+    // Before anything is written there: the name the upload goes under, in its witness, so that a
+    // program stopped during the upload leaves it known in Pirandel's work folder.
+    if (!Ecrit_temoin(r, {(r.par_temporaire ? "TEMPORAIRE=" : "FINAL=") + c.envoye_sous})) {
+        erreur = "Le témoin de l'envoi " + r.temoin + " n'a pas pu être écrit : le fichier " + r.fichier_local +
+                 " n'a pas été envoyé.";
+        return false;
+    }
     // Once the bytes start going, the name written may hold part of the file: said at once, so that
     // a program stopped during the upload leaves it known.
     Lecture_envoi lecture;
@@ -560,6 +582,8 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
         bool sur_un_autre_nom = false;
         if (nom_pris && renomme == Reponse_serveur::Refusee && s.A_repondu(350)) {
             const std::string autre = Nom_temporaire(c.nom, Hasard());
+            if (!Ecrit_temoin(r, {"TEMPORAIRE=" + c.envoye_sous, "TEMPORAIRE=" + autre}))
+                std::fprintf(stderr, "Le témoin de l'envoi %s n'a pas pu être écrit.\n", r.temoin.c_str());
             Reponse essai;
             std::string motif_essai;
             sur_un_autre_nom = s.Commandes(url_dossier, {"RNFR " + c.envoye_sous, "RNTO " + autre}, essai,
@@ -614,6 +638,9 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
         }
         compte_rendu.renommage = "fait";
     }
+    // Delivered: said at once, before anything else can stop the program.
+    if (!Ecrit_temoin(r, {"LIVRE=" + c.nom}))
+        std::fprintf(stderr, "Le témoin de l'envoi %s n'a pas pu être écrit.\n", r.temoin.c_str());
     compte_rendu.confirmation = confirmation;
     return true;
 }

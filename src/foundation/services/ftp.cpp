@@ -218,7 +218,7 @@ QString Mot_confirmation_ftp(Confirmation_ftp confirmation) {
 
 Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, const QString& hote,
                            const QString& utilisateur, const QString& mot_de_passe, bool securise,
-                           bool par_nom_temporaire) {
+                           bool par_nom_temporaire, const QString& temoin) {
     Ecrit_journal(QStringLiteral("Je lance Transfert_ftp(") + source + QLatin1Char(',') + destination +
                   QLatin1Char(')'));
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
@@ -226,6 +226,7 @@ Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, co
     QStringList lignes;
     lignes << (securise ? QStringLiteral("SPUT") : QStringLiteral("PUT")) << source << Url(p, destination);
     if (par_nom_temporaire) lignes << QStringLiteral("TEMPORAIRE");
+    if (!temoin.isEmpty()) lignes << QStringLiteral("TEMOIN=") + temoin;
     lignes << QStringLiteral("end");
     Ecrit_journal(QStringLiteral("ENVOI_FTP ") + source + QStringLiteral(" vers ") + p.hote + p.dossier + destination);
     const Resultat_requete r = Execute_requete(

@@ -6,7 +6,7 @@
 // for an upload.
 //
 // Request lines (CR LF, Windows-1252):
-//   send:        PUT|SPUT, local file, URL, ["TEMPORAIRE"], "end"
+//   send:        PUT|SPUT, local file, URL, ["TEMPORAIRE"], ["TEMOIN=" local file], "end"
 //   fetch:       GET|SGET, URL, local file, "end"
 //   delete:      DEL, URL, "end"
 //   remove what a cut upload left: RETIRE, URL, ["PARTIE_DE=" local file], "end"
@@ -35,6 +35,12 @@
 // name untouched. A server that takes the old name and refuses the new one is asked again at once
 // (a file held a moment), then, over an earlier file it will not replace, once that file is removed;
 // refused still, the request fails with "RENOMMAGE=echoue", maybe for a moment only.
+//
+// With "TEMOIN=", the transfer program writes into that local file (in place, whole, on the disk),
+// right before the upload can leave a name on the server, "TEMPORAIRE=" each temporary name it goes
+// under ("FINAL=" the final name, without "TEMPORAIRE"), and right after the file stands whole
+// under its final name, "LIVRE=" that name: a caller stopped at any point of the upload leaves what
+// it did known to the next one. A witness that cannot be written before the upload fails it.
 //
 // An upload that failed once the server opened the file (a link dropped mid-upload, a transfer
 // cut, a file found short) has what the server kept of it removed at once where the server lets it,
@@ -126,11 +132,12 @@ struct Bilan_envoi_ftp {
 
 // Uploads the local file `source` under the remote name `destination` ("/" + name, as
 // Transfert_ftp), with the host, user, password and defaults of Transfert_ftp; through a temporary
-// name renamed once confirmed when `par_nom_temporaire`. Journaled as Transfert_ftp; the reason
-// of a failure is in the outcome, never only in the journal.
+// name renamed once confirmed when `par_nom_temporaire`; `temoin`: the upload's witness (above),
+// none when empty. Journaled as Transfert_ftp; the reason of a failure is in the outcome, never
+// only in the journal.
 Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, const QString& hote,
                            const QString& utilisateur, const QString& mot_de_passe, bool securise,
-                           bool par_nom_temporaire);
+                           bool par_nom_temporaire, const QString& temoin = QString());
 
 [[nodiscard]] bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, const QString& reserve,
                                         const QString& utilisateur, const QString& mot_de_passe);

@@ -369,6 +369,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     QStringList incompletes;
     std::erase_if(e.etiquettes_envoyees, [&](const Etiquette_envoyee& l) {
         const QString cle = Cle_etiquette(l.code, l.langue);
+        // Put back into the work folder for a destination whose waiting file was withdrawn (said
+        // then): it leaves for that one with the next sending, and is stamped then.
+        if (e.remises.contains(cle) && !e.marquees.contains(cle)) return true;
         const bool attend = en_attente_apres.contains(cle);
         QStringList ou = manquantes.value(cle);
         const qsizetype manques = ou.size();

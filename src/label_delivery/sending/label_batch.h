@@ -143,6 +143,10 @@ struct Envoi_etiquettes {
     // copy of theirs having reached that address or waiting for it: never an older text after a
     // newer one. Each with the waiting file it left.
     QStringList remplacees;
+    // The labels a withdrawn waiting file carried besides, put back into the work folder to leave
+    // with the next sending ("code\tlangue"): a destination still misses them, whatever another took
+    // from this sending.
+    QStringList remises;
     // The waiting files that carry an older text of a label this sending delivered or put to wait
     // and could not be withdrawn from the queue (said, with what to do), by FTP address (its
     // Lieu_ftp): they never leave with this sending, after the newer text.

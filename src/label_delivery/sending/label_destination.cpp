@@ -465,10 +465,13 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
                 return !c->origine.source.isEmpty() && autre.origine.source == c->origine.source &&
                        autre.origine.empreinte_source == c->origine.empreinte_source;
             };
+            // Its systematic .LLB copy's places too ("1 LLB"), which its sending gives it later.
+            QStringList places = c->destinations;
+            for (const QString& d : c->destinations) places << d + QStringLiteral(" LLB");
             for (const auto& [id, autre] : journal.Copies())
                 if (id != c->id && (!autre.marquee || meme_source(autre)) && autre.empreinte == c->empreinte &&
                     autre.code == c->code && autre.langue == c->langue)
-                    for (const QString& d : c->destinations)
+                    for (const QString& d : places)
                         if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
                             herites << d;
                             preuves.insert(d, autre.preuves.value(d));
@@ -848,6 +851,12 @@ void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, con
         std::vector<Etiquette_portee> remplacees, autres;
         for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
             (remplacee(p) ? remplacees : autres).push_back(p);
+        // A file that carries, besides an older text of a label, one that is not (the newer text added
+        // after it, as a file that gathers labels does): it leaves the factory with that one last.
+        std::erase_if(remplacees, [&](const Etiquette_portee& p) {
+            return std::any_of(autres.begin(), autres.end(),
+                               [&](const Etiquette_portee& a) { return a.code == p.code && a.langue == p.langue; });
+        });
         if (remplacees.empty()) continue;
         QStringList anciennes, remises;
         for (const Etiquette_portee& p : remplacees) anciennes << Affiche_etiquette(p.code, p.langue);
@@ -858,6 +867,9 @@ void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, con
         bool remis = true;
         for (const Etiquette_portee& p : autres) {
             const QString cible = labels::Chemin_fichier_llb(e.dossier, p.code, p.langue);
+            // A label the file carries twice in one text (chosen again while it waited) goes back once.
+            if (std::any_of(a_remettre.begin(), a_remettre.end(), [&](const auto& r) { return r.first == cible; }))
+                continue;
             if (!QFileInfo::exists(cible)) {
                 a_remettre.emplace_back(cible, &p);
                 continue;
@@ -886,6 +898,7 @@ void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, con
                 break;
             }
             remises << Affiche_etiquette(p->code, p->langue);
+            if (!e.remises.contains(Cle(p->code, p->langue))) e.remises << Cle(p->code, p->langue);
         }
         // Put back only with the waiting file gone: else they would leave twice.
         if (remis && !transfer::Retire_fichier_en_attente(adresse, nom)) remis = false;

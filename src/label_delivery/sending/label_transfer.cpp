@@ -63,7 +63,7 @@ void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
 // A stored label simplified into its file of the work folder. Its file says its text was taken as
 // its reading began: a correction made after that is not in it. A file that cannot say so is not
 // left there to be sent (labels::Retire_etiquette_non_notee).
-enum class Preparation { faite, sans_ligne, non_notee };
+enum class Preparation { faite, sans_ligne, non_notee, non_ecrite };
 
 Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     QString code = l.code_produit;
@@ -86,7 +86,8 @@ Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
     labels::Lignes_simplifiees simplifiees;
     if (labels::Simplifie_etiquette(formula::lignes_etiquette, formula::nb_lignes_etiquette, simplifiees,
                                     l.code_produit) == 0)
-        return Preparation::sans_ligne;
+        // Its lines, when it has some, could not be written into the work folder (a full disk).
+        return formula::nb_lignes_etiquette > 0 ? Preparation::non_ecrite : Preparation::sans_ligne;
     const QString fichier =
         labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, simplifiees.front().langue);
     if (!labels::Fixe_prise_etiquette(fichier, prise)) {
@@ -154,18 +155,20 @@ std::optional<QString> Prepare_fichier_texte(const QString& source, QStringList&
 }
 
 // The labels of this sending whose file could not say when its text was taken: not sent, said.
-void Dit_non_notees(const QStringList& noms) {
+void Dit_non_notees(const QStringList& noms, bool non_ecrites = false) {
     if (noms.isEmpty()) return;
+    const bool une = noms.size() == 1;
     const QString texte =
-        (noms.size() == 1 ? QStringLiteral("L'étiquette ") + noms.front() +
-                                QStringLiteral(" n'est pas envoyée ni marquée envoyée : le dossier de travail ")
-                          : QStringLiteral("Les étiquettes ") + noms.join(QStringLiteral(", ")) +
-                                QStringLiteral(" ne sont pas envoyées ni marquées envoyées : le dossier de travail ")) +
-        foundation::REP_TEMP + QStringLiteral(" ne peut pas noter quand ") +
-        (noms.size() == 1 ? QStringLiteral("son") : QStringLiteral("leur")) +
-        QStringLiteral(
-            " texte a été lu (le disque est peut-être plein). Libérez de la place puis recommencez "
-            "l'envoi.");
+        (une ? QStringLiteral("L'étiquette ") + noms.front() +
+                   QStringLiteral(" n'est pas envoyée ni marquée envoyée : le dossier de travail ")
+             : QStringLiteral("Les étiquettes ") + noms.join(QStringLiteral(", ")) +
+                   QStringLiteral(" ne sont pas envoyées ni marquées envoyées : le dossier de travail ")) +
+        foundation::REP_TEMP +
+        (non_ecrites ? (une ? QStringLiteral(" ne peut pas prendre son fichier")
+                            : QStringLiteral(" ne peut pas prendre leurs fichiers"))
+                     : QStringLiteral(" ne peut pas noter quand ") +
+                           (une ? QStringLiteral("son") : QStringLiteral("leur")) + QStringLiteral(" texte a été lu")) +
+        QStringLiteral(" (le disque est peut-être plein). Libérez de la place puis recommencez l'envoi.");
     Ecrit_journal(texte);
     MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
@@ -206,7 +209,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     }
     Avance(c, QStringLiteral("en cours de transfert..."));
     int k = 0;
-    QStringList non_notees;
+    QStringList non_notees, non_ecrites;
     if (orben) {
         // The label file of each label chosen, by the label it holds: two labels whose file names
         // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
@@ -227,6 +230,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
             Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
             const Preparation p = Prepare_etiquette_orben(l);
             if (p == Preparation::non_notee) non_notees << nom;
+            if (p == Preparation::non_ecrite) non_ecrites << nom;
             if (p != Preparation::faite) continue;
             ecrits.insert(fichier, nom);
             ++k;
@@ -275,6 +279,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
             }
         }
     }
+    Dit_non_notees(non_ecrites, true);
     Dit_non_notees(non_notees);
     Ecrit_journal(QString::number(k) + QStringLiteral(" étiquettes lues et à envoyer..."));
 

@@ -103,6 +103,13 @@ bool Ecrit_fichier(const QString& chemin, const QStringList& lignes) {
     return platform::Remplace_fichier_de_travail(chemin, platform::Octets_windows(lignes));
 }
 
+// A label file that could not be written (a full disk, a folder turned read-only): said with why.
+void Message_non_ecrit(const QString& chemin) {
+    platform::MsgBox_silencieux(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être écrit (") +
+                                    platform::Erreur_ecriture() + QStringLiteral(") !"),
+                                platform::Boutons::Ok, platform::Icone::Exclamation);
+}
+
 void Message_verrouille(const QString& chemin) {
     platform::MsgBox_silencieux(QStringLiteral("Le fichier ") + chemin +
                                     QStringLiteral(" est verrouillé, impossible de le remplacer par celui que vous "
@@ -307,7 +314,7 @@ int Simplifie_etiquette(Lignes_detaillees& lignes, int16_t& nb_lignes, Lignes_si
                                                  factories::logos_espece.size());
         for (size_t k = 0; k < nb_logos; ++k) fichier << Ligne_logo_llb(factories::logos_espece[k]);
         if (!Ecrit_fichier(chemin, fichier)) {
-            Message_verrouille(chemin);
+            Message_non_ecrit(chemin);
             return 0;
         }
         // The file's name may have lost characters of the code, or hold a "_" of its own: the
@@ -358,7 +365,7 @@ int Recoupe_fichier_llb(const QString& chemin, int maximum) {
     }
     const QStringList recoupees = Recoupe_lignes_llb(*lignes, maximum);
     if (!Ecrit_fichier(chemin, recoupees)) {
-        Message_verrouille(chemin);
+        Message_non_ecrit(chemin);
         return 0;
     }
     return int(recoupees.size());

@@ -1298,6 +1298,18 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     Ecrit_journal(QStringLiteral("Fichier RJE") + usine.CODE_USINE_ORBEN + QStringLiteral(".TMP relu, il contient ") +
                   QString::number(formula::nb_elements_envoyes) + QStringLiteral(" formules..."));
     if (formula::nb_elements_envoyes == 0) return bilan;
+    // Nothing leaves, every formula is said not sent.
+    const auto refuse = [&bilan](const QString& pourquoi) {
+        bilan.refus = pourquoi;
+        Ecrit_journal(bilan.refus);
+        const QStringList toutes = Non_livrees({});
+        if (usine.TYPE_TRANSFERT != 3) bilan.non_envoyees_gestion = toutes;
+        if (usine.TYPE_TRANSFERT > 1) bilan.non_envoyees_usine = toutes;
+        return bilan;
+    };
+    // Another workstation of the work folder is sending: one send at a time takes its queue.
+    const Envoi_formules_exclusif exclusif;
+    if (!exclusif.Acquis()) return refuse(Message_envoi_formules_en_cours());
     // What a send stopped after a delivery left undone is finished first.
     if (const QString reprise = Acheve_envois_interrompus(); !reprise.isEmpty()) bilan.messages << reprise;
     Envoi_en_cours e;
@@ -1305,18 +1317,12 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     if (const auto octets = platform::Lit_fichier_octets(chemin_rje)) e.formules = Formules_rje(*octets);
     // Without its journal, a stop after a delivery would leave the delivered formulas out of
     // production, to be sent again and reach the factory twice: nothing leaves.
-    if (QString raison; !e.journal.Ouvre(raison)) {
-        bilan.refus = QStringLiteral("Le journal des livraisons de formules ") + e.journal.Chemin() +
-                      QStringLiteral(" ne peut pas être écrit (") + raison +
-                      QStringLiteral(
-                          ") : aucune formule n'est envoyée. Rendez ce fichier accessible en écriture (ou libérez de "
-                          "la place dans le dossier de travail) puis recommencez l'envoi.");
-        Ecrit_journal(bilan.refus);
-        const QStringList toutes = Non_livrees({});
-        if (usine.TYPE_TRANSFERT != 3) bilan.non_envoyees_gestion = toutes;
-        if (usine.TYPE_TRANSFERT > 1) bilan.non_envoyees_usine = toutes;
-        return bilan;
-    }
+    if (QString raison; !e.journal.Ouvre(raison))
+        return refuse(
+            QStringLiteral("Le journal des livraisons de formules ") + e.journal.Chemin() +
+            QStringLiteral(" ne peut pas être écrit (") + raison +
+            QStringLiteral(") : aucune formule n'est envoyée. Rendez ce fichier accessible en écriture (ou libérez de "
+                           "la place dans le dossier de travail) puis recommencez l'envoi."));
     formats::Fixe_fichiers_joints({});
     bilan.livre = true;
     bool trie = false;

@@ -1,5 +1,6 @@
 #include "transfer/dispatch/formula_deliveries.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
@@ -14,10 +15,12 @@
 #include "foundation/startup/site_config.h"
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
+#include "platform/system/private_folder.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_queue.h"
+#include "transfer/dispatch/pending_ftp.h"
 
 namespace transfer {
 
@@ -177,6 +180,10 @@ const Copie_notee* Livraisons_formules::Copie_du_fichier(const QString& chemin) 
     return journal && f ? journal->Copie_du_fichier(*f) : nullptr;
 }
 
+const Copie_notee* Livraisons_formules::Copie_de(const Empreinte_fichier& fichier) {
+    return journal ? journal->Copie_du_fichier(fichier) : nullptr;
+}
+
 Livraisons_formules::A_produire Livraisons_formules::A_mettre_en_production() const {
     A_produire a;
     if (!journal) return a;
@@ -201,11 +208,84 @@ void Livraisons_formules::Range() {
     Note(range, QStringLiteral("rangement"));
 }
 
+namespace {
+
+// The sends this process holds the work folder's lock for, one inside the other.
+int envois_tenus = 0;
+
+QString Dossier_verrou_envois() {
+    return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral(".envoi_formules/");
+}
+
+}  // namespace
+
+Envoi_formules_exclusif::Envoi_formules_exclusif() {
+    if (envois_tenus == 0) {
+        // Made as the group's in a folder a group shares, so that each of its workstations takes it;
+        // one that cannot be made locks nothing, and the send goes on as it would without it.
+        const QString dossier = Dossier_verrou_envois();
+        if (QString raison; !platform::Prepare_sous_dossier_de_travail(dossier, &raison))
+            Ecrit_journal(QStringLiteral("Verrou des envois de formules impossible à préparer : ") + dossier +
+                          QStringLiteral(" (") + raison + QLatin1Char(')'));
+        verrou = std::make_unique<platform::Verrou_dossier>(dossier);
+        acquis = verrou->Acquis();
+    }
+    if (acquis) {
+        ++envois_tenus;
+        compte = true;
+    }
+}
+
+Envoi_formules_exclusif::~Envoi_formules_exclusif() {
+    if (compte) --envois_tenus;
+}
+
+QString Message_envoi_formules_en_cours() {
+    return QStringLiteral("Un autre envoi de formules se fait en ce moment depuis le dossier de travail ") +
+           QDir::toNativeSeparators(platform::Avec_separateur_final(foundation::REP_TEMP)) +
+           QStringLiteral(
+               " (sur un autre poste ?) : aucune formule n'est envoyée, rien n'est mis en production ni mis en "
+               "attente. Recommencez l'envoi une fois l'autre fini.");
+}
+
+void Reprend_envois_ftp_interrompus() {
+    std::vector<Envoi_interrompu> envois = Envois_interrompus();
+    if (envois.empty()) return;
+    Livraisons_formules journal;
+    QString raison;
+    const bool ouvert =
+        QFileInfo::exists(platform::Avec_separateur_final(foundation::REP_TEMP) + fichier_livraisons_formules) &&
+        journal.Ouvre(raison);
+    for (const Envoi_interrompu& e : envois) {
+        if (!e.livre) {
+            Ecrit_journal(QStringLiteral("Envoi FTP interrompu de ") + e.nom + QStringLiteral(" : non livré"));
+            Solde_envoi_interrompu(e);
+            continue;
+        }
+        // Delivered: kept until a journal that knows its file notes it so.
+        const Copie_notee* c = ouvert ? journal.Copie_de(e.copie) : nullptr;
+        if (!c) continue;
+        Ecrit_journal(QStringLiteral("Envoi FTP interrompu de ") + e.nom + QStringLiteral(" : livré"));
+        for (const QString& destination : QStringList(c->en_attente))
+            journal.Livree(c->id, destination, QStringLiteral("temoin"));
+        Solde_envoi_interrompu(e);
+    }
+}
+
 QString Acheve_envois_interrompus() {
     const auto& site = foundation::configuration_site;
     const bool base = foundation::OraDatabaseOrig && foundation::OraDatabaseOrig->Ouverte();
-    if (foundation::REP_TEMP.isEmpty() ||
-        !QFileInfo::exists(platform::Avec_separateur_final(foundation::REP_TEMP) + fichier_livraisons_formules))
+    if (foundation::REP_TEMP.isEmpty()) return {};
+    // A send under way on another workstation of the folder is no stopped send: its deliveries are
+    // its own to put into production.
+    const Envoi_formules_exclusif exclusif;
+    if (!exclusif.Acquis()) {
+        Ecrit_journal(
+            QStringLiteral("Envoi de formules en cours sur un autre poste : reprise des envois arrêtés remise"));
+        return {};
+    }
+    Reprend_envois_ftp_interrompus();
+    if (!QFileInfo::exists(platform::Avec_separateur_final(foundation::REP_TEMP) + fichier_livraisons_formules))
         return {};
     // Without the base, the dates are set another time: the journal keeps them.
     if (!base || !site.MAJ_DATE_PROD_ORBEN || factories::usine.TYPE_ORIGINE != QLatin1String("ORBEN")) return {};

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "formula/sent_list/sent_list.h"
+#include "platform/system/folder_lock.h"
 #include "transfer/dispatch/delivery_journal.h"
 
 namespace transfer {
@@ -76,6 +77,8 @@ public:
 
     // The copy the file is now, when the journal knows it.
     const Copie_notee* Copie_du_fichier(const QString& chemin);
+    // The copy a file was (its identity and digest then), when the journal knows it.
+    const Copie_notee* Copie_de(const Empreinte_fichier& fichier);
 
     // What a send stopped after a delivery and before the production dates left undone: the copies
     // that reached their destination and whose formulas were to be put into production then, and
@@ -94,10 +97,45 @@ private:
     std::shared_ptr<Journal_livraisons> journal;
 };
 
+// One formula send at a time from a work folder. Workstations that share one work folder share its
+// queue of waiting files and its delivery journal: two sends at once would each take the same
+// waiting formulas and deliver them both, write over each other's queue, and each tell its user
+// what the other changed meanwhile (a formula said to wait that the other send delivered). A send
+// holds the work folder's hidden folder ".envoi_formules/" locked (platform::Verrou_dossier) for its
+// length; the system drops the lock when the process ends, even stopped dead. Taken again while
+// this process holds it (a stopped send finished at the start of a send), it is the same lock.
+class Envoi_formules_exclusif {
+public:
+    Envoi_formules_exclusif();
+    ~Envoi_formules_exclusif();
+    Envoi_formules_exclusif(const Envoi_formules_exclusif&) = delete;
+    Envoi_formules_exclusif& operator=(const Envoi_formules_exclusif&) = delete;
+    // False only when another process holds it: a formula send of the same work folder is under way
+    // on another workstation.
+    bool Acquis() const { return acquis; }
+
+private:
+    std::unique_ptr<platform::Verrou_dossier> verrou;
+    bool acquis = true;
+    bool compte = false;
+};
+
+// What a send refused for another one under way says, naming the work folder.
+QString Message_envoi_formules_en_cours();
+
+// The uploads of formula files that a workstation stopped in the middle left behind
+// (pending_ftp.h): one that delivered its file is noted delivered in the journal, as its send would
+// have noted it right after, so that its formulas go into production and its waiting file never goes
+// up again; one that did not has what it may have left on the server removed at the next send there.
+// An upload of a file the journal does not know (a label file's) is left to its road, but for what
+// it left on the server. Run by Acheve_envois_interrompus.
+void Reprend_envois_ftp_interrompus();
+
 // Finishes the sends of this work folder that stopped between a delivery and the production dates:
 // those formulas are put into production (when the formulation base is open and the factory's
 // formulas go into production at all). Gives what to tell the user, empty when there was nothing to
-// finish. Run at the start of a send and when a factory is opened.
+// finish. Run at the start of a send and when a factory is opened; while another workstation's send
+// of the work folder is under way, nothing is done (that send finishes what it delivers).
 QString Acheve_envois_interrompus();
 
 }  // namespace transfer

@@ -4,14 +4,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <memory>
 
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/file_names.h"
+#include "platform/system/folder_lock.h"
 #include "platform/system/private_folder.h"
 #include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
@@ -81,21 +84,30 @@ void Muette(const QString& adresse) {
 // (the bytes sent under it, by which what is there is known as that part still).
 QString Dossier_restes(const QString& adresse) { return Dossier_attente_ftp(adresse) + QStringLiteral("_a_retirer/"); }
 
+// The note of an upload under way, its folder with its files.
+bool Efface_note(const QString& note) { return platform::Efface_dossier(note); }
+
+// A temporary name as the transfer program gives one: a witness that anyone of the work folder's
+// group may write names no other file of the server to remove.
+bool Nom_temporaire_valide(const QString& nom) {
+    static const QRegularExpression forme(QStringLiteral("^pirandel-[0-9a-f]{16}\\.part(iel)?$"));
+    return forme.match(nom).hasMatch();
+}
+
 QString Cle_reste(const QString& nom) {
     return QString::fromLatin1(QCryptographicHash::hash(nom.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
-// Notes that the part of `fichier` cut under `nom` stays on the server. False when it cannot be.
-bool Note_reste(const QString& adresse, const QString& nom, const QString& fichier, const QString& chemin,
-                bool final_) {
-    QString raison;
-    if (Dossier_pret(adresse).isEmpty() || !platform::Prepare_sous_dossier_de_travail(Dossier_restes(adresse), &raison))
+// Notes, in the pending folder `dossier` of an address, that the part of `fichier` cut under `nom`
+// stays on the server; `octets`, for a final name, the bytes sent. False when it cannot be.
+bool Note_reste_dans(const QString& dossier, const QString& nom, const QString& fichier, const QByteArray* octets) {
+    const QString restes = dossier + QStringLiteral("_a_retirer/");
+    if (!platform::Prepare_sous_dossier_de_travail(Racine_attente_ftp()) ||
+        !platform::Prepare_sous_dossier_de_travail(dossier) || !platform::Prepare_sous_dossier_de_travail(restes))
         return false;
-    const QString base = Dossier_restes(adresse) + Cle_reste(nom);
-    if (final_) {
-        const auto octets = platform::Lit_fichier_octets(chemin);
-        if (!octets || !platform::Remplace_fichier_de_travail(base + QStringLiteral(".octets"), *octets)) return false;
-    }
+    const QString base = restes + Cle_reste(nom);
+    const bool final_ = octets != nullptr;
+    if (final_ && !platform::Remplace_fichier_de_travail(base + QStringLiteral(".octets"), *octets)) return false;
     return platform::Remplace_fichier_de_travail(
         base + QStringLiteral(".txt"),
         platform::Octets_windows(
@@ -103,6 +115,75 @@ bool Note_reste(const QString& adresse, const QString& nom, const QString& fichi
              QStringLiteral("FICHIER=") + QString::fromLatin1(QUrl::toPercentEncoding(fichier)),
              QStringLiteral("FINAL=") + (final_ ? QStringLiteral("oui") : QStringLiteral("non"))}));
 }
+
+// The same, for the address, `chemin` the local file whose part it is.
+bool Note_reste(const QString& adresse, const QString& nom, const QString& fichier, const QString& chemin,
+                bool final_) {
+    const QString dossier = Dossier_pret(adresse);
+    if (dossier.isEmpty()) return false;
+    if (!final_) return Note_reste_dans(dossier, nom, fichier, nullptr);
+    const auto octets = platform::Lit_fichier_octets(chemin);
+    return octets && Note_reste_dans(dossier, nom, fichier, &*octets);
+}
+
+// An upload under way, noted in the work folder (Dossier_envois_ftp_en_cours(), a folder of its
+// own key) for as long as the transfer program runs: what goes where ("envoi.txt": the address's
+// pending folder, the remote name, the local file, its identity and digest) and the program's own
+// witness of each step ("temoin.txt", written by the program), the folder locked by this process.
+// Once the upload has ended the note goes, its outcome known and dealt with; a workstation stopped
+// in the middle leaves it, its lock dropped with the process, for the next send of the work folder
+// (Envois_interrompus).
+class Note_envoi_en_cours {
+public:
+    Note_envoi_en_cours(const QString& adresse, const QString& chemin, const QString& nom) {
+        const auto empreinte = Empreinte(chemin);
+        if (foundation::REP_TEMP.isEmpty() || !empreinte) return;
+        const QString notes = Dossier_envois_ftp_en_cours();
+        const QString note = notes + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/');
+        QString raison;
+        if (!platform::Prepare_sous_dossier_de_travail(notes, &raison) ||
+            !platform::Prepare_sous_dossier_de_travail(note, &raison)) {
+            Ecrit_journal(QStringLiteral("Envoi en cours non noté : ") + note + QStringLiteral(" (") + raison +
+                          QLatin1Char(')'));
+            return;
+        }
+        dossier = note;
+        verrou = std::make_unique<platform::Verrou_dossier>(note);
+        // The address's pending folder by its own name, whatever path the work folder is reached by.
+        const QString attente = Dossier_attente_ftp(adresse).chopped(1).section(QLatin1Char('/'), -1);
+        const QStringList lignes = {QStringLiteral("ATTENTE=") + QString::fromLatin1(QUrl::toPercentEncoding(attente)),
+                                    QStringLiteral("NOM=") + QString::fromLatin1(QUrl::toPercentEncoding(nom)),
+                                    QStringLiteral("FICHIER=") + QString::fromLatin1(QUrl::toPercentEncoding(chemin)),
+                                    QStringLiteral("IDENTITE=") + empreinte->identite,
+                                    QStringLiteral("EMPREINTE=") + empreinte->empreinte};
+        if (!verrou->Acquis() ||
+            !platform::Remplace_fichier_de_travail(note + QStringLiteral("envoi.txt"),
+                                                   platform::Octets_windows(lignes)) ||
+            !platform::Remplace_fichier_de_travail(note + QStringLiteral("temoin.txt"), {})) {
+            Ecrit_journal(QStringLiteral("Envoi en cours non noté : ") + note + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+            Oublie();
+        }
+    }
+    ~Note_envoi_en_cours() { Oublie(); }
+    Note_envoi_en_cours(const Note_envoi_en_cours&) = delete;
+    Note_envoi_en_cours& operator=(const Note_envoi_en_cours&) = delete;
+
+    // The witness the transfer program writes; empty when the upload could not be noted.
+    QString Temoin() const { return dossier.isEmpty() ? QString() : dossier + QStringLiteral("temoin.txt"); }
+
+private:
+    void Oublie() {
+        if (dossier.isEmpty()) return;
+        if (!Efface_note(dossier))
+            Ecrit_journal(QStringLiteral("Note d'envoi non supprimée : ") + dossier + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+        dossier.clear();
+        verrou.reset();
+    }
+    QString dossier;
+    std::unique_ptr<platform::Verrou_dossier> verrou;
+};
 
 void Oublie_reste(const QString& base) {
     for (const QString& fin : {QStringLiteral(".octets"), QStringLiteral(".txt")})
@@ -150,6 +231,10 @@ void Traite_coupure(const QString& adresse, const QString& fichier, const QStrin
 // goes, before anything else goes up there (a file of that name that this send puts there is never
 // taken for it). A server that does not answer keeps them noted for the next send.
 void Retire_restes(const QString& adresse) {
+    // Uploads to the address that a stopped workstation left in the middle, its file not delivered:
+    // what they may have left there goes with the rest. One that delivered its file is its road's.
+    for (const Envoi_interrompu& e : Envois_interrompus())
+        if (!e.livre && e.dossier == Dossier_attente_ftp(adresse)) Solde_envoi_interrompu(e);
     const QDir dossier(Dossier_restes(adresse));
     if (!dossier.exists()) return;
     const foundation::Adresse_ftp a = foundation::Decoupe_adresse_ftp(adresse);
@@ -249,8 +334,12 @@ Bilan_ftp Envoi(const QString& chemin, const QString& adresse, const QString& no
     const QString refus = Dossier_attente_ftp(adresse) + QStringLiteral(".renommage_refuse");
     const QString echec = Dossier_attente_ftp(adresse) + QStringLiteral(".renommage_echoue");
     const bool renomme = !QFileInfo(refus).isFile();
-    foundation::Bilan_envoi_ftp envoi =
-        foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, renomme);
+    foundation::Bilan_envoi_ftp envoi;
+    {
+        const Note_envoi_en_cours note(adresse, chemin, nom);
+        envoi = foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, renomme,
+                                       note.Temoin());
+    }
     if (renomme && envoi.envoye && QFileInfo::exists(echec) && !platform::Efface_fichier(echec))
         Ecrit_journal(QStringLiteral("Note non supprimée : ") + echec + QStringLiteral(" (") +
                       platform::Erreur_ecriture() + QLatin1Char(')'));
@@ -270,7 +359,9 @@ Bilan_ftp Envoi(const QString& chemin, const QString& adresse, const QString& no
         else if (QFileInfo::exists(echec) && !platform::Efface_fichier(echec))
             Ecrit_journal(QStringLiteral("Note non supprimée : ") + echec + QStringLiteral(" (") +
                           platform::Erreur_ecriture() + QLatin1Char(')'));
-        envoi = foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, false);
+        const Note_envoi_en_cours note(adresse, chemin, nom);
+        envoi =
+            foundation::Envoie_ftp(chemin, distant, a.hote, a.utilisateur, a.mot_de_passe, false, false, note.Temoin());
     }
     bilan.issue = envoi.envoye ? Issue_ftp::Envoye : Issue_ftp::Non_envoye;
     bilan.confirmation = envoi.confirmation;
@@ -466,6 +557,79 @@ bool Retire_fichier_en_attente(const QString& adresse, const QString& nom) {
 bool Retire_du_dossier_en_attente(const QString& dossier, const QString& nom) {
     return platform::Efface_fichier(dossier + nom) &&
            platform::Efface_dossier(Contenu_du_fichier_en_attente(dossier, nom));
+}
+
+QString Dossier_envois_ftp_en_cours() {
+    return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral(".envois_ftp/");
+}
+
+std::vector<Envoi_interrompu> Envois_interrompus() {
+    std::vector<Envoi_interrompu> envois;
+    const QDir notes(Dossier_envois_ftp_en_cours());
+    if (foundation::REP_TEMP.isEmpty() || !notes.exists()) return envois;
+    for (const QString& cle : notes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        Envoi_interrompu e;
+        e.note = notes.absoluteFilePath(cle) + QLatin1Char('/');
+        // Locked: its upload goes on (another workstation's send of the work folder).
+        e.verrou = std::make_shared<platform::Verrou_dossier>(e.note);
+        if (!e.verrou->Acquis()) continue;
+        QString attente;
+        for (const QString& ligne :
+             platform::Lit_lignes_windows(e.note + QStringLiteral("envoi.txt")).value_or(QStringList())) {
+            const QString valeur = ligne.section(QLatin1Char('='), 1);
+            if (ligne.startsWith(QLatin1String("ATTENTE="))) attente = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("NOM="))) e.nom = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("FICHIER="))) e.fichier = QUrl::fromPercentEncoding(valeur.toLatin1());
+            if (ligne.startsWith(QLatin1String("IDENTITE="))) e.copie.identite = valeur;
+            if (ligne.startsWith(QLatin1String("EMPREINTE="))) e.copie.empreinte = valeur;
+        }
+        // A note half written (a stop while it was made) names no upload that began: it goes.
+        if (attente.isEmpty() || attente.contains(QLatin1Char('/')) || attente.startsWith(QLatin1Char('.')) ||
+            e.nom.isEmpty()) {
+            if (!Efface_note(e.note))
+                Ecrit_journal(QStringLiteral("Note d'envoi non supprimée : ") + e.note + QStringLiteral(" (") +
+                              platform::Erreur_ecriture() + QLatin1Char(')'));
+            continue;
+        }
+        e.dossier = Racine_attente_ftp() + attente + QLatin1Char('/');
+        for (const QString& ligne :
+             platform::Lit_lignes_windows(e.note + QStringLiteral("temoin.txt")).value_or(QStringList())) {
+            const QString valeur = ligne.section(QLatin1Char('='), 1);
+            if (ligne.startsWith(QLatin1String("LIVRE=")) && valeur == e.nom) e.livre = true;
+            if (ligne.startsWith(QLatin1String("TEMPORAIRE=")) && Nom_temporaire_valide(valeur))
+                e.temporaires << valeur;
+            if (ligne.startsWith(QLatin1String("FINAL=")) && valeur == e.nom) e.final_ = valeur;
+        }
+        envois.push_back(std::move(e));
+    }
+    return envois;
+}
+
+void Solde_envoi_interrompu(const Envoi_interrompu& e) {
+    if (!e.livre) {
+        // What it may have left: a temporary name goes whatever it holds; the final name only while it
+        // holds a beginning of the bytes sent, which the local file still is when its digest is.
+        bool notes = true;
+        for (const QString& nom : e.temporaires) notes &= Note_reste_dans(e.dossier, nom, e.nom, nullptr);
+        if (!e.final_.isEmpty()) {
+            const auto octets = platform::Lit_fichier_octets(e.fichier);
+            if (octets && Empreinte_octets(*octets) == e.copie.empreinte)
+                notes &= Note_reste_dans(e.dossier, e.final_, e.nom, &*octets);
+            else
+                Ecrit_journal(
+                    QStringLiteral("Envoi interrompu de ") + e.nom +
+                    QStringLiteral(" : le fichier envoyé a changé, ce qu'il a pu laisser sous son nom reste"));
+        }
+        // Kept for the next send, which notes them again.
+        if (!notes) {
+            Ecrit_journal(QStringLiteral("Reste d'envoi interrompu non noté : ") + e.dossier + QStringLiteral(" (") +
+                          platform::Erreur_ecriture() + QLatin1Char(')'));
+            return;
+        }
+    }
+    if (!Efface_note(e.note))
+        Ecrit_journal(QStringLiteral("Note d'envoi non supprimée : ") + e.note + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
 }
 
 }  // namespace transfer

@@ -38,10 +38,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "foundation/services/ftp.h"
+#include "platform/system/folder_lock.h"
+#include "transfer/dispatch/delivery_journal.h"
 
 namespace transfer {
 
@@ -136,6 +139,30 @@ QStringList Renvoie_fichiers_en_attente(
     const QString& adresse, const std::function<bool(const QString& nom)>& garde,
     const std::function<void(const QString& nom, const QString& dossier_contenu)>& parti,
     std::vector<Bilan_ftp>& bilans);
+
+// The uploads of the work folder's files that a stopped workstation left in the middle (the program
+// killed while its transfer program ran): each upload is noted in the work folder's hidden
+// ".envois_ftp/" for as long as it runs, with the transfer program's own witness of each step; a
+// note left behind tells whether the file was delivered under its final name and the names it may
+// have left on the server.
+QString Dossier_envois_ftp_en_cours();
+struct Envoi_interrompu {
+    QString dossier;  // the address's pending folder
+    QString note;     // the note's own folder
+    QString nom;      // the remote name
+    QString fichier;  // the local file sent, and its identity and digest then
+    Empreinte_fichier copie;
+    bool livre = false;       // the file stands whole under its final name
+    QStringList temporaires;  // the temporary names it went under
+    QString final_;           // sent under its final name: that name, which may hold part of it
+    std::shared_ptr<platform::Verrou_dossier> verrou;  // held while the note is dealt with
+};
+// Those left behind, each locked for its caller (the note of an upload still running is not one).
+std::vector<Envoi_interrompu> Envois_interrompus();
+// Settles one: what it may have left on the server (not delivered) is noted to be removed at the
+// next send to its address, as a cut upload's is; then the note goes. A road whose own journal
+// notes a delivered one as delivered settles it so too.
+void Solde_envoi_interrompu(const Envoi_interrompu& e);
 
 // A waiting formula file carries the description of its formulas (dispatch/formula_queue.h) under
 // this name among its files: what it carries is formulas, not labels.

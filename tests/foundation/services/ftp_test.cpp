@@ -381,8 +381,17 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
         testsupport::Ecrit_fichier(serveur.Racine() + "usine/FORMULES.DAT", matin);
         serveur.Comportement(c.serveur);
         const QString source = c.source ? QString::fromLatin1(c.source) : testsupport::Chemin("FORMULES.DAT");
+        // The upload's witness says, whatever became of it, the temporary name it went under, and
+        // that the file was delivered when it was.
+        const QString temoin = testsupport::Chemin("temoin.txt");
+        testsupport::Ecrit_fichier(temoin, "");
         const Bilan_envoi_ftp bilan = Envoie_ftp(source, "/FORMULES.DAT", serveur.Hote() + "/usine",
-                                                 serveur.Utilisateur(), serveur.Mot_de_passe(), false, true);
+                                                 serveur.Utilisateur(), serveur.Mot_de_passe(), false, true, temoin);
+        if (c.envoye)
+            EXPECT_EQ(testsupport::Lit_fichier(temoin), "LIVRE=FORMULES.DAT\r\n");
+        else
+            EXPECT_TRUE(testsupport::Lit_fichier(temoin).contains("TEMPORAIRE=" + bilan.temporaire.toLatin1() + "\r\n"))
+                << testsupport::Lit_fichier(temoin).toStdString();
         EXPECT_EQ(bilan.envoye, c.envoye);
         EXPECT_EQ(bilan.renommage_refuse, c.renommage_refuse);
         EXPECT_EQ(bilan.renommage_echoue, c.renommage_echoue);
@@ -560,11 +569,8 @@ TEST_F(Ftp, Poste_arrete_a_chaque_pas_d_un_envoi) {
             ASSERT_TRUE(poste.Attend(marque)) << poste.Sortie().toStdString();
             poste.Tue(marque);
         }
-        // The server notes the file cut short once it sees the stopped program's link close,
-        // whenever a loaded machine lets it.
-        if (point == Arret_ftp::Pendant_envoi) {
-            EXPECT_TRUE(testsupport::Attend_que([&] { return !serveur.Journal().empty(); }));
-        }
+        // The server notes the file cut short once it has dealt with the stopped program's link.
+        serveur.Synchronise();
         const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
         const QStringList genres = [&] {
             QStringList g;

@@ -17,6 +17,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "label_delivery/formats/printer_formats.h"
+#include "label_delivery/sending/label_base.h"
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
@@ -68,6 +69,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::Petit_disque> disque;
+    QStringList vus;
 };
 
 // The label printers' formats write a label's lines through a work file of the work folder. On a
@@ -138,6 +140,36 @@ TEST_F(Envoi_mauvais_disque, DossierDeTravailPleinLEnvoiRefuse) {
     EXPECT_TRUE(Fichiers().isEmpty());
     EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
     EXPECT_EQ(testsupport::Lit_fichier(foundation::REP_TEMP + "E22001.LLB"), etiquette);
+}
+
+// A work folder with room for a short label's file and not for a long one's: the transfer window's
+// send writes the short label's file and sends it; the long label is named, neither sent nor
+// stamped.
+TEST_F(Envoi_mauvais_disque, DossierPresquePleinUneEtiquetteLongueNonEcriteEstDite) {
+    if (!Petit_disque()) GTEST_SKIP() << disque->Erreur().toStdString();
+    factories::usine.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    testetiquettes::Base_etiquettes base(dossier + QStringLiteral("F.DB"), 22);
+    QString longue = QStringLiteral("Aliment complet pour porcs");
+    for (int k = 1; k <= 150; ++k)
+        longue += QStringLiteral("|Matière première %1 : blé, orge, tourteau, minéraux").arg(k);
+    base.Cree(QStringLiteral("E22001"), longue);
+    base.Cree(QStringLiteral("E22002"), QStringLiteral("Aliment complet pour porcs|Protéine brute 16 %"));
+    // Four pages of room: the short label's file and the notes of the send, not the long label's.
+    disque->Remplit(4 * 4096);
+    platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+        vus << m.texte;
+        return platform::Reponse::Ok;
+    });
+    transfer::Commande_etiquettes c = base.Commande({QStringLiteral("E22001"), QStringLiteral("E22002")});
+    Transfert_etiquettes(c);
+    EXPECT_EQ(c.envoyees, QStringList{"E22002"});
+    EXPECT_TRUE(vus.contains(QStringLiteral("L'étiquette E22001 n'est pas envoyée ni marquée envoyée : le dossier de "
+                                            "travail ") +
+                             foundation::REP_TEMP +
+                             QStringLiteral(" ne peut pas prendre son fichier (le disque est peut-être plein). "
+                                            "Libérez de la place puis recommencez l'envoi.")))
+        << vus.join('\n').toStdString();
+    EXPECT_EQ(Fichiers(), QStringList{"E22002.LLB"});
 }
 
 // A read-only work folder: a label could be delivered but never leave it, and each send would

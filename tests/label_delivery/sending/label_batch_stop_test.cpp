@@ -239,7 +239,7 @@ protected:
     // A label file of the work folder, as the transfer window writes it: its product line and its
     // text, in the version given.
     QByteArray Etiquette(const QString& code, const QString& texte = QStringLiteral("Protéine brute 16 %"),
-                         int version = 3, const QString& langue = QStringLiteral("FR")) {
+                         int version = 3, const QString& langue = QStringLiteral("FR"), const QString& type = {}) {
         labels::Lignes_simplifiees lignes(2);
         for (auto& l : lignes) {
             l.numero_etiquette = 500000 + code.size();
@@ -250,6 +250,7 @@ protected:
             l.taille = 8;
             l.langue = langue;
             l.code_espece = QStringLiteral("10");
+            l.type_etiquette = type;
         }
         lignes[0].texte = QStringLiteral("ALIMENT ") + code;
         lignes[1].texte = texte;
@@ -802,6 +803,82 @@ TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
     EXPECT_TRUE(Marquee("E22002"));
     EXPECT_TRUE(Reste().isEmpty());
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
+}
+
+// A label printer's ETIQ.ETI and the labels' systematic .LLB copy in ETIQ.LLB, uploaded to one
+// server, both wait with E22001 and E22002. E22001 corrected and sent alone: ETIQ.LLB leaves with
+// both labels, ETIQ.ETI is withdrawn for E22001's older text and E22002 put back into the work folder,
+// for the label printer alone: it is not stamped, since the printer still misses it. The next send
+// gives it the printer's file, never the .LLB copy a second time, and stamps it.
+TEST_F(Envoi_ftp, RemiseDansLeDossierPourUneDestinationSeulement) {
+    auto& u = factories::usine;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETI");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"));
+    const QByteArray e2 = Etiquette(QStringLiteral("E22002"));
+    Envoie();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    ASSERT_TRUE(QFile::exists(attente + "ETIQ.LLB") && QFile::exists(attente + "ETIQ.ETI"));
+
+    serveur.Retablit();
+    Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+    Envoie();
+    EXPECT_EQ(Fois(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB"), e2), 1);
+    const QByteArray eti = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.ETI");
+    EXPECT_FALSE(eti.contains("ALIMENT E22002")) << eti.toStdString();
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_FALSE(Marquee("E22002"));
+
+    Envoie();
+    EXPECT_EQ(Fois(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB"), e2), 1);
+    EXPECT_TRUE(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.ETI").contains("ALIMENT E22002"));
+    EXPECT_TRUE(Marquee("E22002"));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+}
+
+// The bulk labels gathered in ETIQ.LLB and the bag labels each in a file of its own, uploaded to one
+// server, a bag label going to both: both files wait with it. Corrected, it is sent again to a
+// server that turns out to refuse renames: the first rename refused is taken for a passing refusal,
+// its file waits again (ETIQ.LLB now carrying the new text after the old), the second goes up under
+// its final name. ETIQ.LLB is never withdrawn for the old text it carries first: each file leaves,
+// ETIQ.LLB with each text once, the new one last.
+TEST_F(Envoi_ftp, FichierEnAttenteQuiPorteAussiLeNouveauTexteNonRetire) {
+    auto& u = factories::usine;
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.DIFF_DEST_ETIQ_VRAC_SAC = u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[2]);
+    u.FTP_FICHIER_ETIQ_DEST[2] = u.FTP_FICHIER_ETIQ_DEST[1];
+    serveur.Refuse_les_envois(true);
+    const QByteArray v1 =
+        Etiquette(QStringLiteral("229011"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"), "S");
+    Envoie();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    ASSERT_TRUE(QFile::exists(attente + "ETIQ.LLB") && QFile::exists(attente + "229011.LLB"))
+        << QDir(attente).entryList(QDir::Files).join(' ').toStdString() << vus.join('\n').toStdString();
+
+    serveur.Comportement("renommage-interdit");
+    const QByteArray v2 =
+        Etiquette(QStringLiteral("229011"), QStringLiteral("Protéine brute 17 %"), 4, QStringLiteral("FR"), "S");
+    Envoie();
+    EXPECT_TRUE(vus.filter(QStringLiteral("dans le fichier ETIQ.LLB")).isEmpty()) << vus.join('\n').toStdString();
+
+    Envoie();
+    EXPECT_TRUE(vus.filter(QStringLiteral("dans le fichier ETIQ.LLB")).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "229011.LLB"), v2);
+    const QByteArray etiq = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    EXPECT_EQ(Fois(etiq, v1), 1) << etiq.toStdString();
+    EXPECT_EQ(Fois(etiq, v2), 1) << etiq.toStdString();
+    EXPECT_LT(etiq.indexOf(v1), etiq.indexOf(v2));
+    EXPECT_TRUE(Marquee("229011"));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
 }
 
 // The labels gathered in ETIQ.LLB wait for the server, which refused the upload; the next day the

@@ -44,8 +44,9 @@ struct Lieu {
     platform::Connexion_ptr table;  // a factory's label base
     QString site;                   // the site its rows are written under
     // The destination ("1", "2", "1 LLB", "2 LLB") the files of the place belong to: the .LLB
-    // files, and the others (a label printer's).
+    // files, and the others (a label printer's); a file named in `roles` (upper case), that one's.
     QString role_llb, role_autre;
+    QHash<QString, QString> roles;
     // What was last seen under each name, and how far the journal of the place was read.
     QHash<QString, QByteArray> vus;
     size_t lus = 0;
@@ -56,6 +57,10 @@ struct Lieu {
     // of renames was known: they may come a second time, once.
     QStringList premier_fichier;
     bool premier_vu = false;
+    // The labels a workstation stopped in an upload of its factory may have left there unknown to the
+    // program (the server had the file, the program never heard: the next send sends it again): each
+    // may come once more.
+    QStringList renvoi_permis;
 };
 
 // One label's text as a destination came to hold it.

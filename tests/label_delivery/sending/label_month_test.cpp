@@ -63,11 +63,16 @@ using Reglages = QMap<QString, QString>;
 
 // The text of a label's version: a few lines, its marks, and for a label of a factory's label folder
 // a composition whose percentages a site may strip. Lines separated by "|".
-QString Texte_etiquette(const QString& code, int version, Tirage& des) {
-    return QStringLiteral("Aliment complet pour porcs|Protéine brute %1,%2 %|%3|Mode d'emploi : à volonté|%4")
+// A long label carries its whole composition, a line for each raw material: some 8 kB.
+QString Texte_etiquette(const QString& code, int version, Tirage& des, bool longue = false) {
+    QString composition;
+    if (longue)
+        for (int k = 1; k <= 120; ++k)
+            composition += QStringLiteral("Matière première %1 : blé, orge, tourteau, minéraux|").arg(k);
+    return QStringLiteral("Aliment complet pour porcs|Protéine brute %1,%2 %|%3|%4Mode d'emploi : à volonté|%5")
         .arg(des.Entre(14, 19))
         .arg(des.Entre(0, 9))
-        .arg(Marque_debut(code, version), Marque_fin(code, version));
+        .arg(Marque_debut(code, version), composition, Marque_fin(code, version));
 }
 
 // A label file of a factory's label folder: LLB lines, or a label printer's DMP block.
@@ -251,6 +256,7 @@ struct Version_mois {
 struct Etiquette_mois {
     QString code;
     bool sac = false;
+    bool longue = false;  // its whole composition: a long text
     std::vector<Version_mois> versions;
     QString fichier;      // a label of the factory's label folder: its file's name there
     int prise = 0;        // the newest version a send took
@@ -309,10 +315,21 @@ public:
         : m(m), parc(parc), smtp(smtp), des(m.Des()), dossier(m.Dossier()) {}
 
     void Joue() {
+        // The mills' clocks are France's: a month in autumn or in spring crosses a change of the hour.
+        m.Fixe_fuseau("Europe/Paris");
+        const int saison = des.Entre(0, 3);
+        if (saison > 1) {
+            m.Va_a(saison == 2 ? QDateTime(QDate(2026, 10, 12), QTime(7, 0))
+                               : QDateTime(QDate(2026, 3, 16), QTime(7, 0)));
+            m.Note(saison == 2 ? QStringLiteral("le mois passe à l'heure d'hiver")
+                               : QStringLiteral("le mois passe à l'heure d'été"));
+        }
+        const std::optional<QDateTime> changement = m.Prochain_changement_d_heure();
         Cree_usines();
         Observe();
         for (int jour = 0; jour < jours_du_mois; ++jour) {
             if (jour > 0) m.Lendemain(QTime(7, 0));
+            if (changement && changement->date() == m.Maintenant().date().addDays(1)) Nuit_du_changement(*changement);
             if (!m.Jour_ouvre()) continue;
             Journee();
         }
@@ -370,6 +387,8 @@ private:
             r["TYPE_DEST_ETIQ" + n] = QStringLiteral("EMAIL");
             l.genre = Lieu::Genre::Boite;
             l.chemin = QStringLiteral("etiquettes-%1-%2@usine.fr").arg(u.site).arg(i);
+            // Two mailboxes of the factory, now and then: the mail reaches it when one takes it.
+            if (des.Chance(30)) l.chemin += QStringLiteral(",qualite-%1-%2@usine.fr").arg(u.site).arg(i);
             r["EMAIL_FICHIER_ETIQ_DEST" + n] = l.chemin;
         } else if (genre == QLatin1String("nutriciel") || genre == QLatin1String("feru")) {
             const bool nutriciel = genre == QLatin1String("nutriciel");
@@ -395,6 +414,8 @@ private:
                 l.genre = Lieu::Genre::Ftp;
                 l.rang_ftp = Nouveau_serveur();
                 r["FTP_FICHIER_ETIQ_DEST" + n] = Adresse(l.rang_ftp);
+                // One file gathering the labels (ETIQ.DMP...), which takes those that wait in it.
+                if (des.Chance(40)) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
                 if (systematique) l.role_llb = n + QStringLiteral(" LLB");
             } else {
                 l.genre = Lieu::Genre::Dossier;
@@ -417,6 +438,31 @@ private:
             }
         }
         Ajoute_lieu(std::move(l));
+    }
+
+    // The bag destination of factory k on the FTP server of its bulk destination, one file per
+    // label: that server's ETIQ.LLB is the bulk destination's, its other files the bag one's.
+    void Destination_commune(int k, Usine_mois& u) {
+        Reglages& r = u.r;
+        const QString chemin = dossier + QStringLiteral("usine%1-2/").arg(u.site);
+        QDir().mkpath(chemin);
+        r["CHEMIN_FICHIER_ETIQ_DEST2"] = chemin;
+        r["FORMAT_FICHIER_ETIQ_DEST2"] = QStringLiteral("LLB");
+        r["TYPE_DEST_ETIQ2"] = QStringLiteral("FTP");
+        r["FTP_FICHIER_ETIQ_DEST2"] = r.value("FTP_FICHIER_ETIQ_DEST1");
+        for (Lieu& l : lieux)
+            if (l.usine == k && l.genre == Lieu::Genre::Ftp && l.role_llb == QLatin1String("1")) {
+                l.roles.insert(QStringLiteral("ETIQ.LLB"), QStringLiteral("1"));
+                l.role_llb = QStringLiteral("2");
+                l.nom += QStringLiteral(" (et 2)");
+            }
+    }
+
+    // The destination a file of the place `l` named `nom` belongs to.
+    static QString Role(const Lieu& l, const QString& nom) {
+        if (const auto r = l.roles.constFind(nom.toUpper()); r != l.roles.cend()) return *r;
+        return nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) || l.role_autre.isEmpty() ? l.role_llb
+                                                                                                  : l.role_autre;
     }
 
     void Cree_usines() {
@@ -476,7 +522,12 @@ private:
                 genre = des.Parmi(
                     std::vector<QString>{"dossier", "ftp", "ftp", "courriel", "nutriciel", "feru", "imprimante"});
             }
+            // Its bulk and bag destinations on one FTP server: the bulk labels gathered in its ETIQ.LLB,
+            // the bag labels each in a file of its own.
+            const bool serveur_commun = !u.texte && des.Chance(12);
+            if (serveur_commun) genre = QStringLiteral("ftp");
             Destination(k, u, 1, genre);
+            if (serveur_commun) r["NOM_FICHIER_ETIQ_DEST1"] = QStringLiteral("ETIQ");
             // Its labels' documents for the sales representatives, mailed to its representative.
             if (!u.texte && des.Chance(30)) {
                 r["ENVOI_AUTO_FICHIER_DOC"] = QStringLiteral("1");
@@ -495,10 +546,13 @@ private:
                                 {k + 1, k + 1});
                 Ajoute_lieu(std::move(l));
             }
-            if (!u.texte && des.Chance(35)) {
+            if (!u.texte && (serveur_commun || des.Chance(35))) {
                 r["DIFF_DEST_ETIQ_VRAC_SAC"] = QStringLiteral("1");
-                if (des.Chance(40)) r["DEST_ETIQ_SAC_SUR_VRAC"] = QStringLiteral("1");
-                Destination(k, u, 2, des.Parmi(std::vector<QString>{"dossier", "ftp"}));
+                if (des.Chance(serveur_commun ? 70 : 40)) r["DEST_ETIQ_SAC_SUR_VRAC"] = QStringLiteral("1");
+                if (serveur_commun)
+                    Destination_commune(k, u);
+                else
+                    Destination(k, u, 2, des.Parmi(std::vector<QString>{"dossier", "ftp"}));
             }
             u.fichier_reglages = dossier + QStringLiteral("usine%1.txt").arg(k + 1);
             Ecrit_reglages(u.fichier_reglages, r);
@@ -518,7 +572,15 @@ private:
         if (avance != 0) m.Note(QStringLiteral("l'horloge du serveur de formulation avance de %1 s").arg(avance));
         // A small disk that fills up now and then: a factory's work folder, or its folder of labels.
         if (des.Chance(50)) {
-            Usine_mois& u = usines[size_t(des.Entre(0, int(usines.size()) - 1))];
+            Usine_mois* choisie = &usines[size_t(des.Entre(0, int(usines.size()) - 1))];
+            // A label printer's file that gathers labels is written through the work folder: there a
+            // long label's lines may not fit while a short one's do.
+            for (Usine_mois& autre : usines)
+                if (autre.r.value("TYPE_DEST_ETIQ1") == QLatin1String("FTP") &&
+                    autre.r.value("FORMAT_FICHIER_ETIQ_DEST1") != QLatin1String("LLB") &&
+                    !autre.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty() && des.Chance(60))
+                    choisie = &autre;
+            Usine_mois& u = *choisie;
             QString chemin = u.r.value("TRAVAIL");
             for (int i = 1; i <= 2; ++i)
                 if (u.r.value(QStringLiteral("TYPE_DEST_ETIQ%1").arg(i)) == QLatin1String("TEXTE") && des.Chance(50))
@@ -597,7 +659,10 @@ private:
                              .arg(u.site)
                              .arg(rang, 3, 10, QLatin1Char('0'));
         e.propres = Propres(u, e.sac);
-        const QString texte = Texte_etiquette(e.code, 1, des);
+        // The labels of a factory's base: some long ones, which a nearly full work folder cannot write
+        // for a label printer while it writes the short ones.
+        e.longue = !u.texte && des.Chance(15);
+        const QString texte = Texte_etiquette(e.code, 1, des, e.longue);
         if (u.texte) {
             e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
@@ -614,13 +679,14 @@ private:
                                    "LANGUE, ENVOI_COMMERCIAUX) VALUES (?,?,'FR',1)"),
                     {u.site, e.code});
         }
-        m.Note(QStringLiteral("%1 : nouvelle étiquette %2%3").arg(u.nom, e.code, e.sac ? " (sac)" : ""));
+        m.Note(QStringLiteral("%1 : nouvelle étiquette %2%3%4")
+                   .arg(u.nom, e.code, e.sac ? " (sac)" : "", e.longue ? " (longue)" : ""));
         u.etiquettes.push_back(std::move(e));
     }
 
     void Corrige(Usine_mois& u, Etiquette_mois& e) {
         const int version = int(e.versions.size()) + 1;
-        const QString texte = Texte_etiquette(e.code, version, des);
+        const QString texte = Texte_etiquette(e.code, version, des, e.longue);
         if (u.texte) {
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
                                        Fichier_texte(e.code, texte, u.dmp));
@@ -656,9 +722,7 @@ private:
     void Arrive(int li, const QString& nom, const QByteArray& nouveau, const QByteArray& complet,
                 bool temporaire = false) {
         Lieu& l = lieux[size_t(li)];
-        const QString destination = nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) || l.role_autre.isEmpty()
-                                        ? l.role_llb
-                                        : l.role_autre;
+        const QString destination = Role(l, nom);
         const Marques marques = Lit_marques(nouveau);
         if (destination.isEmpty()) {
             if (!marques.entieres.empty())
@@ -673,18 +737,28 @@ private:
             const QString cle_fois = QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version));
             // A representative may get a label's document again (each send that delivers it).
             if (++fois[cle_fois] > 1 && destination != QLatin1String("commerciaux")) {
-                if (l.premier_fichier.removeOne(Cle_version(code, version)))
+                // An arrival allowed again counts once.
+                if (l.premier_fichier.removeOne(Cle_version(code, version))) {
+                    --fois[cle_fois];
                     m.Note(
                         QStringLiteral("(le premier fichier du serveur, pris avant que son refus des renommages "
                                        "ne soit connu)"));
-                else
+                } else if (l.renvoi_permis.removeOne(Cle_version(code, version))) {
+                    --fois[cle_fois];
+                    m.Note(
+                        QStringLiteral("(envoyée de nouveau : un poste arrêté après que le serveur l'a reçue, "
+                                       "avant de le savoir)"));
+                } else {
                     m.Echoue(
                         QStringLiteral("%1 a reçu deux fois l'étiquette %2 version %3").arg(l.nom, code).arg(version));
+                }
             }
             if (temporaire && !l.premier_vu) l.premier_fichier << Cle_version(code, version);
         }
         if (temporaire) {
-            l.premier_vu = true;
+            // What a workstation stopped in the middle of an upload left under the temporary name (no
+            // label whole) is not the server's first file.
+            if (!marques.entieres.empty()) l.premier_vu = true;
             return;
         }
         const Marques tenues = Lit_marques(complet);
@@ -729,9 +803,7 @@ private:
         // for whole, what it holds is the file that follows.
         if (!Lieu_renomme(l) && !Lit_marques(contenu).coupees.empty()) return;
         if (avant.startsWith(contenu)) {
-            const QString destination =
-                nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) || l.role_autre.isEmpty() ? l.role_llb
-                                                                                                   : l.role_autre;
+            const QString destination = Role(l, nom);
             for (const auto& [code, version] : Lit_marques(avant.mid(contenu.size())).entieres)
                 --fois[QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version))];
             l.vus[nom] = contenu;
@@ -782,8 +854,12 @@ private:
                         courriels = smtp.Messages(0, 0);
                         courriels_lus = true;
                     }
+                    const QStringList adresses = l.chemin.split(QLatin1Char(','));
                     for (qsizetype k = l.lus_courriels; k < courriels.size(); ++k) {
-                        if (!courriels[k].Entete("to").contains(l.chemin)) continue;
+                        const QString a = courriels[k].Entete("to");
+                        if (std::none_of(adresses.begin(), adresses.end(),
+                                         [&](const QString& adresse) { return a.contains(adresse); }))
+                            continue;
                         for (const auto& p : courriels[k].pieces_jointes) Fichier_vu(int(li), p.nom, p.contenu);
                     }
                     l.lus_courriels = courriels.size();
@@ -878,11 +954,11 @@ private:
                 // Every destination holds it: it is stamped so, once a send ran to its end.
                 int partout = INT_MAX;
                 for (const QString& d : e.propres) partout = std::min(partout, Tient(int(k), d, e.code));
-                // Unless a stopped send delivered it unnoted, and that text is still to leave (from the
-                // work folder, or waiting for its server): it goes again (the same bytes, under the same
-                // name) and is stamped then.
-                const bool inconnue = e.arretee && (p.travail.contains(Cle_version(e.code, partout)) ||
-                                                    p.attente.contains(Cle_version(e.code, partout)));
+                // Unless a stopped send may have delivered it without hearing of it (the server had its
+                // file, whole or cut between two labels, when the workstation stopped): it goes again
+                // (the same bytes under the same name, or in the file that gathers labels that carries it
+                // on) and is stamped then; the month's end checks it is.
+                const bool inconnue = e.arretee;
                 if (nommee >= partout) e.arretee = false;
                 if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue)
                     m.Echoue(QStringLiteral("%1 : %2 est à chacune de ses destinations en version %3, mais %4")
@@ -907,9 +983,10 @@ private:
                                        "%3 ne parte")
                             .arg(u.nom, e.fichier)
                             .arg(e.versions.size()));
-                // One whose text reached the factory leaves it, once a send ran to its end.
+                // One whose text reached the factory leaves it, once a send ran to its end (but where a
+                // stopped send left the program not knowing it there, above).
                 if (apres_envoi == &u && u.archive && QFileInfo::exists(origine + e.fichier) &&
-                    partout >= int(e.versions.size()))
+                    partout >= int(e.versions.size()) && !inconnue)
                     m.Echoue(
                         QStringLiteral("%1 : le fichier %2 est encore à envoyer, alors que son texte (version %3) est "
                                        "à chacune de ses destinations")
@@ -945,7 +1022,8 @@ private:
 
     // --- Stops of a workstation, in the month's words: "base N", at the N-th statement on the labels'
     // stamps; "message N", at the N-th box; "ftp N <point>", in the N-th upload (or the first after
-    // it that reaches the point) at a point of it (Nom_arret_ftp).
+    // it that reaches the point) at a point of it (Nom_arret_ftp); "courriel 1", while its first
+    // mail hangs (the mail server silent for that send).
 
     // The factory's FTP places, and whether one of them renames what it receives.
     bool A_ftp(const Usine_mois& u, bool qui_renomme = false) const {
@@ -954,9 +1032,16 @@ private:
                 return true;
         return false;
     }
+    bool A_courriel(const Usine_mois& u) const {
+        for (const Lieu& l : lieux)
+            if (l.genre == Lieu::Genre::Boite && &usines[size_t(l.usine)] == &u) return true;
+        return false;
+    }
     QString Tire_arret(const Usine_mois& u) {
-        QString genre = des.Parmi(std::vector<QString>{"base", "message", "ftp"});
+        QString genre = des.Parmi(std::vector<QString>{"base", "message", "ftp", "courriel"});
         if (genre == QLatin1String("ftp") && !A_ftp(u)) genre = QStringLiteral("message");
+        if (genre == QLatin1String("courriel") && !A_courriel(u)) genre = QStringLiteral("base");
+        if (genre == QLatin1String("courriel")) return QStringLiteral("courriel 1");
         // Most sends show a box or two and make an upload or two: a stop drawn further in rarely
         // comes.
         const int rang = genre == QLatin1String("base") ? des.Parmi(std::vector<int>{1, 1, 2, 3})
@@ -973,6 +1058,7 @@ private:
         return Arret_ftp::Avant_envoi;
     }
     bool Peut_arreter(const Usine_mois& u, const QString& arret) const {
+        if (arret.startsWith(QLatin1String("courriel"))) return A_courriel(u);
         if (!arret.startsWith(QLatin1String("ftp"))) return true;
         return A_ftp(u, Point_ftp(arret) == Arret_ftp::Avant_renommage);
     }
@@ -1029,10 +1115,16 @@ private:
             if (arrete) m.Note(QStringLiteral("poste arrêté à : %1").arg(arret));
             std::optional<testsupport::Identite_enfant> identite;
             if (compte) identite = testsupport::Identite(*compte, poste == 1 ? 022 : 077);
+            // A mail that hangs: the server's silence for this send is the mark.
+            const bool courriel = genre == QLatin1String("courriel");
+            if (courriel) smtp.Comportement("muet");
             complet = !Arrete_au_point(m, QStringLiteral("mois_etiquettes_envoi"),
                                        {u.fichier_reglages, choix.join(QLatin1Char(',')), genre, programmes,
                                         QString::number(rang), marque, boites, compte ? Poste(*compte) : QString()},
-                                       marque, identite, arret);
+                                       courriel ? smtp.Marque_muette() : marque, identite, arret);
+            if (courriel) smtp.Comportement(panne_smtp);
+            // What the servers took from a workstation stopped inside an upload, read as it stands.
+            if (genre == QLatin1String("ftp")) parc.Synchronise();
             for (const QByteArray& ligne : testsupport::Lit_fichier(boites).split('\n')) {
                 if (ligne.isEmpty()) continue;
                 m.Note(QStringLiteral("boîte du poste : \"%1\"").arg(QString::fromUtf8(ligne)));
@@ -1061,6 +1153,22 @@ private:
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
         const Presents p = Presents_usine(u);
+        // A workstation stopped inside an upload once the server had the file's bytes (under its
+        // temporary name that an upload hook takes at once, or in its place before the program heard
+        // of it): what it may have uploaded (the labels chosen, those of its work folder and of its
+        // queues) may go up again. The program cannot know the server has it; the README says so.
+        if (!complet && arret.startsWith(QLatin1String("ftp")) && Point_ftp(arret) != Arret_ftp::Avant_envoi) {
+            QSet<QString> cles = p.travail + p.attente;
+            for (const QString& c : choix)
+                if (const Etiquette_mois* e = Etiquette_choisie(u, c))
+                    cles << Cle_version(e->code, int(e->versions.size()));
+            for (Lieu& l : lieux)
+                if (l.genre == Lieu::Genre::Ftp && &usines[size_t(l.usine)] == &u)
+                    for (const QString& cle : cles) l.renvoi_permis << cle;
+            // Any label of the factory may be in the file it uploaded (one that gathers labels carries
+            // the earlier ones): the program may not know any of them there.
+            for (Etiquette_mois& e : u.etiquettes) e.arretee = true;
+        }
         for (const QString& c : choix) {
             Etiquette_mois* e = Etiquette_choisie(u, c);
             if (!e) continue;
@@ -1089,6 +1197,17 @@ private:
 
     void Journee() {
         std::vector<Evenement> evenements;
+        // The mail server's day.
+        {
+            QByteArray panne;
+            const QStringList boites = Boites();
+            if (des.Chance(5))
+                panne = des.Parmi(Pannes_smtp()).mots;
+            else if (des.Chance(6) && !boites.isEmpty())
+                panne = Refus_destinataire(boites[des.Entre(0, int(boites.size()) - 1)]);
+            Regle_smtp(panne);
+            if (!panne.isEmpty() && des.Chance(60)) evenements.push_back({Heure(8, 17), [this] { Regle_smtp({}); }});
+        }
         // The servers' day.
         for (int rang = 0; rang < serveurs; ++rang) {
             QByteArray panne;
@@ -1104,6 +1223,8 @@ private:
                 panne = "renommage-occupe-une-fois";
             else if (des.Chance(1))
                 panne = "muet";
+            else if (des.Chance(3))
+                panne = "tls-exigee";
             if (panne != parc.Panne(rang)) parc.Regle(m, rang, genres[size_t(rang)], panne);
             if (!panne.isEmpty() && des.Chance(60))
                 evenements.push_back({Heure(8, 17), [this, rang] { parc.Regle(m, rang, genres[size_t(rang)]); }});
@@ -1153,10 +1274,50 @@ private:
         }
     }
 
+    // The night the clock changes, the mill's night shift corrects a label and sends it, twice, on
+    // either side of the change: in spring an hour of the clock never comes; in autumn the clock
+    // goes back an hour between the two. Not within the hour the clock gives twice: the formulation
+    // base and the stamps keep the time of the clock, which cannot tell a correction of its second
+    // pass from one of the first (the README says so); after it, every time is later again.
+    void Nuit_du_changement(const QDateTime& changement) {
+        Usine_mois& u = usines[size_t(des.Entre(0, int(usines.size()) - 1))];
+        if (u.etiquettes.empty()) return;
+        Etiquette_mois& e = u.etiquettes[size_t(des.Entre(0, int(u.etiquettes.size()) - 1))];
+        m.Note(QStringLiteral("nuit du changement d'heure : l'équipe de nuit de %1 travaille").arg(u.nom));
+        const bool automne = changement.offsetFromUtc() < changement.addSecs(-3600).offsetFromUtc();
+        const int apres = automne ? 65 : 15;
+        for (const int minutes : {-40, -30, apres, apres + 10}) {
+            m.Va_a(changement.addSecs(minutes * 60 + des.Entre(0, 240)));
+            if (minutes == -40 || minutes == apres) {
+                Corrige(u, e);
+                Verifie();
+            } else {
+                Envoi(u);
+            }
+        }
+    }
+
+    // The mail server: as it should, or with a fault of the day (down, cutting messages, refusing
+    // one of the mailboxes), noted.
+    void Regle_smtp(const QByteArray& panne) {
+        if (panne == panne_smtp) return;
+        panne_smtp = panne;
+        smtp.Comportement(panne);
+        m.Note(panne.isEmpty() ? QStringLiteral("serveur de courriel rétabli")
+                               : QStringLiteral("serveur de courriel : \"%1\"").arg(QString::fromUtf8(panne)));
+    }
+    QStringList Boites() const {
+        QStringList adresses;
+        for (const Lieu& l : lieux)
+            if (l.genre == Lieu::Genre::Boite) adresses << l.chemin.split(QLatin1Char(','));
+        return adresses;
+    }
+
     void Fin_du_mois() {
         m.Lendemain(QTime(7, 0));
         m.Note(QStringLiteral("fin du mois : tous les serveurs remis en état, tout ce qui est à envoyer envoyé"));
         for (int rang = 0; rang < serveurs; ++rang) parc.Regle(m, rang, genres[size_t(rang)]);
+        Regle_smtp({});
         if (disque) disque->Vide();
         for (int passe = 0; passe < 2; ++passe)
             for (Usine_mois& u : usines) {
@@ -1200,6 +1361,7 @@ private:
     std::vector<Genre_ftp> genres;
     int serveurs = 0;
     int arrets = 0;
+    QByteArray panne_smtp;
     std::optional<testsupport::Groupe_en_plus> groupe;
     std::unique_ptr<testsupport::Petit_disque> disque;
     bool plein = false;
@@ -1213,6 +1375,7 @@ void Joue_graines(const std::vector<std::uint64_t>& graines) {
     ASSERT_TRUE(smtp.Demarre());
     const auto echecs = Joue(QStringLiteral("etiquettes"), graines, debut_mois, [&](Mois& m) {
         parc.Remet_a_neuf();
+        smtp.Comportement({});
         smtp.Vide();
         Monde(m, parc, smtp).Joue();
     });

@@ -12,12 +12,12 @@ namespace mois_formules {
 
 namespace {
 
-// "ALIMENT k Vv" or "ALIMENT k SUPPL Vv".
+// "ALIMENT k Vv" or "ALIMENT k Vv+SUPPL".
 std::optional<Formule_vue> Lit_nom(const QString& nom) {
-    static const QRegularExpression forme(QStringLiteral("^ALIMENT (\\d+)(?: ([A-Z]+))? V(\\d+)$"));
+    static const QRegularExpression forme(QStringLiteral("^ALIMENT (\\d+) V(\\d+)(?:\\+([A-Z]+))?$"));
     const auto m = forme.match(nom.trimmed());
     if (!m.hasMatch()) return std::nullopt;
-    return Formule_vue{m.captured(1).toInt(), m.captured(2), m.captured(3).toInt()};
+    return Formule_vue{m.captured(1).toInt(), m.captured(3), m.captured(2).toInt()};
 }
 
 // The lines of a file, without their CR LF; nothing when a line ends otherwise or the file does not
@@ -82,8 +82,8 @@ std::optional<std::vector<Formule_vue>> Dat(const QStringList& lignes) {
 }  // namespace
 
 QString Nom(const Formule_vue& f) {
-    return f.supplementation.isEmpty() ? QStringLiteral("ALIMENT %1 V%2").arg(f.k).arg(f.v)
-                                       : QStringLiteral("ALIMENT %1 %2 V%3").arg(f.k).arg(f.supplementation).arg(f.v);
+    const QString nom = QStringLiteral("ALIMENT %1 V%2").arg(f.k).arg(f.v);
+    return f.supplementation.isEmpty() ? nom : nom + QLatin1Char('+') + f.supplementation;
 }
 
 QString Affichee(const Formule_vue& f) { return QStringLiteral("%1/%2 (").arg(35000000 + f.k).arg(f.v) + Nom(f) + ')'; }
@@ -151,6 +151,32 @@ bool Receptions::Tenue_en_usine(int k, int v) const {
 std::vector<Formule_vue> Receptions::Recues_pendant(const Etape_usine& etape, int evenement) const {
     const auto r = par_evenement.find({etape, evenement});
     return r == par_evenement.end() ? std::vector<Formule_vue>{} : r->second;
+}
+
+std::vector<Arrivee_ftp> Journal_lu::Nouvelles(const testsupport::Serveur_ftp& serveur) {
+    std::vector<Arrivee_ftp> arrivees;
+    const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
+    for (; lus < journal.size(); ++lus) {
+        const testsupport::Evenement_ftp& e = journal[lus];
+        if (e.genre == QLatin1String("STOR") || e.genre == QLatin1String("INCOMPLET")) {
+            sur_serveur[e.nom] = e.contenu;
+            arrivees.push_back({e.nom, e.contenu, e.genre == QLatin1String("INCOMPLET"), false, lus});
+        } else if (e.genre == QLatin1String("RNTO")) {
+            const auto ancien = sur_serveur.find(e.nom);
+            const QByteArray contenu = ancien == sur_serveur.end() ? QByteArray() : ancien->second;
+            if (ancien != sur_serveur.end()) sur_serveur.erase(ancien);
+            sur_serveur[e.autre] = contenu;
+            arrivees.push_back({e.autre, contenu, false, false, lus});
+        } else if (e.genre == QLatin1String("DELE")) {
+            sur_serveur.erase(e.nom);
+        } else if (e.genre == QLatin1String("EMPORTE")) {
+            const auto pris = sur_serveur.find(e.nom);
+            const QByteArray contenu = pris == sur_serveur.end() ? QByteArray() : pris->second;
+            if (pris != sur_serveur.end()) sur_serveur.erase(pris);
+            arrivees.push_back({e.nom, contenu, false, true, lus});
+        }
+    }
+    return arrivees;
 }
 
 bool Fichiers_lus::Nouveau(const QString& chemin) {

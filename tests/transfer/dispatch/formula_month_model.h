@@ -16,6 +16,8 @@
 #include <tuple>
 #include <vector>
 
+#include "common/ftp_server.h"
+
 namespace mois_formules {
 
 // A formula as the month names it: k (number 3500000k), its supplementation ("" or "MED"), and a
@@ -31,7 +33,9 @@ struct Formule_vue {
 };
 // "35000001/2 (ALIMENT 1 V2)", as the send's messages name it.
 QString Affichee(const Formule_vue& f);
-// "ALIMENT 1 V2", "ALIMENT 1 MED V2": the name each file shows.
+// "ALIMENT 1 V2", "ALIMENT 1 V2+MED": the name each file shows. The month names each version of
+// its formulas so in the formulation stand-in (the base's description, the supplemented formula's
+// stored names, as the extraction composes them from the base's).
 QString Nom(const Formule_vue& f);
 
 // The formulas of a formula file in one of the month's layouts (RJE records, DAT blocks, LIM lines),
@@ -63,6 +67,29 @@ private:
     std::map<Etape_usine, std::map<std::pair<int, QString>, int>> tenues;
     std::map<Etape_usine, std::map<Formule_vue, int>> fois;
     std::map<std::pair<Etape_usine, int>, std::vector<Formule_vue>> par_evenement;
+};
+
+// What a factory's system found on an FTP server, as the server's journal tells it (never the
+// program): each file that came to stand under a name, received under it or renamed to it, whole or
+// cut short, and each file its upload hook took away; in order. Two uploads of one file are two
+// arrivals.
+struct Arrivee_ftp {
+    QString nom;  // from the server's root ("autre/NORD.TXT")
+    QByteArray contenu;
+    bool coupee = false;     // its transfer broke off: what stayed of it
+    bool emportee = false;   // taken away by the upload hook (it arrived before, when received)
+    std::size_t indice = 0;  // its event's place in the server's journal
+    // The file's own name, without its folder.
+    QString Fichier() const { return nom.section(QLatin1Char('/'), -1); }
+};
+class Journal_lu {
+public:
+    // The arrivals on the server since the last call.
+    std::vector<Arrivee_ftp> Nouvelles(const testsupport::Serveur_ftp& serveur);
+
+private:
+    std::size_t lus = 0;
+    std::map<QString, QByteArray> sur_serveur;
 };
 
 // The files of a folder already read, each known by what it was when read (size, time and

@@ -1,22 +1,27 @@
 // The formula send's simulated month: two factories of one site (NORD and SUD), two workstations (A
 // and B) on a shared work folder or each on its own, four weeks of ordinary days drawn from a seed.
-// Formulators send the latest versions of formulas, some supplemented, from the list "A produire" or
-// again from the produced ones; they correct formulas and force some; the factories' FTP servers,
-// each of its kind all month, go down and come back, and have the faults of a bad day; a factory's
-// destination changes (its server, its folder, mail or a folder until the server is back, its
-// format); a workstation is killed at a marked step and started again. Every send goes through the
-// dispatcher as the transfer command calls it, against the real local FTP and mail servers and the
-// formulation stand-in. After every event the month checks what the factories must trust (see
-// Verifie), from what their servers, folders and mailboxes actually received (formula_month_model.h).
+// Formulators send the latest versions of formulas, with their active supplemented formulas, from the
+// list "A produire" or again from the produced ones; they correct formulas, force some, switch a
+// supplemented formula off and on; the factories' FTP servers, each of its kind all month, go down
+// and come back, and have the faults of a bad day; a factory's destination changes (its server, its
+// folder, mail or a folder until the server is back, its format), also while formulas wait for the
+// old one; a workstation is killed at a marked step and started again (a stop the send did not reach
+// is tried again); two workstations of a shared work folder send at once. Every send is the transfer
+// command the window runs (its lists, ">>>", its confirmation), against the real local FTP and mail
+// servers and the formulation stand-in. After every event the month checks what the factories must
+// trust (see Verifie), from what their servers' journals, their folders and mailboxes say they
+// received (formula_month_model.h).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <array>
 #include <set>
 
@@ -26,7 +31,10 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
+#include "formula/formulation/formulation_schema.h"
+#include "formula/sent_list/sent_list.h"
 #include "foundation/databases/connections.h"
+#include "foundation/databases/maker_tables.h"
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
@@ -35,12 +43,13 @@
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/actions/transfer_actions.h"
+#include "transfer/command/transfer_command.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_deliveries.h"
 #include "transfer/dispatch/formula_month_model.h"
-#include "transfer/dispatch/formula_send_fixture.h"
 #include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
+#include "transfer/lists/list_queries.h"
 
 namespace {
 
@@ -176,6 +185,22 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u) {
     us.EMAIL_FICHIER_FORM_DEST = u.gestion.courriel;
     us.ENVOI_EMAIL_CONF_USINE = u.confirmation;
     us.ADRESSE_CONF_USINE_1 = QStringLiteral("bureau-") + u.Minuscule() + QStringLiteral("@moulin.fr");
+    // The site manages supplemented formulas: each active one leaves with its base formula, under
+    // the name the extraction composes from the base's ("ALIMENT 1 V2+MED").
+    us.GESTION_SUPPL = true;
+    us.GESTION_SUPPL_FORM = true;
+    us.NOM_USINE_BASE_SUR_ORBEN = true;
+    us.MODE_ATTRIBUTION_NGS = 0;
+    us.MODE_ATTRIBUTION_NUS = 0;
+    us.NB_DECIMALES_USINE = 3;
+    namespace t = foundation::tables_maker;
+    factories::table_suppl = t::suppl;
+    factories::table_detail_suppl = t::detail_suppl;
+    factories::table_form_suppl = t::form_suppl;
+    factories::table_form_suppl_arch = t::form_suppl_arch;
+    factories::table_form_min = t::form_min;
+    factories::table_form_min_arch = t::form_min_arch;
+    factories::table_form_avec_rincage = t::form_avec_rincage;
     QDir().mkpath(us.CHEMIN_FICHIER_FORM_DEST_USINE);
     QDir().mkpath(us.CHEMIN_FICHIER_FORM_DEST);
     auto& site = foundation::configuration_site;
@@ -199,21 +224,180 @@ void Ouvre_bases(const Monde& w) {
     foundation::base_usines = platform::Connexion::Ouvre_fichier(w.dossier + QStringLiteral("USINES.MDB"));
 }
 
-std::vector<essai_envoi::Envoyee> Envoyees(const std::vector<Formule_vue>& formules) {
-    std::vector<essai_envoi::Envoyee> e;
-    for (const Formule_vue& f : formules) e.emplace_back(f.k, f.v, f.supplementation);
-    return e;
+// The formulation stand-in of the month, as the transfer command reads it: formulas 1 to
+// nb_formules of site 35 (number 3500000k, factory code Uk, management code Gk), each version with
+// its composition (formula 2 has more lines, its files are longer) and a nutrient; formulas 1 and 2
+// have a supplemented formula "MED", active at first. Each version is named "ALIMENT k Vv" (the
+// formula's description, which a version takes when it is made), so that every file shows which.
+namespace formulation {
+
+void Ligne(const platform::Connexion_ptr& base, const QString& table, const QString& colonnes,
+           const QVariantList& valeurs) {
+    QStringList marques;
+    for (qsizetype i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
+    base->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(',')), valeurs);
 }
 
-// A workstation started apart that sends and is killed at a marked step: at a production date
-// ("production"), while an upload hangs ("ftp"), at a note of the versions sent ("note").
+// Version v of formula k, made now, named after it.
+void Version(const platform::Connexion_ptr& base, int k, int v) {
+    const int numero = 35000000 + k;
+    Ligne(base, QStringLiteral("ST_PFO"), QStringLiteral("SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN"),
+          {numero, 10 * v, v, 35, platform::Maintenant().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    const int lignes = k == 2 ? 4 : 2;
+    for (int i = 1; i <= lignes; ++i)
+        Ligne(base, QStringLiteral("ST_PFO_GS"), QStringLiteral("SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL"),
+              {numero, 10 * v, 100 + i, 100 + i, 35, 100.0 / lignes});
+    Ligne(base, QStringLiteral("ST_PFO_NU"), QStringLiteral("SP_NR,VE_NR,NU_NR,AANDEEL"), {numero, 10 * v, 1, 15.5});
+    const QString nom = mois_formules::Nom({k, {}, v});
+    base->Execute(QStringLiteral("UPDATE SP SET NM = ? WHERE NR = ?"), {nom, numero});
+    base->Execute(QStringLiteral("UPDATE SP_TAAL SET DESCR = ? WHERE SP_NR = ?"), {nom, numero});
+    // The supplemented formula's stored names, as the extraction composes them from the base's.
+    const QString supplementee = mois_formules::Nom({k, med, v});
+    base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Nom_formule_supplementee = ?, "
+                                 "Nom_formule_supplementee_usine = ? WHERE Code_orben_base = ?"),
+                  {supplementee, supplementee, QString::number(numero)});
+}
+
+void Prepare(const QString& chemin) {
+    const auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("ORBEN"));
+    formula::Cree_schema_formulation(*base);
+    foundation::Verifie_existence_tables_supplementation(base, true);
+    for (int i = 1; i <= 4; ++i) {
+        const int gs = 100 + i;
+        Ligne(base, QStringLiteral("GS"), QStringLiteral("NR,NM"), {gs, QStringLiteral("MATIERE %1").arg(i)});
+        Ligne(base, QStringLiteral("GS_TAAL"), QStringLiteral("GS_NR,TAAL_CODE,DESCR"),
+              {gs, QStringLiteral("FR"), QStringLiteral("MATIERE %1").arg(i)});
+        Ligne(base, QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"),
+              {35, gs, QStringLiteral("M%1").arg(i)});
+    }
+    Ligne(base, QStringLiteral("GS"), QStringLiteral("NR,NM"), {190, QStringLiteral("PREMIX MED")});
+    Ligne(base, QStringLiteral("GS_TAAL"), QStringLiteral("GS_NR,TAAL_CODE,DESCR"),
+          {190, QStringLiteral("FR"), QStringLiteral("PREMIX MED")});
+    Ligne(base, QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"), {35, 190, QStringLiteral("M90")});
+    Ligne(base, QStringLiteral("NU"), QStringLiteral("NR,NM"), {1, QStringLiteral("PROTEINE")});
+    Ligne(base, QStringLiteral("VESTRIM_SUPPL"),
+          QStringLiteral("Code_usine,Code_supplementation,Nom_supplementation,Medicamenteuse,Negoce"),
+          {35, med, QStringLiteral("Médicament"), 0, 0});
+    Ligne(base, QStringLiteral("VESTRIM_DETAIL_SUPPL"),
+          QStringLiteral("Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp"),
+          {35, med, QStringLiteral("190"), 2, QStringLiteral("PREMIX MED")});
+    for (int k = 1; k <= nb_formules; ++k) {
+        const int numero = 35000000 + k;
+        Ligne(base, QStringLiteral("SP"), QStringLiteral("NR,SY_NR,NM,LA,TO_INT,CODE_ADM,BATCHQ"),
+              {numero, 35, QString(), 1, 1, QStringLiteral("U%1,G%1").arg(k), 1000});
+        Ligne(base, QStringLiteral("SP_TAAL"), QStringLiteral("SP_NR,TAAL_CODE,DESCR"),
+              {numero, QStringLiteral("FR"), QString()});
+        if (k <= 2)
+            Ligne(base, QStringLiteral("VESTRIM_FORM_SUPPL"),
+                  QStringLiteral("Code_usine,Code_orben_base,Code_supplementation,Nom_formule_supplementee,Code_gescom,"
+                                 "Code_formule_usine,Date_creation,Active,Code_usine_base,Code_gescom_base,"
+                                 "Nom_formule_supplementee_usine"),
+                  {35, QString::number(numero), med, QString(), QStringLiteral("G%1MED").arg(k),
+                   QStringLiteral("U%1MED").arg(k), QStringLiteral("2026-01-05 00:00:00"), 1,
+                   QStringLiteral("U%1").arg(k), QStringLiteral("G%1").arg(k), QString()});
+        Version(base, k, 1);
+    }
+}
+
+// Whether the supplemented formula of formula k leaves with it.
+void Active_supplementee(const platform::Connexion_ptr& base, int k, bool active) {
+    base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Active = ? WHERE Code_orben_base = ?"),
+                  {active ? 1 : 0, QString::number(35000000 + k)});
+}
+
+}  // namespace formulation
+
+// The transfer command as the window runs it: the list "A produire" (or that of the versions produced
+// within the month), the lines of the versions chosen selected, ">>>" clicked, its confirmation
+// answered by `reponse`. Gives the lines chosen that the list did not show.
+QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_produire) {
+    formats::formules_a_produire = a_produire;
+    const transfer::Etat_production etat =
+        a_produire ? transfer::Etat_production::A_produire : transfer::Etat_production::Depuis_un_mois;
+    transfer::Commande_formules c;
+    c.etat = int(etat);
+    c.maj_dt_pd = true;
+    c.lignes = transfer::Liste_formules(etat, transfer::Tri_formules(etat, false), false);
+    c.selection.assign(size_t(c.lignes.size()), false);
+    QStringList absentes;
+    for (const auto& [k, v] : versions) {
+        bool vue = false;
+        for (qsizetype i = 0; i < c.lignes.size(); ++i) {
+            const transfer::Ligne_formule l = transfer::Lit_ligne_formule(c.lignes[i]);
+            if (l.numero.toInt() == 35000000 + k && l.version_affichee.toInt() == v)
+                c.selection[size_t(i)] = vue = true;
+        }
+        if (!vue) absentes << QStringLiteral("%1/%2").arg(35000000 + k).arg(v);
+    }
+    if (std::find(c.selection.begin(), c.selection.end(), true) != c.selection.end()) transfer::Transfert_formules(c);
+    return absentes;
+}
+
+// A box that waits for the user's choice.
+bool Question(const platform::Message& b) { return b.attend && b.boutons != platform::Boutons::Ok; }
+
+bool Confirmation_du_transfert(const platform::Message& b) {
+    return b.texte.startsWith(QStringLiteral("Etes-vous sûr de vouloir transférer"));
+}
+
+// What a workstation started apart showed, written as it goes (it may be killed at any moment): a
+// line per box, "Q " for a question other than the transfer's confirmation, "B " for the others,
+// then the text in base64.
+void Note_boite(const QString& fichier, const platform::Message& b) {
+    QFile f(fichier);
+    if (!f.open(QIODevice::Append)) return;
+    f.write((Confirmation_du_transfert(b) || !Question(b) ? "B " : "Q ") + b.texte.toUtf8().toBase64() + '\n');
+}
+struct Boites_du_poste {
+    QStringList textes, questions;
+    QStringList absentes;  // the versions chosen that the list did not show
+};
+Boites_du_poste Lit_boites(const QString& fichier) {
+    Boites_du_poste b;
+    for (const QByteArray& ligne : testsupport::Lit_fichier(fichier).split('\n')) {
+        if (ligne.size() < 2) continue;
+        const QString texte = QString::fromUtf8(QByteArray::fromBase64(ligne.mid(2)));
+        if (ligne.startsWith("A ")) {
+            b.absentes << texte;
+            continue;
+        }
+        b.textes << texte;
+        if (ligne.startsWith("Q ")) b.questions << texte;
+    }
+    return b;
+}
+
+// A folder of programs whose FTP transfer program, at its first start, makes the mark `marque` (its
+// process number) and waits until the file `reprise` is there, then runs the real one: a workstation
+// held in the middle of a send while another one works.
+QString Programmes_ftp_retenus(const QString& marque, const QString& reprise) {
+    const QString dossier = marque + QStringLiteral(".programmes/");
+    QDir().mkpath(dossier);
+    const QString programme = dossier + foundation::nom_programme_ftp;
+    const QByteArray compte = (marque + QStringLiteral(".compte")).toUtf8();
+    testsupport::Ecrit_fichier(
+        programme, "#!/bin/sh\nn=$(( $(cat '" + compte + "' 2>/dev/null || echo 0) + 1 ))\necho $n > '" + compte +
+                       "'\nif [ $n -eq 1 ]; then\n  echo $$ > '" + marque.toUtf8() + "'\n  while [ ! -e '" +
+                       reprise.toUtf8() + "' ]; do sleep 0.05; done\nfi\nexec '" +
+                       (testsupport::Dossier_programmes() + QLatin1Char('/') + foundation::nom_programme_ftp).toUtf8() +
+                       "'\n");
+    QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dossier;
+}
+
+// A workstation started apart that sends through the transfer command, its boxes noted in the file
+// `boites`. Killed at a marked step: at a production date ("production"), while an upload hangs
+// ("ftp"), at a note of the versions sent ("note"), at the note of a stage's files put to wait
+// ("note_attente"). Or held at its first upload ("retenu") until the
+// month lets it go on: it then notes its end in the file `fin` (and the mark, if it was never held)
+// and waits there to be ended.
 const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", [](const QStringList& arguments) {
-    Reprend_horloge();
     const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
+    // The month's instant, whatever its wall time (an hour the clock goes back over comes twice).
+    platform::Fixe_horloge(QDateTime::fromMSecsSinceEpoch(o["instant"].toString().toLongLong()));
     const Monde w = Monde_de(o["monde"].toObject());
     Ouvre_bases(w);
     Applique(w, o["poste"].toString(), w.usines[size_t(o["usine"].toInt())]);
-    formats::formules_a_produire = o["a_produire"].toBool();
     const QString arret = o["arret"].toString();
     const QString marque = o["marque"].toString();
     const int rang = o["rang"].toInt();
@@ -223,17 +407,62 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_formules_envoi", []
     else if (arret == QLatin1String("note"))
         foundation::base_usines = std::make_shared<Connexion_arretee>(foundation::base_usines,
                                                                       QStringLiteral("FORMULE_ENVOYEE"), rang, marque);
-    else
-        foundation::repertoire_programme = Programmes_ftp_arretes(QStringLiteral("ftp://"), rang, marque);
-    platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
-    std::vector<essai_envoi::Envoyee> formules;
-    for (const auto& f : o["formules"].toArray()) {
-        const QJsonObject e = f.toObject();
-        formules.emplace_back(e["k"].toInt(), e["v"].toInt(), e["s"].toString());
+    // At the note that a stage's files wait or were delivered, its first statement: the files put to
+    // wait are in the queue, those they replace not yet out of it.
+    else if (arret == QLatin1String("note_attente"))
+        foundation::base_usines = std::make_shared<Connexion_arretee>(
+            foundation::base_usines, QStringLiteral("Select VERSION, ETAT from"), rang, marque);
+    else if (arret == QLatin1String("ftp"))
+        foundation::repertoire_programme =
+            // An upload's request: its first line "PUT" (or "SPUT"), each line ending CR LF.
+            Programmes_ftp_arretes(QStringLiteral("PUT\r"), rang, marque, Arrets_ftp().at(size_t(o["point"].toInt())));
+    else if (arret == QLatin1String("retenu"))
+        foundation::repertoire_programme = Programmes_ftp_retenus(marque, o["reprise"].toString());
+    const QString boites = o["boites"].toString();
+    platform::Fixe_gestionnaire_messages([boites](const platform::Message& b) {
+        Note_boite(boites, b);
+        if (!Question(b)) return platform::Reponse::Ok;
+        if (Confirmation_du_transfert(b)) return platform::Reponse::Oui;
+        return b.boutons == platform::Boutons::OuiNon ? platform::Reponse::Non : platform::Reponse::Annuler;
+    });
+    std::vector<std::pair<int, int>> versions;
+    for (const auto& f : o["formules"].toArray())
+        versions.emplace_back(f.toObject()["k"].toInt(), f.toObject()["v"].toInt());
+    // A line the list does not show: noted as a box of its own, which the month takes for a fault.
+    for (const QString& absente : Transfert(versions, o["a_produire"].toBool())) {
+        QFile f(boites);
+        if (f.open(QIODevice::Append)) f.write("A " + absente.toUtf8().toBase64() + '\n');
     }
-    const QString rje = essai_envoi::Rje(formules, o["numero"].toInt());
-    static_cast<void>(transfer::Envoie_formules_usine(rje, false));
+    if (arret != QLatin1String("retenu")) return;
+    if (!QFileInfo::exists(marque)) testsupport::Ecrit_fichier(marque, "fini");
+    testsupport::Ecrit_fichier(o["fin"].toString(), "fini");
+    testsupport::Attend_sans_fin();
 });
+
+// A stop of a workstation in a send: its step ("production", "note", "note_attente", "ftp"), the
+// step's rank in the send, and for an upload where in it.
+struct Plan_arret {
+    QString etape;
+    int rang = 1;
+    Arret_ftp point = Arret_ftp::Avant_envoi;
+    // Its kind as the month counts it, and owes it when not made ("ftp pendant l'envoi 1").
+    QString Genre() const {
+        return (etape == QLatin1String("ftp") ? etape + QLatin1Char(' ') + Nom_arret_ftp(point) : etape) +
+               QLatin1Char(' ') + QString::number(rang);
+    }
+    // The stop of that kind.
+    static std::optional<Plan_arret> Du_genre(const QString& genre) {
+        for (const QString& etape : {QStringLiteral("production"), QStringLiteral("note"),
+                                     QStringLiteral("note_attente"), QStringLiteral("courriel"), QStringLiteral("ftp")})
+            for (int rang = 1; rang <= 2; ++rang)
+                for (const Arret_ftp point : Arrets_ftp()) {
+                    const Plan_arret p{etape, rang, point};
+                    if (p.Genre() == genre) return p;
+                    if (etape != QLatin1String("ftp")) break;
+                }
+        return std::nullopt;
+    }
+};
 
 class Mois_formules {
 public:
@@ -243,7 +472,10 @@ public:
     void Joue() {
         Prepare();
         for (int jour = 0; jour < 28; ++jour) {
-            m.Va_a(QDateTime(debut_mois.date().addDays(jour), QTime(7, 0)));
+            const QDate date = debut.date().addDays(jour);
+            if (const auto changement = m.Prochain_changement_d_heure(); changement && changement->date() == date)
+                Nuit_du_changement_d_heure(*changement);
+            m.Va_a(QDateTime(date, QTime(7, 0)));
             Matin();
             if (!m.Jour_ouvre()) continue;
             ouverts.clear();
@@ -260,6 +492,12 @@ private:
     // The month's world: the formulation stand-in, the own database, the factories and their
     // servers, the workstations.
     void Prepare() {
+        // A mill's clock in France: the month starts early in March (its last Sunday puts the clocks
+        // forward), mid-March (that Sunday mid-month) or mid-October (the clocks go back an hour).
+        m.Fixe_fuseau("Europe/Paris");
+        const std::vector<QDate> debuts = {QDate(2026, 3, 2), QDate(2026, 3, 16), QDate(2026, 10, 12)};
+        debut = QDateTime(d.Parmi(debuts), QTime(7, 0));
+        m.Va_a(debut);
         w.dossier = m.Dossier();
         w.partage = d.Chance(50);
         w.rje_systematique = d.Chance(40);
@@ -269,7 +507,7 @@ private:
             w.hotes << parc.Serveur(r).Hote();
             parc.Regle(m, r, d.Parmi(Genres_ftp()));
         }
-        essai_envoi::Prepare_formulation(w.dossier + QStringLiteral("FORMULATION.DB"), nb_formules, nb_versions);
+        formulation::Prepare(w.dossier + QStringLiteral("FORMULATION.DB"));
         platform::Connexion::Cree_fichier(w.dossier + QStringLiteral("USINES.MDB"));
         Ouvre_bases(w);
         const std::vector<QString> formats = {QStringLiteral("DAT"), QStringLiteral("LIM"), QStringLiteral("RJE")};
@@ -306,7 +544,10 @@ private:
                    .arg(w.partage ? QStringLiteral("dossier de travail commun") : QStringLiteral("un dossier chacun"),
                         w.rje_systematique ? QStringLiteral(", RJE systématique") : QString()));
         for (int k = 1; k <= nb_formules; ++k) courante[k] = 1;
-        arret_prevu = d.Chance(75) ? d.Entre(0, 19) : -1;
+        actives = {{1, true}, {2, true}};
+        // One or two workstations stopped dead in the month, most months.
+        arrets_restants = d.Chance(85) ? d.Entre(1, 2) : 0;
+        arret_prevu = arrets_restants > 0 ? d.Entre(0, 14) : -1;
     }
 
     // The morning: the servers that were down may be back, others go down, and a fault of the day.
@@ -324,6 +565,60 @@ private:
             }
             if (panne != parc.Panne(r)) parc.Regle(m, r, parc.Genre(r), panne);
         }
+        Courriel_du_jour();
+    }
+
+    // The night the clocks change, the night shift sends formulas across the changing hour: in
+    // autumn its times come twice (a send at 02:40 before one at 02:10), in spring they never come.
+    void Nuit_du_changement_d_heure(const QDateTime& changement) {
+        m.Va_a(changement.addSecs(-75 * 60));
+        m.Note(QStringLiteral("nuit du changement d'heure"));
+        ouverts.clear();
+        for (int i = d.Entre(4, 6); i > 0; --i) {
+            m.Avance(60 * d.Entre(10, 30));
+            if (d.Chance(25))
+                Correction(true);
+            else
+                Envoi_au_hasard();
+        }
+    }
+
+    // The mail server's fault of the day, some days: down, dropping the link in the middle of a
+    // message, or refusing one of the month's recipients (who then gets nothing; the others of its
+    // list do).
+    void Courriel_du_jour() {
+        QByteArray panne;
+        if (m.Jour_ouvre() && d.Chance(8)) {
+            const int genre = d.Entre(0, 2);
+            if (genre < 2)
+                panne = Pannes_smtp()[size_t(genre)].mots;
+            else
+                panne = Refus_destinataire(d.Parmi(Destinataires()));
+        }
+        if (panne == panne_smtp) return;
+        panne_smtp = panne;
+        smtp.Comportement(panne);
+        m.Note(panne.isEmpty() ? QStringLiteral("serveur de courriel rétabli")
+                               : QStringLiteral("serveur de courriel : \"%1\"").arg(QString::fromUtf8(panne)));
+    }
+
+    // Every address the month's mails go to.
+    std::vector<QString> Destinataires() const {
+        std::vector<QString> adresses;
+        for (const Usine_mois& u : w.usines) {
+            for (const Destination* dest : {&u.usine, &u.gestion})
+                for (const QString& a :
+                     dest->courriel.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+                    adresses.push_back(a.trimmed());
+            adresses.push_back(QStringLiteral("bureau-") + u.Minuscule() + QStringLiteral("@moulin.fr"));
+        }
+        return adresses;
+    }
+
+    // Whether a mail to `adresse` gets through today.
+    bool Courriel_passe(const QString& adresse) const {
+        if (panne_smtp.isEmpty()) return true;
+        return panne_smtp.startsWith("refuse ") && panne_smtp != Refus_destinataire(adresse);
     }
 
     // A fault of the day for a server of that kind. Some combinations give the factory a cut file
@@ -346,21 +641,30 @@ private:
     }
 
     void Evenement() {
+        // A stop the last send did not reach is tried again at once.
+        if (m.Arret_du()) return Arret();
+        if (panne_smtp.isEmpty() && !a_renvoyer_par_courriel.empty()) return Renvoie_les_non_envoyees();
+        // The month's planned stops, from their day on.
+        if (arret_prevu >= 0 && jour_ouvre() >= arret_prevu && d.Chance(12)) return Arret();
         const int r = d.Entre(0, 99);
-        if (r < 55)
+        if (r < 50)
             Envoi_au_hasard();
-        else if (r < 70)
+        else if (r < 64)
             Correction();
-        else if (r < 72)
+        else if (r < 66)
             Forcage();
-        else if (r < 77 && changements < 3)
+        else if (r < 70 && changements < 3)
             Changement();
-        else if (r < 82 && arret_prevu >= 0 && jour_ouvre() >= arret_prevu)
-            Arret();
-        else if (r < 90)
+        else if (r < 80)
             Serveur_du_jour();
-        else if (r < 94 && !w.partage)
+        else if (r < 86 && !w.partage)
             Correction_d_un_poste_a_l_autre();
+        else if (r < 90 && w.partage)
+            Deux_postes_a_la_fois();
+        else if (r < 93 && changements < 4)
+            Demenagement_pendant_une_attente();
+        else if (r < 95)
+            Supplementee_activee();
         else
             Envoi_au_hasard();
     }
@@ -382,14 +686,10 @@ private:
         const QString premier = Poste_au_hasard();
         const QString second = premier == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
         if (parc.Panne(u.usine.rang).isEmpty()) parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang), "refus");
-        std::vector<Formule_vue> formules{{k, {}, courante[k]}};
-        if (k <= 2 && d.Chance(50)) formules.push_back({k, med, courante[k]});
-        Envoi(premier, usine, formules, true);
+        Envoi(premier, usine, Avec_supplementees({k}), true);
         m.Avance(60 * d.Entre(5, 60));
-        ++courante[k];
-        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
-        for (Formule_vue& f : formules) f.v = courante[k];
-        Envoi(second, usine, formules, true);
+        Corrige(k);
+        Envoi(second, usine, Avec_supplementees({k}), true);
         if (!d.Chance(60)) return;
         m.Avance(60 * d.Entre(5, 60));
         parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang));
@@ -402,11 +702,17 @@ private:
 
     int jour_ouvre() const {
         int n = 0;
-        for (QDate j = debut_mois.date(); j < m.Maintenant().date(); j = j.addDays(1)) n += j.dayOfWeek() <= 5;
+        for (QDate j = debut.date(); j < m.Maintenant().date(); j = j.addDays(1)) n += j.dayOfWeek() <= 5;
         return n;
     }
 
     QString Poste_au_hasard() { return d.Chance(50) ? QStringLiteral("A") : QStringLiteral("B"); }
+
+    bool En_reprise(int k, int v) const {
+        return std::any_of(en_reprise.begin(), en_reprise.end(), [&](const auto& r) {
+            return r.second.count({k, v}) > 0;
+        });
+    }
 
     // The versions in production (DT_PD set), with their dates.
     std::map<std::pair<int, int>, QString> En_production() const {
@@ -481,21 +787,36 @@ private:
             if (!arrete.a_produire && !Produite_vraiment(f.k, derniere.v)) continue;
             formules.push_back(derniere);
         }
-        if (!formules.empty()) Envoi(poste, arrete.usine, formules, arrete.a_produire);
-        if (!produites.empty()) Envoi(poste, arrete.usine, produites, false);
-        exemptes.clear();
+        // The command sends a formula with its supplemented formulas: by formula number.
+        std::vector<int> a_envoyer, a_renvoyer;
+        for (const Formule_vue& f : formules)
+            if (std::find(a_envoyer.begin(), a_envoyer.end(), f.k) == a_envoyer.end()) a_envoyer.push_back(f.k);
+        for (const Formule_vue& f : produites)
+            if (std::find(a_envoyer.begin(), a_envoyer.end(), f.k) == a_envoyer.end() &&
+                std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) == a_renvoyer.end())
+                a_renvoyer.push_back(f.k);
+        if (!a_envoyer.empty()) Envoi(poste, arrete.usine, Avec_supplementees(a_envoyer), arrete.a_produire);
+        if (!a_renvoyer.empty()) Envoi(poste, arrete.usine, Avec_supplementees(a_renvoyer), false);
+        // Sent again, they are owed as any send's. One the user does not send again, a newer version
+        // of it having come meanwhile, stays where the stopped send left it: he knows it stopped.
+        for (const Formule_vue& f : arrete.formules)
+            if (std::find(a_envoyer.begin(), a_envoyer.end(), f.k) != a_envoyer.end() ||
+                std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) != a_renvoyer.end())
+                exemptes.erase({arrete.usine, f});
     }
 
     // A stopped send of this work folder was finished (by an opening or a send of a workstation of
     // that folder): its formulas are no longer waiting for their production date.
-    void Fin_de_reprise(const QString& poste) {
-        if (!en_reprise.empty() && w.Travail(poste) == travail_arrete) en_reprise.clear();
-    }
+    void Fin_de_reprise(const QString& poste) { en_reprise.erase(w.Travail(poste)); }
 
     // The formulas a send takes: the latest versions of one to three formulas, from "A produire"
-    // (versions not yet in production) or again from the produced ones.
+    // (versions not yet in production) or again from the produced ones, with their active
+    // supplemented formulas.
     std::vector<Formule_vue> Choix(bool& a_produire) {
         a_produire = d.Chance(80);
+        return Choix_de(a_produire);
+    }
+    std::vector<Formule_vue> Choix_de(bool a_produire) {
         std::vector<int> candidates;
         for (int k = 1; k <= nb_formules; ++k) {
             const int v = courante[k];
@@ -503,16 +824,38 @@ private:
             if (a_produire ? !Produite(k, v) : Produite_vraiment(k, v)) candidates.push_back(k);
         }
         d.Melange(candidates);
+        candidates.resize(size_t(std::min(int(candidates.size()), d.Entre(1, 3))));
+        return Avec_supplementees(candidates);
+    }
+
+    // The latest version of each formula, and of its supplemented formula while it is active: what
+    // the command sends of them.
+    std::vector<Formule_vue> Avec_supplementees(const std::vector<int>& ks) const {
         std::vector<Formule_vue> formules;
-        const int n = std::min(int(candidates.size()), d.Entre(1, 3));
-        for (int i = 0; i < n; ++i) {
-            const int k = candidates[size_t(i)];
-            // Formulas 1 and 2 have a supplemented formula, sent with them or alone.
-            const int genre = k <= 2 ? d.Entre(0, 2) : 0;
-            if (genre != 1) formules.push_back({k, {}, courante[k]});
-            if (genre != 0) formules.push_back({k, med, courante[k]});
+        for (const int k : ks) {
+            formules.push_back({k, {}, courante.at(k)});
+            if (const auto a = actives.find(k); a != actives.end() && a->second)
+                formules.push_back({k, med, courante.at(k)});
         }
         return formules;
+    }
+
+    // The lines of the list a send selects: each formula's version.
+    static std::vector<std::pair<int, int>> Versions(const std::vector<Formule_vue>& formules) {
+        std::vector<std::pair<int, int>> versions;
+        for (const Formule_vue& f : formules)
+            if (std::find(versions.begin(), versions.end(), std::pair{f.k, f.v}) == versions.end())
+                versions.emplace_back(f.k, f.v);
+        return versions;
+    }
+
+    // The formulator makes a new version of formula k (false: it has its last one).
+    bool Corrige(int k) {
+        if (courante[k] >= nb_versions) return false;
+        ++courante[k];
+        formulation::Version(foundation::OraDatabaseOrig, k, courante[k]);
+        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        return true;
     }
 
     void Envoi_au_hasard() {
@@ -531,12 +874,20 @@ private:
     }
 
     void Note_envoi(int usine, const std::vector<Formule_vue>& formules, const QString& message, bool arrete) {
+        Note_envoyees(usine, formules, arrete);
+        Note_dites(usine, formules, message, arrete);
+    }
+    // The formulas a send takes to each stage of the factory.
+    void Note_envoyees(int usine, const std::vector<Formule_vue>& formules, bool arrete) {
         for (const QString& etape : Etapes(usine))
-            for (const Formule_vue& f : formules) {
-                envois.push_back({evenement, {usine, etape}, f, arrete});
+            for (const Formule_vue& f : formules) envois.push_back({evenement, {usine, etape}, f, arrete});
+    }
+    // Those its user was told of, by name (a stopped send's user knows of them all).
+    void Note_dites(int usine, const std::vector<Formule_vue>& formules, const QString& message, bool arrete) {
+        for (const QString& etape : Etapes(usine))
+            for (const Formule_vue& f : formules)
                 if (arrete || message.contains(mois_formules::Affichee(f)))
                     dites.insert({usine, etape, f.k, f.supplementation, f.v});
-            }
     }
 
     QString Liste(const std::vector<Formule_vue>& formules) const {
@@ -545,12 +896,14 @@ private:
         return noms.join(QStringLiteral(", "));
     }
 
-    // A send, as the transfer command makes it: the RJE file written in the work folder, the
-    // dispatcher, the file removed, the message that ends the send shown.
-    void Envoi(const QString& poste, int usine, const std::vector<Formule_vue>& formules, bool a_produire) {
+    // A send through the transfer command, as the window makes it: the lines of the list selected,
+    // ">>>", its confirmation answered; no other question on an ordinary day. Gives the message that
+    // ends it.
+    QString Envoi(const QString& poste, int usine, const std::vector<Formule_vue>& choisies, bool a_produire) {
         Ouvre_si_besoin(poste, usine);
         Applique(w, poste, w.usines[size_t(usine)]);
-        formats::formules_a_produire = a_produire;
+        const std::vector<Formule_vue> formules = Encore_listees(poste, choisies, a_produire);
+        if (formules.empty()) return {};
         ++evenement;
         m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4")
                    .arg(poste, w.usines[size_t(usine)].nom,
@@ -558,8 +911,23 @@ private:
         const std::size_t depuis = m.Boites().size();
         std::array<int, nb_serveurs> muettes{};
         for (int r = 0; r < nb_serveurs; ++r) muettes[size_t(r)] = parc.Serveur(r).Connexions_muettes();
-        const QString rje = essai_envoi::Rje(Envoyees(formules), ++numero);
-        const transfer::Bilan_envoi bilan = transfer::Envoie_formules_usine(rje, false);
+        const QStringList fichiers_avant = Fichiers_de_travail(poste);
+        const auto attendaient = En_attente(w.Travail(poste));
+        formula::details_elements_envoyes.clear();
+        QStringList inattendues;
+        m.Journee_ordinaire(false);
+        m.Fixe_reponses([&inattendues](const platform::Message& b) -> std::optional<platform::Reponse> {
+            if (Confirmation_du_transfert(b)) return platform::Reponse::Oui;
+            inattendues << b.texte;
+            return std::nullopt;
+        });
+        const QStringList absentes = Transfert(Versions(formules), a_produire);
+        m.Fixe_reponses({});
+        m.Journee_ordinaire(true);
+        if (!inattendues.isEmpty())
+            m.Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"").arg(inattendues.front()));
+        if (!absentes.isEmpty())
+            m.Echoue(QStringLiteral("la liste des formules ne montre pas %1").arg(absentes.join(QStringLiteral(", "))));
         // A hanging service costs the send one wait per address: a send reaches one address of each
         // server.
         for (int r = 0; r < nb_serveurs; ++r)
@@ -567,24 +935,133 @@ private:
                 m.Echoue(QStringLiteral("le serveur muet %1 a été attendu %2 fois pendant un seul envoi")
                              .arg(r)
                              .arg(parc.Serveur(r).Connexions_muettes() - muettes[size_t(r)]));
-        if (!platform::Efface_fichier(rje)) m.Echoue(QStringLiteral("fichier RJE de l'envoi non supprimé"));
-        const QString fin = transfer::Message_fin_transfert(bilan);
-        platform::MsgBox(fin, platform::Boutons::Ok,
-                         bilan.livre ? platform::Icone::Aucune : platform::Icone::Exclamation);
+        if (Fichiers_de_travail(poste) != fichiers_avant)
+            m.Echoue(QStringLiteral("fichier RJE de l'envoi non supprimé du dossier de travail"));
+        const QString fin = m.Boites().size() > depuis ? m.Boites().back().texte : QString();
         Fin_de_reprise(poste);
+        // Refused while another workstation's send of the work folder is under way: nothing left,
+        // its user knows.
+        if (fin.startsWith(QStringLiteral("Un autre envoi de formules se fait en ce moment"))) {
+            Apres(depuis);
+            return fin;
+        }
+        // Exactly the formulas chosen, with their active supplemented formulas.
+        std::vector<Formule_vue> portees;
+        for (const formula::Element_envoye& e : formula::details_elements_envoyes)
+            portees.push_back({e.cle.numero - 35000000, e.cle.supplementation, e.cle.version});
+        std::vector<Formule_vue> voulues = formules;
+        std::sort(portees.begin(), portees.end());
+        std::sort(voulues.begin(), voulues.end());
+        if (portees != voulues) {
+            std::vector<Formule_vue> p(portees.begin(), portees.end());
+            m.Echoue(QStringLiteral("l'envoi porte %1 au lieu de %2").arg(Liste(p), Liste(voulues)));
+        }
         Note_envoi(usine, formules, fin, false);
+        Note_non_envoyees(poste, usine, formules, fin);
         Apres(depuis, usine);
+        Verifie_attentes_parties(attendaient, w.Travail(poste), usine, formules, fin);
+        return fin;
+    }
+
+    // The formulas a send says it could not mail to a stage ("En gestion :", "En usine :" at the end
+    // of its message): nothing keeps them for a later send, their user knows and sends them again
+    // once the mail gets through.
+    void Note_non_envoyees(const QString& poste, int usine, const std::vector<Formule_vue>& formules,
+                           const QString& fin) {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        std::vector<int> a_renvoyer;
+        for (const QString& etape : Etapes(usine)) {
+            const Destination& dest = etape == usine_etape ? u.usine : u.gestion;
+            if (dest.genre != QLatin1String("EMAIL")) continue;
+            const QString titre = etape == usine_etape ? QStringLiteral("En usine :") : QStringLiteral("En gestion :");
+            const qsizetype debut_liste = fin.indexOf(titre);
+            if (debut_liste < 0) continue;
+            const QString liste = fin.mid(debut_liste).section(QStringLiteral("\n\n"), 0, 0);
+            for (const Formule_vue& f : formules) {
+                if (!liste.contains(mois_formules::Affichee(f))) continue;
+                non_envoyees.insert({{usine, etape}, f});
+                if (std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) == a_renvoyer.end()) a_renvoyer.push_back(f.k);
+            }
+        }
+        if (!a_renvoyer.empty()) a_renvoyer_par_courriel.push_back({poste, usine, a_renvoyer});
+    }
+
+    // The user sends again what a send could not mail, once the mail gets through: the latest
+    // versions of those formulas.
+    void Renvoie_les_non_envoyees() {
+        if (!panne_smtp.isEmpty() || a_renvoyer_par_courriel.empty()) return;
+        const auto a_renvoyer = std::move(a_renvoyer_par_courriel);
+        a_renvoyer_par_courriel.clear();
+        for (const auto& [poste, usine, ks] : a_renvoyer) {
+            std::vector<int> a_produire, produites;
+            for (const int k : ks) {
+                if (forcees.count({k, courante[k]})) continue;
+                (Produite_vraiment(k, courante[k]) ? produites : a_produire).push_back(k);
+            }
+            m.Note(QStringLiteral("poste %1 renvoie ce que le courriel n'a pas emporté").arg(poste));
+            if (!a_produire.empty()) Envoi(poste, usine, Avec_supplementees(a_produire), true);
+            if (!produites.empty()) Envoi(poste, usine, Avec_supplementees(produites), false);
+        }
+    }
+
+    // A formula that waited in the work folder for the factory's stage and left the queue with the
+    // send reached the stage (it holds that version, or a newer one), or the user was told why not,
+    // or it was overtaken: a newer version of it waited too, or the send carried it itself (the
+    // user's choice stands). Nothing waiting leaves unsaid.
+    void Verifie_attentes_parties(const std::set<std::tuple<int, QString, Formule_vue>>& attendaient,
+                                  const QString& travail, int usine, const std::vector<Formule_vue>& formules,
+                                  const QString& fin) {
+        const int code = w.usines[size_t(usine)].code;
+        const auto attendent = En_attente(travail);
+        for (const auto& [u, etape, f] : attendaient) {
+            if (u != code || attendent.count({u, etape, f})) continue;
+            if (recues.Version_tenue({usine, etape}, f.k, f.supplementation) >= f.v) continue;
+            if (fin.contains(mois_formules::Affichee(f))) continue;
+            bool depassee = false;
+            for (const auto& [u2, etape2, g] : attendaient)
+                depassee |=
+                    u2 == u && etape2 == etape && g.k == f.k && g.supplementation == f.supplementation && g.v > f.v;
+            for (const Formule_vue& g : formules) depassee |= g.k == f.k && g.supplementation == f.supplementation;
+            if (depassee) continue;
+            m.Echoue(QStringLiteral("%1, qui attendait l'envoi vers %2 (%3), a quitté la file sans y arriver ni que "
+                                    "l'utilisateur le sache")
+                         .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, etape));
+        }
+    }
+
+    // What the opening finished (a stopped send sent again) may have taken a version out of the list:
+    // the user sends what it shows.
+    std::vector<Formule_vue> Encore_listees(const QString& poste, const std::vector<Formule_vue>& choisies,
+                                            bool a_produire) {
+        std::vector<Formule_vue> formules;
+        for (const Formule_vue& f : choisies)
+            if (a_produire ? !Produite(f.k, f.v) : Produite_vraiment(f.k, f.v)) formules.push_back(f);
+        if (formules.empty())
+            m.Note(QStringLiteral("poste %1 : la liste ne montre plus %2").arg(poste, Liste(choisies)));
+        return formules;
+    }
+
+    // The send's own work files of the workstation's work folder (a stopped send leaves its own).
+    QStringList Fichiers_de_travail(const QString& poste) const {
+        return QDir(w.Travail(poste)).entryList({QStringLiteral("RJE*.TMP")}, QDir::Files, QDir::Name);
     }
 
     void Correction(bool envoyee = false) {
         const int k = d.Entre(1, nb_formules);
-        if (courante[k] >= nb_versions) return;
-        ++courante[k];
-        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        if (!Corrige(k)) return;
         if (!envoyee && !d.Chance(60)) return;
-        std::vector<Formule_vue> formules{{k, {}, courante[k]}};
-        if (k <= 2 && d.Chance(50)) formules.push_back({k, med, courante[k]});
-        Envoi(Poste_au_hasard(), d.Entre(0, 1), formules, true);
+        Envoi(Poste_au_hasard(), d.Entre(0, 1), Avec_supplementees({k}), true);
+    }
+
+    // The formulator switches the supplemented formula of formula 1 or 2 off or on again: it leaves
+    // with its base formula only while it is active.
+    void Supplementee_activee() {
+        const int k = d.Entre(1, 2);
+        actives[k] = !actives[k];
+        formulation::Active_supplementee(foundation::OraDatabaseOrig, k, actives[k]);
+        m.Note(QStringLiteral("la formule supplémentée %1 est %2")
+                   .arg(mois_formules::Nom({k, med, courante[k]}),
+                        actives[k] ? QStringLiteral("réactivée") : QStringLiteral("désactivée")));
     }
 
     // "Forcer": the latest version of a formula that is not in production recorded as produced
@@ -596,23 +1073,33 @@ private:
         const QString poste = Poste_au_hasard();
         const int usine = d.Entre(0, 1);
         Ouvre_si_besoin(poste, usine);
+        // The opening (or, on a workstation started again, the user sending what its stopped send
+        // held) may have put that version into production: he no longer finds it in the list, and
+        // has nothing to force.
+        if (Produite(k, v)) return;
         Applique(w, poste, w.usines[size_t(usine)]);
         ++evenement;
         m.Note(QStringLiteral("poste %1 force la formule %2/%3").arg(poste).arg(35000000 + k).arg(v));
         const std::size_t depuis = m.Boites().size();
-        transfer::Ligne_formule ligne;
-        ligne.description = QStringLiteral("F%1").arg(k);
-        ligne.numero = QString::number(35000000 + k);
-        ligne.version_affichee = QString::number(v);
-        ligne.version_interne = QString::number(10 * v);
+        // Its line of the list "A produire", selected.
+        const QStringList lignes =
+            transfer::Liste_formules(transfer::Etat_production::A_produire,
+                                     transfer::Tri_formules(transfer::Etat_production::A_produire, false), false);
+        QString choisie;
+        for (const QString& l : lignes) {
+            const transfer::Ligne_formule lue = transfer::Lit_ligne_formule(l);
+            if (lue.numero.toInt() == 35000000 + k && lue.version_affichee.toInt() == v) choisie = l;
+        }
+        if (choisie.isEmpty())
+            m.Echoue(QStringLiteral("la liste des formules ne montre pas %1/%2").arg(35000000 + k).arg(v));
         m.Journee_ordinaire(false);
         m.Fixe_reponses([](const platform::Message&) { return std::optional(platform::Reponse::Oui); });
-        transfer::Force_formules({transfer::Ligne_liste_formules(ligne)});
+        transfer::Force_formules({choisie});
         m.Fixe_reponses({});
         m.Journee_ordinaire(true);
         forcees.insert({k, v});
         // The formulator goes on with a new version.
-        if (courante[k] < nb_versions) ++courante[k];
+        Corrige(k);
         Apres(depuis);
     }
 
@@ -654,18 +1141,102 @@ private:
         parc.Regle(m, r, parc.Genre(r), panne);
     }
 
-    // A workstation killed at a marked step of a send, started again later.
+    // Whether a send to the factory uploads anything (its factory stage, or its management stage in
+    // mode 2, goes by FTP).
+    bool A_une_etape_ftp(int usine) const {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        return u.usine.genre == QLatin1String("FTP") || (u.mode == 2 && u.gestion.genre == QLatin1String("FTP"));
+    }
+
+    // Whether a send to the factory mails anything (a stage's files, its confirmation).
+    bool A_un_courriel(int usine) const {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        return u.confirmation || u.usine.genre == QLatin1String("EMAIL") ||
+               (u.mode == 2 && u.gestion.genre == QLatin1String("EMAIL"));
+    }
+
+    // A piece's arguments: the world, the workstation, the factory, the send's versions, where its
+    // boxes go, and the month's clock.
+    QJsonObject Arguments_piece(const QString& poste, int usine, const std::vector<Formule_vue>& formules,
+                                bool a_produire, const QString& boites) const {
+        QJsonArray versions;
+        for (const auto& [k, v] : Versions(formules)) versions.append(QJsonObject{{"k", k}, {"v", v}});
+        return {{"monde", Json(w)},
+                {"poste", poste},
+                {"usine", usine},
+                {"a_produire", a_produire},
+                {"formules", versions},
+                {"boites", boites},
+                {"instant", QString::number(m.Maintenant().toMSecsSinceEpoch())}};
+    }
+
+    // The boxes a workstation started apart showed, into the month's journal; a question there, but
+    // the transfer's confirmation, is one on an ordinary day.
+    Boites_du_poste Boites_de(const QString& poste, const QString& fichier) {
+        const Boites_du_poste vues = Lit_boites(fichier);
+        for (const QString& t : vues.textes)
+            m.Note(QStringLiteral("boîte du poste %1 : \"%2\"")
+                       .arg(poste, QString(t).replace('\n', QStringLiteral(" / "))));
+        if (!vues.questions.isEmpty())
+            m.Echoue(QStringLiteral("question posée un jour ordinaire au poste %1 : \"%2\"")
+                         .arg(poste, vues.questions.front()));
+        if (!vues.absentes.isEmpty())
+            m.Echoue(QStringLiteral("la liste des formules du poste %1 ne montre pas %2")
+                         .arg(poste, vues.absentes.join(QStringLiteral(", "))));
+        return vues;
+    }
+
+    // A workstation killed at a marked step of a send, started again later. A stop the send did not
+    // reach (it ran to its end first) is tried again later in the month.
     void Arret() {
-        arret_prevu = -1;
-        bool a_produire = true;
-        std::vector<Formule_vue> formules = Choix(a_produire);
-        if (formules.empty()) return;
-        const QString poste = Poste_au_hasard();
+        const std::optional<QString> du = m.Arret_du();
+        std::optional<Plan_arret> plan = du ? Plan_arret::Du_genre(*du) : std::nullopt;
         const int usine = d.Entre(0, 1);
+        if (!plan) {
+            // Steps a send reaches: a production date (from "A produire"), the note of the versions
+            // sent, and where a stage goes by FTP an upload, before it, inside it, before its rename or
+            // after it; most often the first of its kind.
+            std::vector<QString> etapes{QStringLiteral("production"), QStringLiteral("production"),
+                                        QStringLiteral("note")};
+            if (A_une_etape_ftp(usine))
+                etapes.insert(etapes.end(), {QStringLiteral("ftp"), QStringLiteral("ftp"), QStringLiteral("ftp")});
+            if (A_un_courriel(usine)) etapes.push_back(QStringLiteral("courriel"));
+            plan = Plan_arret{d.Parmi(etapes), d.Chance(70) ? 1 : 2, d.Parmi(Arrets_ftp())};
+        }
+        // A production date is set only for a send from "A produire".
+        bool a_produire = plan->etape == QLatin1String("production") || d.Chance(80);
+        std::vector<Formule_vue> formules = Choix_de(a_produire);
+        if (formules.empty()) formules = Choix_de(a_produire = true);
+        if (formules.empty()) return;
+        // An upload stop needs a factory whose send uploads, a stop at a mail one that mails.
+        int usine_arret = usine;
+        if (plan->etape == QLatin1String("ftp") && !A_une_etape_ftp(usine_arret)) usine_arret = 1 - usine;
+        if (plan->etape == QLatin1String("courriel") && !A_un_courriel(usine_arret)) usine_arret = 1 - usine;
+        const QString poste = Poste_au_hasard();
+        if (!Arret_de(poste, usine_arret, formules, a_produire, *plan)) return;
+        arret_prevu = --arrets_restants > 0 ? jour_ouvre() + d.Entre(1, 5) : -1;
+        // Meanwhile, another workstation sends a correction of one of those formulas: most often one
+        // the stopped send delivered and left without its production date, which the restart finds
+        // overtaken.
+        if (!w.partage && d.Chance(plan->etape == QLatin1String("production") ? 85 : 50)) {
+            std::vector<Formule_vue> sans_date;
+            for (const Formule_vue& f : formules)
+                if (!Produite(f.k, f.v)) sans_date.push_back(f);
+            const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
+            if (Corrige(f.k))
+                Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine_arret,
+                      Avec_supplementees({f.k}), true);
+        }
+    }
+
+    // The send of `formules` by `poste`, killed as `plan` says. False when the send ran to its end
+    // first: a send like any other, its user told how it ended (the month owes the stop).
+    bool Arret_de(const QString& poste, int usine, const std::vector<Formule_vue>& choisies, bool a_produire,
+                  const Plan_arret& plan) {
+        const QString& arret = plan.etape;
         Ouvre_si_besoin(poste, usine);
-        const QString arret = d.Parmi(std::vector<QString>{QStringLiteral("production"), QStringLiteral("production"),
-                                                           QStringLiteral("ftp"), QStringLiteral("note")});
-        const int rang = d.Entre(1, 2);
+        const std::vector<Formule_vue> formules = Encore_listees(poste, choisies, a_produire);
+        if (formules.empty()) return false;
         // A stop between delivery and production: the factory's servers take the send that moment.
         if (arret == QLatin1String("production")) {
             const Usine_mois& u = w.usines[size_t(usine)];
@@ -676,110 +1247,311 @@ private:
             }
         }
         ++evenement;
-        m.Note(QStringLiteral("poste %1 envoie à %2 : %3, et s'arrête net (%4, %5)")
-                   .arg(poste, w.usines[size_t(usine)].nom, Liste(formules), arret)
-                   .arg(rang));
-        const QJsonObject o{{"monde", Json(w)},
-                            {"poste", poste},
-                            {"usine", usine},
-                            {"a_produire", a_produire},
-                            {"arret", arret},
-                            {"rang", rang},
-                            {"numero", ++numero},
-                            {"marque", w.dossier + QStringLiteral("arret")},
-                            {"formules", [&] {
-                                 QJsonArray a;
-                                 for (const Formule_vue& f : formules)
-                                     a.append(QJsonObject{{"k", f.k}, {"v", f.v}, {"s", f.supplementation}});
-                                 return a;
-                             }()}};
+        m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4, et s'arrête net (%5)")
+                   .arg(poste, w.usines[size_t(usine)].nom,
+                        a_produire ? QString() : QStringLiteral(" (formules déjà produites)"), Liste(formules),
+                        plan.Genre()));
+        const QString boites = w.dossier + QStringLiteral("boites-%1").arg(evenement);
+        QJsonObject o = Arguments_piece(poste, usine, formules, a_produire, boites);
+        o["arret"] = arret;
+        o["rang"] = plan.rang;
+        o["point"] = int(std::find(Arrets_ftp().begin(), Arrets_ftp().end(), plan.point) - Arrets_ftp().begin());
+        o["marque"] = w.dossier + QStringLiteral("arret");
         const std::size_t depuis = m.Boites().size();
-        Arrete_au_point(m, QStringLiteral("mois_formules_envoi"),
-                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
-                        w.dossier + QStringLiteral("arret"));
+        std::array<std::size_t, nb_serveurs> journaux_avant{};
+        for (int r = 0; r < nb_serveurs; ++r) journaux_avant[size_t(r)] = parc.Serveur(r).Journal().size();
+        // Stopped while a mail hangs: the mail server takes the connection and says nothing, and the
+        // user ends the program that does not answer.
+        const bool courriel = arret == QLatin1String("courriel");
+        if (courriel) smtp.Comportement("muet");
+        const bool fait = Arrete_au_point(m, QStringLiteral("mois_formules_envoi"),
+                                          {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
+                                          courriel ? smtp.Marque_muette() : w.dossier + QStringLiteral("arret"),
+                                          std::nullopt, plan.Genre());
+        if (courriel) smtp.Comportement(panne_smtp);
+        const Boites_du_poste vues = Boites_de(poste, boites);
+        if (!fait) {
+            Fin_de_reprise(poste);
+            Note_envoi(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
+            Note_non_envoyees(poste, usine, formules, vues.textes.value(vues.textes.size() - 1));
+            Apres(depuis, usine, vues.textes);
+            return false;
+        }
+        if (plan.etape == QLatin1String("ftp")) parc.Synchronise();
+        if (plan.etape == QLatin1String("ftp") && plan.point == Arret_ftp::Pendant_envoi)
+            Attend_l_envoi_coupe(poste, journaux_avant);
         // Its RJE file stays in the work folder, as a stopped send leaves it. What it held may be
         // anywhere on its way, or nowhere yet: its user knows it stopped, and sends it again.
         a_relancer.insert(poste);
         arretes[poste] = {usine, formules, a_produire};
         for (const Formule_vue& f : formules) exemptes.insert({usine, f});
-        travail_arrete = w.Travail(poste);
         Note_envoi(usine, formules, {}, true);
         Lis();
         // Delivered before the stop: the production dates wait for the restart.
         for (const Formule_vue& f : recues.Recues_pendant({usine, usine_etape}, evenement))
-            en_reprise.insert({f.k, f.v});
-        Verifie(depuis, -1);
-        // Meanwhile, another workstation sends a correction of one of those formulas: most often one
-        // the stopped send delivered and left without its production date, which the restart finds
-        // overtaken.
-        if (!w.partage && d.Chance(arret == QLatin1String("production") ? 85 : 50)) {
-            std::vector<Formule_vue> sans_date;
-            for (const Formule_vue& f : formules)
-                if (!Produite(f.k, f.v)) sans_date.push_back(f);
-            const Formule_vue f = sans_date.empty() ? formules.front() : d.Parmi(sans_date);
-            if (courante[f.k] < nb_versions) {
-                ++courante[f.k];
-                m.Note(
-                    QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + f.k).arg(courante[f.k]));
-                Envoi(poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"), usine,
-                      {{f.k, {}, courante[f.k]}}, true);
-            }
-        }
+            en_reprise[w.Travail(poste)].insert({f.k, f.v});
+        Verifie(depuis, -1, vues.textes);
+        return true;
     }
 
-    // The end of the month: the servers back, every workstation sends to every factory.
+    // A workstation stopped in the middle of an upload: the server notes what it kept of the file once
+    // it finds the link gone, after the stop. The month waits for that word (the upload's request
+    // and what it was sent under stay in the workstation's FTP folder), so that what the factory
+    // reads there counts in this event.
+    void Attend_l_envoi_coupe(const QString& poste, const std::array<std::size_t, nb_serveurs>& journaux_avant) {
+        const QString ftp = w.dossier + poste + QStringLiteral("/Ftp/");
+        const auto lignes = [](const QString& chemin) {
+            return QString::fromUtf8(testsupport::Lit_fichier(chemin)).split(QStringLiteral("\r\n"));
+        };
+        const QStringList requete = lignes(ftp + QStringLiteral("requete.txt"));
+        QString sous;
+        for (const QString& ligne : lignes(ftp + QStringLiteral("Envoi.txt")))
+            if (ligne.startsWith(QLatin1String("RESTE="))) sous = ligne.mid(6);
+        const QString url = requete.value(2);
+        int r = -1;
+        for (int i = 0; i < nb_serveurs; ++i)
+            if (url.contains(QLatin1Char('@') + w.hotes[i] + QLatin1Char('/'))) r = i;
+        if (r < 0 || sous.isEmpty())
+            m.Echoue(QStringLiteral("l'envoi arrêté en cours ne se retrouve pas (%1, %2)").arg(url, sous));
+        const testsupport::Serveur_ftp& serveur = parc.Serveur(r);
+        for (int essai = 0; essai < 3000; ++essai) {
+            const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
+            for (std::size_t i = journaux_avant[size_t(r)]; i < journal.size(); ++i)
+                if ((journal[i].genre == QLatin1String("STOR") || journal[i].genre == QLatin1String("INCOMPLET")) &&
+                    journal[i].nom.section(QLatin1Char('/'), -1) == sous) {
+                    coupes_par_arret.insert({r, i});
+                    return;
+                }
+            QThread::msleep(20);
+        }
+        m.Echoue(QStringLiteral("le serveur %1 n'a rien noté de l'envoi coupé de %2").arg(r).arg(sous));
+    }
+
+    // Two workstations of the shared work folder send at once: A's send is held at its first upload
+    // while B sends. One send at a time takes the folder's queue: B's is refused whole, said, and B's
+    // user sends again once A's send is over; A's goes on as if alone.
+    void Deux_postes_a_la_fois() {
+        bool a_produire = true;
+        const std::vector<Formule_vue> formules = Choix(a_produire);
+        const int usine = d.Entre(0, 1);
+        // Not while a stopped workstation is to start again: its restart sends on its own.
+        if (formules.empty() || !A_une_etape_ftp(usine) || !a_relancer.empty()) return;
+        bool b_produire = true;
+        const std::vector<Formule_vue> formules_b = Choix(b_produire);
+        const int usine_b = d.Entre(0, 1);
+        Ouvre_si_besoin(QStringLiteral("A"), usine);
+        ++evenement;
+        m.Note(QStringLiteral("poste A envoie à %1%2 : %3, retenu à son premier envoi FTP")
+                   .arg(w.usines[size_t(usine)].nom,
+                        a_produire ? QString() : QStringLiteral(" (formules déjà produites)"), Liste(formules)));
+        const QString racine = w.dossier + QStringLiteral("retenu-%1").arg(evenement);
+        const QString marque = racine + QStringLiteral(".marque"), reprise = racine + QStringLiteral(".reprise"),
+                      fin = racine + QStringLiteral(".fin"), boites = racine + QStringLiteral(".boites");
+        QJsonObject o = Arguments_piece(QStringLiteral("A"), usine, formules, a_produire, boites);
+        o["arret"] = QStringLiteral("retenu");
+        o["marque"] = marque;
+        o["reprise"] = reprise;
+        o["fin"] = fin;
+        const std::size_t depuis = m.Boites().size();
+        // Sent from now on, as the workstation goes: its user is told at the end.
+        Note_envoyees(usine, formules, false);
+        for (const Formule_vue& f : formules) en_cours.insert({usine, f});
+        testsupport::Enfant a(QStringLiteral("mois_formules_envoi"),
+                              {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))});
+        if (!a.Attend(marque)) m.Echoue(QStringLiteral("le poste A a fini avant son envoi : ") + a.Sortie());
+        const bool retenu = testsupport::Lit_fichier(marque).trimmed() != "fini";
+        // A month that fails while A is held ends A there, with the transfer program it holds.
+        struct Retenue {
+            testsupport::Enfant& enfant;
+            QString marque;
+            bool lachee;
+            ~Retenue() {
+                if (!lachee) enfant.Tue(marque);
+            }
+        } retenue{a, marque, !retenu};
+        // What A's send delivered before it was held (its management stage) is of its send.
+        const int evenement_a = evenement;
+        Lis();
+        bool refuse = false;
+        if (retenu && !formules_b.empty()) {
+            m.Note(QStringLiteral("poste A retenu au milieu de son envoi : le poste B envoie"));
+            refuse = Envoi(QStringLiteral("B"), usine_b, formules_b, b_produire)
+                         .startsWith(QStringLiteral("Un autre envoi de formules se fait en ce moment"));
+        }
+        retenue.lachee = true;
+        testsupport::Ecrit_fichier(reprise, "go");
+        if (!a.Attend(fin)) m.Echoue(QStringLiteral("le poste A n'a pas fini son envoi : ") + a.Sortie());
+        // Ended without its mark's process number: the program it held has finished.
+        a.Tue();
+        m.Note(retenu ? QStringLiteral("poste A : fin de son envoi")
+                      : QStringLiteral("poste A : envoi fini sans envoi FTP, le poste B n'a pas eu à attendre"));
+        const Boites_du_poste vues = Boites_de(QStringLiteral("A"), boites);
+        Fin_de_reprise(QStringLiteral("A"));
+        en_cours.clear();
+        Note_dites(usine, formules, vues.textes.value(vues.textes.size() - 1), false);
+        Note_non_envoyees(QStringLiteral("A"), usine, formules, vues.textes.value(vues.textes.size() - 1));
+        const int evenement_b = evenement;
+        evenement = evenement_a;
+        Apres(depuis, usine, vues.textes);
+        evenement = evenement_b;
+        if (!refuse) return;
+        m.Avance(60 * d.Entre(1, 10));
+        bool relance_produire = true;
+        const std::vector<Formule_vue> relance = Choix(relance_produire);
+        if (!relance.empty()) Envoi(QStringLiteral("B"), usine_b, relance, relance_produire);
+    }
+
+    // Friday the factory's server is down: a version waits for its address. That day the factory
+    // moves (another server, or another folder of its server), not up yet either; the formulator
+    // corrects the formula and the correction waits for the new address. Most often the servers are
+    // back by the next send: the correction alone reaches the factory, its older version is
+    // withdrawn.
+    void Demenagement_pendant_une_attente() {
+        const int usine = d.Entre(0, 1);
+        Usine_mois& u = w.usines[size_t(usine)];
+        if (u.usine.genre != QLatin1String("FTP")) return;
+        std::vector<int> candidates;
+        for (int k = 1; k <= nb_formules; ++k)
+            if (courante[k] < nb_versions && !forcees.count({k, courante[k]}) && !Produite(k, courante[k]))
+                candidates.push_back(k);
+        if (candidates.empty()) return;
+        const int k = d.Parmi(candidates);
+        const QString poste = Poste_au_hasard();
+        const int ancien = u.usine.rang;
+        if (parc.Panne(ancien).isEmpty()) parc.Regle(m, ancien, parc.Genre(ancien), "refus");
+        Envoi(poste, usine, Avec_supplementees({k}), true);
+        m.Avance(60 * d.Entre(5, 60));
+        ++changements;
+        if (d.Chance(50))
+            u.usine.rang = u.usine.rang == usine ? 3 + usine : usine;
+        else
+            u.usine.dossier = u.usine.dossier.isEmpty() ? QStringLiteral("autre") : QString();
+        QDir().mkpath(parc.Serveur(u.usine.rang).Racine() + u.usine.dossier);
+        m.Note(QStringLiteral("l'usine %1 envoie désormais ses formules au serveur %2%3")
+                   .arg(u.nom)
+                   .arg(u.usine.rang)
+                   .arg(u.usine.dossier.isEmpty() ? QString() : QLatin1Char('/') + u.usine.dossier));
+        if (parc.Panne(u.usine.rang).isEmpty()) parc.Regle(m, u.usine.rang, parc.Genre(u.usine.rang), "refus");
+        if (!Corrige(k)) return;
+        // On a shared work folder the correction's send is sometimes stopped dead once its file waits
+        // for the new address, before the older one left the queue: the other workstation's next
+        // send finds both waiting.
+        QString suivant = poste;
+        if (w.partage && a_relancer.empty() && d.Chance(70)) {
+            const int rang = u.mode == 2 ? 2 : 1;
+            if (Arret_de(poste, usine, Avec_supplementees({k}), true, Plan_arret{QStringLiteral("note_attente"), rang}))
+                suivant = poste == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+        } else {
+            Envoi(poste, usine, Avec_supplementees({k}), true);
+        }
+        if (!d.Chance(85)) return;
+        // The next send, of another formula, takes both waiting versions.
+        m.Avance(60 * d.Entre(5, 60));
+        for (const int r : {ancien, u.usine.rang}) parc.Regle(m, r, parc.Genre(r));
+        std::vector<int> autres;
+        for (int j = 1; j <= nb_formules; ++j)
+            if (j != k && !forcees.count({j, courante[j]}) && !Produite(j, courante[j])) autres.push_back(j);
+        if (autres.empty()) {
+            const int j = k % nb_formules + 1;
+            if (!Corrige(j)) return;
+            autres.push_back(j);
+        }
+        Envoi(suivant, usine, Avec_supplementees({d.Parmi(autres)}), true);
+    }
+
+    // The end of the month: the servers back, every workstation sends to every factory. A server
+    // that denies renames, met there for the first time, is rightly taken for one that refused a
+    // rename for a moment: its files wait for the next send, which takes them up under their final
+    // names. That one more send of each is made, nothing being lost.
     void Fin_du_mois() {
-        m.Va_a(QDateTime(debut_mois.date().addDays(28), QTime(8, 0)));
+        m.Va_a(QDateTime(debut.date().addDays(28), QTime(8, 0)));
         m.Note(QStringLiteral("fin du mois : les serveurs sont rétablis"));
         for (int r = 0; r < nb_serveurs; ++r)
             if (!parc.Panne(r).isEmpty()) parc.Regle(m, r, parc.Genre(r));
+        if (!panne_smtp.isEmpty()) {
+            panne_smtp.clear();
+            smtp.Comportement({});
+            m.Note(QStringLiteral("serveur de courriel rétabli"));
+        }
         ouverts.clear();
+        Renvoie_les_non_envoyees();
+        const std::size_t depuis = m.Boites().size();
         for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
-            for (int usine = 0; usine < 2; ++usine) {
-                m.Avance(600);
-                bool a_produire = true;
-                std::vector<Formule_vue> formules = Choix(a_produire);
-                if (formules.empty()) formules = {{1, {}, courante[1]}};
-                Envoi(poste, usine, formules, a_produire);
-            }
+            for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
+        bool refus_passager = false;
+        for (const QString& texte : m.Textes_depuis(depuis))
+            refus_passager |=
+                texte.contains(QStringLiteral("a refusé de renommer un fichier reçu, peut-être un instant"));
+        if (refus_passager && !En_attente().empty()) {
+            m.Note(QStringLiteral(
+                "fin du mois : un serveur a refusé un renommage pour la première fois, un envoi de plus"));
+            for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
+                for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
+        }
+        m.Note(QStringLiteral("fin du mois : %1 arrêt(s) de poste fait(s) sur %2 tenté(s)")
+                   .arg(m.Arrets_faits())
+                   .arg(m.Arrets_tentes()));
         Verifie_fin();
     }
 
-    // What the factories' systems find after an event: the files under their names on their
-    // servers, what their upload hooks took, the mails, the shared folders.
+    void Envoi_de_fin(const QString& poste, int usine) {
+        m.Avance(600);
+        bool a_produire = true;
+        std::vector<Formule_vue> formules = Choix(a_produire);
+        if (formules.empty()) formules = Choix_de(a_produire = !a_produire);
+        // Nothing to send either way: a formula is corrected, to send.
+        for (int k = 1; formules.empty() && k <= nb_formules; ++k)
+            if (Corrige(k)) formules = Avec_supplementees({k}), a_produire = true;
+        if (!formules.empty()) Envoi(poste, usine, formules, a_produire);
+    }
+
+    // Whether the server renames the files it receives (a file only shows under its name whole).
+    bool Renomme(int r) const {
+        const QByteArray mots = parc.Genre(r).mots;
+        return !mots.contains("depot") && !mots.contains("emporte") && !mots.contains("sans-renommage") &&
+               !mots.contains("renommage-interdit");
+    }
+
+    // What the factories' systems find after an event: each file that came under their names on
+    // their servers, as the servers' journals tell it (two uploads are two receptions), what their
+    // upload hooks took, the mails, the shared folders.
     void Lis() {
         QStringList fautes;
         for (int r = 0; r < nb_serveurs; ++r) {
-            const testsupport::Serveur_ftp& s = parc.Serveur(r);
-            for (const QString& racine : {s.Racine(), s.Emportes()}) {
-                QDirIterator it(racine, QDir::Files, QDirIterator::Subdirectories);
-                while (it.hasNext()) {
-                    const QString chemin = it.next();
-                    const QString nom = it.fileName();
-                    if (nom.startsWith(QLatin1Char('.'))) continue;
-                    if (nom.startsWith(QLatin1String("pirandel-"))) {
-                        if (racine == s.Emportes() && lus.Nouveau(chemin)) ++temporaires_emportes[r];
-                        continue;
-                    }
-                    int usine = -1;
-                    QString etape = usine_etape;
-                    if (r == 2) {
-                        etape = gestion_etape;
-                        usine = nom.startsWith(QLatin1String("GNORD"))  ? 0
-                                : nom.startsWith(QLatin1String("GSUD")) ? 1
-                                                                        : -1;
-                    } else {
-                        usine = r % 3;
-                    }
-                    if (usine < 0) {
-                        fautes << QStringLiteral("fichier inattendu sur le serveur %1 : %2").arg(r).arg(chemin);
-                        continue;
-                    }
-                    if (!lus.Nouveau(chemin)) continue;
-                    const bool supplementaire = nom == w.usines[size_t(usine)].nom + QStringLiteral(".RJE");
-                    fautes << recues.Recoit({usine, etape}, chemin, testsupport::Lit_fichier(chemin), !supplementaire,
-                                            evenement);
+            for (const mois_formules::Arrivee_ftp& a : journaux[size_t(r)].Nouvelles(parc.Serveur(r))) {
+                const QString nom = a.Fichier();
+                if (nom.startsWith(QLatin1Char('.'))) continue;
+                if (nom.startsWith(QLatin1String("pirandel-"))) {
+                    if (a.emportee) ++temporaires_emportes[r];
+                    continue;
                 }
+                // Taken by the upload hook as it came: read when it was received.
+                if (a.emportee) continue;
+                int usine = -1;
+                QString etape = usine_etape;
+                if (r == 2) {
+                    etape = gestion_etape;
+                    usine = nom.startsWith(QLatin1String("GNORD")) ? 0 : nom.startsWith(QLatin1String("GSUD")) ? 1 : -1;
+                } else {
+                    usine = r % 3;
+                }
+                const QString ou = QStringLiteral("serveur %1 : %2").arg(r).arg(a.nom);
+                if (usine < 0) {
+                    fautes << QStringLiteral("fichier inattendu sur le ") + ou;
+                    continue;
+                }
+                // A server that takes files under their final name may show one cut short while it
+                // comes (removed at once where it can be, else replaced by the next upload): what the
+                // factory holds is the file that follows.
+                // The upload a workstation was stopped in the middle of: cut, even where the server took
+                // the link's end for the file's (its first half may read as a whole file).
+                const bool coupee = a.coupee || coupes_par_arret.count({r, a.indice});
+                if (!Renomme(r) && (coupee || !mois_formules::Formules_du_fichier(a.contenu))) {
+                    m.Note(QStringLiteral("fichier coupé sous son nom sur le %1 (serveur qui ne renomme pas)").arg(ou));
+                    continue;
+                }
+                const bool supplementaire = nom == w.usines[size_t(usine)].nom + QStringLiteral(".RJE");
+                fautes << recues.Recoit({usine, etape}, ou, a.contenu, !supplementaire, evenement);
             }
         }
         for (int usine = 0; usine < 2; ++usine) {
@@ -808,9 +1580,11 @@ private:
     }
 
     // The formulas waiting in every queue of every work folder: (factory code, stage, formula).
-    std::set<std::tuple<int, QString, Formule_vue>> En_attente() const {
+    // Those of one work folder only, when `travail` names it.
+    std::set<std::tuple<int, QString, Formule_vue>> En_attente(const QString& travail = {}) const {
         std::set<std::tuple<int, QString, Formule_vue>> attente;
         for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("commun")}) {
+            if (!travail.isEmpty() && w.dossier + poste + QStringLiteral("/TEMP/TEMP35/") != travail) continue;
             const QString racine = w.dossier + poste + QStringLiteral("/TEMP/TEMP35/AttenteFTP/");
             for (const QString& adresse : QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
                 const QString dossier = racine + adresse + QLatin1Char('/');
@@ -834,10 +1608,11 @@ private:
         return attente;
     }
 
-    // After an event: what the factories received, then the checks.
-    void Apres(std::size_t depuis, int usine_envoi = -1) {
+    // After an event: what the factories received, then the checks; `ailleurs`: what a workstation
+    // started apart showed.
+    void Apres(std::size_t depuis, int usine_envoi = -1, const QStringList& ailleurs = {}) {
         Lis();
-        Verifie(depuis, usine_envoi);
+        Verifie(depuis, usine_envoi, ailleurs);
     }
 
     // What the factories must be able to trust after every event:
@@ -849,8 +1624,9 @@ private:
     //   rightly withdrawn (forced, or a newer version in production);
     // - a factory's confirmation mail names every formula it received with the send;
     // - what a finished stopped send says was put into production is;
+    // - a file a send says waits for its server is in the folder it names;
     // - no question on an ordinary day.
-    void Verifie(std::size_t depuis, int usine_envoi) {
+    void Verifie(std::size_t depuis, int usine_envoi, const QStringList& ailleurs = {}) {
         const auto production = En_production();
         for (const auto& [cle, date] : production) {
             const bool marque = date.startsWith(QLatin1String("2000-01-01"));
@@ -874,7 +1650,7 @@ private:
         }
         for (int k = 1; k <= nb_formules; ++k)
             for (int v = 1; v <= nb_versions; ++v)
-                if (recues.Tenue_en_usine(k, v) && !production.count({k, v}) && !en_reprise.count({k, v}) &&
+                if (recues.Tenue_en_usine(k, v) && !production.count({k, v}) && !En_reprise(k, v) &&
                     !Plus_recente_produite(k, v))
                     m.Echoue(QStringLiteral("la version %1/%2 est à l'usine sans être en production")
                                  .arg(35000000 + k)
@@ -885,7 +1661,9 @@ private:
             for (const Formule_vue& f : derniere) {
                 if (recues.Version_tenue(etape, f.k, f.supplementation) >= f.v) continue;
                 if (forcees.count({f.k, f.v}) || Plus_recente_produite(f.k, f.v)) continue;
-                if (exemptes.count({usine, f})) continue;
+                if (exemptes.count({usine, f}) || en_cours.count({usine, f}) ||
+                    non_envoyees.count({{usine, nom_etape}, f}))
+                    continue;
                 if (!attente.count({w.usines[size_t(usine)].code, nom_etape, f}))
                     m.Echoue(QStringLiteral("%1 envoyée à %2 (%3) n'y est pas et n'attend dans aucune file")
                                  .arg(mois_formules::Affichee(f), w.usines[size_t(usine)].nom, nom_etape));
@@ -914,18 +1692,38 @@ private:
                         m.Echoue(QStringLiteral("%1 (%2) reçoit %3, qui ne lui a jamais été envoyée")
                                      .arg(w.usines[size_t(usine)].nom, nom_etape, mois_formules::Affichee(f)));
                 }
-        if (usine_envoi >= 0 && w.usines[size_t(usine_envoi)].confirmation)
+        if (usine_envoi >= 0 && w.usines[size_t(usine_envoi)].confirmation &&
+            Courriel_passe(QStringLiteral("bureau-") + w.usines[size_t(usine_envoi)].Minuscule() +
+                           QStringLiteral("@moulin.fr")))
             for (const Formule_vue& f : recues.Recues_pendant({usine_envoi, usine_etape}, evenement))
                 if (!confirmations[usine_envoi].contains(mois_formules::Nom(f)))
                     m.Echoue(QStringLiteral("le courriel de confirmation de %1 ne nomme pas %2")
                                  .arg(w.usines[size_t(usine_envoi)].nom, mois_formules::Affichee(f)));
         confirmations[0].clear();
         confirmations[1].clear();
-        for (const QString& texte : m.Textes_depuis(depuis)) {
+        for (const QString& texte : m.Textes_depuis(depuis) + ailleurs) {
             Verifie_reprise(texte);
             Verifie_refus_de_renommer(texte);
+            Verifie_attentes_dites(texte);
         }
         m.Verifie_sans_question();
+    }
+
+    // A file said to wait for its server's next send waits in the folder named: a user told so
+    // relies on it leaving by itself (a file another send took meanwhile would have him send again).
+    void Verifie_attentes_dites(const QString& texte) {
+        static const QRegularExpression dite(
+            QStringLiteral("(?:le fichier (\\S+) n'a pas été envoyé\\. Il attend|les fichiers (.+?) n'ont pas été "
+                           "envoyés\\. Ils attendent) dans (\\S+) et partir"));
+        for (auto it = dite.globalMatch(texte); it.hasNext();) {
+            const auto c = it.next();
+            const QStringList noms =
+                c.captured(1).isEmpty() ? c.captured(2).split(QStringLiteral(", ")) : QStringList{c.captured(1)};
+            for (const QString& nom : noms)
+                if (!QFileInfo::exists(c.captured(3) + nom))
+                    m.Echoue(
+                        QStringLiteral("un envoi dit que %1 attend dans %2, où il n'est pas").arg(nom, c.captured(3)));
+        }
     }
 
     // A server said to refuse renames for good is one that does (a rename refused once, the file in
@@ -1001,7 +1799,8 @@ private:
                              .arg(mois_formules::Affichee(f))
                              .arg(n));
             if (fois == 0 && recues.Version_tenue(etape, f.k, f.supplementation) <= f.v && !forcees.count({f.k, f.v}) &&
-                !Plus_recente_produite(f.k, f.v))
+                !Plus_recente_produite(f.k, f.v) && !exemptes.count({etape.first, f}) &&
+                !non_envoyees.count({etape, f}))
                 m.Echoue(QStringLiteral("%1 n'a jamais reçu %2 (%3)")
                              .arg(w.usines[size_t(etape.first)].nom, mois_formules::Affichee(f), etape.second));
         }
@@ -1044,23 +1843,37 @@ private:
     std::set<std::pair<int, int>> forcees;                        // versions forced
     std::vector<Envoi_note> envois;                               // every formula sent to every stage
     std::set<std::tuple<int, QString, int, QString, int>> dites;  // (factory, stage, k, supplementation, v)
-    std::set<std::pair<int, int>> en_reprise;        // delivered by a stopped send, its production not yet set
-    QString travail_arrete;                          // the work folder of the stopped send
+    // Delivered by a stopped send, its production not yet set: by the work folder of that send.
+    std::map<QString, std::set<std::pair<int, int>>> en_reprise;
     std::set<QString> ouverts;                       // "poste + factory" opened today
     std::set<QString> a_relancer;                    // workstations stopped, to start again
     std::map<QString, Envoi_arrete> arretes;         // the send each stopped
     std::set<std::pair<int, Formule_vue>> exemptes;  // its formulas, until it is sent again
     std::map<int, int> temporaires_emportes;
     std::array<QString, 2> confirmations;
+    std::set<std::pair<int, Formule_vue>> en_cours;              // a held workstation's send, until it ends
+    std::set<std::pair<int, std::size_t>> coupes_par_arret;      // (server, journal event): uploads cut by a stop
+    std::set<std::pair<Etape_usine, Formule_vue>> non_envoyees;  // said not mailed to a stage
+    struct A_renvoyer {
+        QString poste;
+        int usine;
+        std::vector<int> ks;
+    };
+    std::vector<A_renvoyer> a_renvoyer_par_courriel;
+    QByteArray panne_smtp;  // the mail server's fault of the day
+    QDateTime debut;
+    std::map<int, bool> actives;  // the supplemented formulas of formulas 1 and 2 that leave with them
+    std::array<mois_formules::Journal_lu, nb_serveurs> journaux;
     int evenement = 0;
-    int numero = 1000;
     int changements = 0;
     int arret_prevu = -1;
+    int arrets_restants = 0;
 };
 
 void Mois_de(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp) {
     parc.Remet_a_neuf();
     smtp.Prend_messages();
+    smtp.Comportement({});
     Mois_formules(m, parc, smtp).Joue();
     if (qEnvironmentVariableIsSet("TRACE_MOIS")) fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
 }
@@ -1083,13 +1896,29 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
 
 TEST(MoisFormules, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 
-// The months that failed once, each for its own reason:
+// The months that failed once, each for its own reason. The month has drawn more since (the transfer
+// command, stops inside uploads, the mail server's bad days, the hour changing...): each seed now
+// plays the month as it draws today, the kind of fault it found still drawn.
 // 304: a send to NORD stopped dead before its factory file left; meanwhile SUD's send put that
 // version into production, so NORD's user, started again, sends it from the produced ones.
 // 35: a version waits on the shared work folder while a later version of it is forced; the next send
 // rightly withdraws the waiting one, the factory being taken to hold the forced one.
 // 22: a send's message says SUD's server (which takes each file away) refuses renames, and names the
 // management server, whose disk is full, in another sentence: that one is said nothing of.
-TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22}); }
+// 1086, 1155: a server that denies renames is met for the first time by a month-end send, which
+// rightly takes it for a rename refused for a moment: its files wait, and leave with one more send.
+// 3: two workstations of the shared work folder send at once; without one send at a time, the held
+// one says a file waits that the other's send took.
+// 4: a workstation stopped in the middle of an upload leaves its temporary file on the factory's
+// server, which the next send there must remove.
+// 19, 77: a workstation stopped once its file was renamed into place, before it could note the
+// delivery: the next opening must put its formulas into production, and no send deliver it again.
+// 5: a correction waits at the factory's new address, its older version at the old one: the next
+// send must keep the correction.
+// 548, 881: a workstation stopped dead (at a production date, at a note of the versions sent); once
+// started again, its opening of the factory (548) or its user sending again what the stopped send
+// held (881) puts a version into production that the user meant to force right after: he no longer
+// finds it in the list, and forces nothing.
+TEST(MoisFormules, GrainesNommees) { Joue_les_graines({304, 35, 22, 1086, 1155, 3, 4, 19, 77, 5, 548, 881}); }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/child_program.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "formula/formulation/production_validation.h"
 #include "foundation/databases/connections.h"
+#include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
@@ -393,6 +395,86 @@ TEST_F(File_formules, LaRepriseDitCeQuiArriveAChaqueVersion) {
                                   "  35000002/1 : elle y est mise maintenant.\n"
                                   "  35000001/1 : elle n'y est pas mise, une version plus récente y ayant été mise "
                                   "entre-temps."));
+}
+
+}  // namespace
+
+namespace {
+
+// A folder of programs whose FTP transfer program, at its first start, makes the mark `marque` (its
+// process number) and waits until the file `reprise` is there, then runs the real one: a workstation
+// held in the middle of its send while another one works.
+QString Programmes_ftp_retenus(const QString& marque, const QString& reprise) {
+    const QString dossier = marque + QStringLiteral(".programmes/");
+    QDir().mkpath(dossier);
+    const QString programme = dossier + foundation::nom_programme_ftp;
+    const QByteArray compte = (marque + QStringLiteral(".compte")).toUtf8();
+    testsupport::Ecrit_fichier(
+        programme, "#!/bin/sh\nn=$(( $(cat '" + compte + "' 2>/dev/null || echo 0) + 1 ))\necho $n > '" + compte +
+                       "'\nif [ $n -eq 1 ]; then\n  echo $$ > '" + marque.toUtf8() + "'\n  while [ ! -e '" +
+                       reprise.toUtf8() + "' ]; do sleep 0.05; done\nfi\nexec '" +
+                       (testsupport::Dossier_programmes() + QLatin1Char('/') + foundation::nom_programme_ftp).toUtf8() +
+                       "'\n");
+    QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dossier;
+}
+
+// A piece run apart: a workstation of the shared work folder of workstation "A" sends formula 2,
+// held at its first upload until the test lets it go on; what its user was told (the message that
+// ends the send first) is written to the file `fin`, and it waits there to be ended.
+const testsupport::Enregistre_piece_enfant piece_envoi_retenu("envoi_formules_retenu", [](const QStringList& a) {
+    const QString dossier = a.value(0), ftp = a.value(1), marque = a.value(2), reprise = a.value(3), fin = a.value(4);
+    Prepare_poste(dossier, QStringLiteral("A"), ftp, QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+    foundation::repertoire_programme = Programmes_ftp_retenus(marque, reprise);
+    QStringList vus;
+    platform::Fixe_gestionnaire_messages([&vus](const platform::Message& m) {
+        vus << m.texte;
+        return platform::Reponse::Ok;
+    });
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje({{2, 1}}, 4800), false);
+    vus.prepend(Message_fin_transfert(bilan));
+    testsupport::Ecrit_fichier(fin, vus.join(QStringLiteral("\n\n")).toUtf8());
+    testsupport::Attend_sans_fin();
+});
+
+// Two workstations share the work folder. Formula 1 waits for the factory's server. Workstation A's
+// send of formula 2 takes it along and is held at its upload; meanwhile, the server back, B sends
+// formula 3. A send at a time: B's is refused whole, said so, nothing of it put to wait or into
+// production, and A's goes on, delivering formula 1 once with formula 2. B sends again once A is done.
+// Both at once, formula 1 would leave with each of them and reach the factory twice.
+TEST_F(File_formules, DeuxPostesDUnDossierCommunNEnvoientPasALaFois) {
+    serveur.Refuse_les_envois(true);
+    Envoie({{1, 1}});
+    ASSERT_EQ(Fichiers_en_attente(), QStringList{"FORMULES.DAT"});
+    serveur.Retablit();
+
+    const QString marque = dossier + QStringLiteral("retenu"), reprise = dossier + QStringLiteral("reprise"),
+                  fin_a = dossier + QStringLiteral("fin_a");
+    testsupport::Enfant a(QStringLiteral("envoi_formules_retenu"), {dossier, Adresse(), marque, reprise, fin_a});
+    ASSERT_TRUE(a.Attend(marque)) << a.Sortie().toStdString();
+
+    // B, on the same work folder, its FTP program's requests in its user's own folder.
+    Poste(QStringLiteral("A"), QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+    foundation::repertoire_ftp = dossier + QStringLiteral("B/Ftp/");
+    const Bilan_envoi b = Envoie({{3, 1}});
+    EXPECT_FALSE(b.livre);
+    EXPECT_TRUE(fin.startsWith(Message_envoi_formules_en_cours())) << fin.toStdString();
+    EXPECT_EQ(b.non_envoyees_usine, QStringList{"35000003/1 (ALIMENT 3 V1)"});
+    EXPECT_FALSE(En_production(3, 1));
+    EXPECT_FALSE(En_production(1, 1));
+
+    testsupport::Ecrit_fichier(reprise, "go");
+    ASSERT_TRUE(a.Attend(fin_a)) << a.Sortie().toStdString();
+    const QString dit_a = QString::fromUtf8(testsupport::Lit_fichier(fin_a));
+    a.Tue();
+    EXPECT_TRUE(dit_a.startsWith(QStringLiteral("Transfert terminé !"))) << dit_a.toStdString();
+    EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+    EXPECT_TRUE(En_production(1, 1));
+    EXPECT_TRUE(En_production(2, 1));
+
+    EXPECT_TRUE(Envoie({{3, 1}}).livre) << fin.toStdString();
+    EXPECT_TRUE(En_production(3, 1));
+    for (const int k : {1, 2, 3}) EXPECT_EQ(Livraisons(QStringLiteral("FORMULES.DAT"), k, 1), 1) << "formule " << k;
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include "common/child_program.h"
 #include "common/ftp_server.h"
+#include "common/simulation.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -474,6 +477,86 @@ TEST_F(File_formules, EnvoiArreteEntreLivraisonEtMiseEnProduction) {
         // Finished once: said once.
         EXPECT_TRUE(Acheve_envois_interrompus().isEmpty());
     }
+}
+
+// A piece run apart: workstation A sends formula 1 (version 1) by FTP to the address given, its
+// transfer program stopped dead at the point given (the index of testsupport::simulation::Arrets_ftp).
+const testsupport::Enregistre_piece_enfant piece_envoi_ftp_arrete(
+    "envoi_formules_ftp_arrete", [](const QStringList& a) {
+        const QString dossier = a.value(0), ftp = a.value(1), marque = a.value(2);
+        Prepare_poste(dossier, QStringLiteral("A"), ftp, QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+        foundation::repertoire_programme = testsupport::simulation::Programmes_ftp_arretes(
+            QStringLiteral("PUT\r"), 1, marque, testsupport::simulation::Arrets_ftp().at(size_t(a.value(3).toInt())));
+        platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
+        static_cast<void>(Envoie_formules_usine(Rje({{1, 1}}, 4700), false));
+    });
+
+// The workstation stopped inside its upload of formula 1: in the middle of it, between the upload
+// and its rename, or once renamed before the transfer program could say so. The factory gets
+// formula 1 once whichever: where it got it before the stop, the next opening of the factory puts it
+// into production and the next send does not upload it again; else the next send delivers it. And
+// nothing stays on the factory's server under a temporary name once the next send went there.
+TEST_F(File_formules, EnvoiArreteDansLeTransfertFtp) {
+    using testsupport::simulation::Arret_ftp;
+    const auto& points = testsupport::simulation::Arrets_ftp();
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (points[i] == Arret_ftp::Avant_envoi) continue;
+        const bool livree = points[i] == Arret_ftp::Apres_envoi;
+        SCOPED_TRACE(testsupport::simulation::Nom_arret_ftp(points[i]).toStdString());
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        QDir(serveur.Racine()).removeRecursively();
+        QDir().mkpath(serveur.Racine());
+        serveur.Vide_journal();
+        QDir(dossier + QStringLiteral("A")).removeRecursively();
+        const QString marque = dossier + QStringLiteral("marque");
+        QFile::remove(marque);
+        {
+            testsupport::Enfant enfant(QStringLiteral("envoi_formules_ftp_arrete"),
+                                       {dossier, Adresse(), marque, QString::number(i)});
+            ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+            enfant.Tue(marque);
+        }
+        // Stopped in the middle, the server notes what it kept once it finds the link gone.
+        for (int attente = 0; serveur.Journal().empty() && attente < 3000; ++attente) QThread::msleep(20);
+        ASSERT_FALSE(serveur.Journal().empty());
+        EXPECT_EQ(Livraisons(QStringLiteral("FORMULES.DAT"), 1, 1), livree ? 1 : 0);
+
+        Poste(QStringLiteral("A"), QStringLiteral("DAT"), QStringLiteral("FORMULES.DAT"));
+        const QString dit = Acheve_envois_interrompus();
+        EXPECT_EQ(En_production(1, 1), livree) << dit.toStdString();
+        if (livree) {
+            EXPECT_TRUE(
+                dit.contains(QStringLiteral("avait livré la formule 35000001/1 à l'usine sans la mettre en "
+                                            "production : elle y est mise maintenant.")))
+                << dit.toStdString();
+        }
+        EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+        EXPECT_EQ(Livraisons(QStringLiteral("FORMULES.DAT"), 1, 1), 1);
+        EXPECT_EQ(Livraisons(QStringLiteral("FORMULES.DAT"), 2, 1), 1);
+        EXPECT_TRUE(En_production(1, 1));
+        EXPECT_TRUE(En_production(2, 1));
+        EXPECT_TRUE(Fichiers_en_attente().isEmpty()) << Fichiers_en_attente().join(' ').toStdString();
+        EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files | QDir::Hidden), QStringList{"FORMULES.DAT"});
+    }
+}
+
+// The note of an upload left behind lies in the work folder, which the group's users may all
+// write: whatever its witness says, the next send removes only the temporary names an upload goes
+// under, never another file of the factory's server.
+TEST_F(File_formules, UnTemoinNeFaitRetirerQueDesNomsTemporaires) {
+    testsupport::Ecrit_fichier(serveur.Racine() + "AUTRE.DAT", "formules de l'usine\r\n");
+    testsupport::Ecrit_fichier(serveur.Racine() + "pirandel-0123456789abcdef.part", "reste");
+    const QString note = Dossier_envois_ftp_en_cours() + QStringLiteral("0123/");
+    ASSERT_TRUE(QDir().mkpath(note));
+    const QString attente = Attente().chopped(1).section(QLatin1Char('/'), -1);
+    testsupport::Ecrit_fichier(note + "envoi.txt", "ATTENTE=" + attente.toUtf8() + "\r\nNOM=AUTRE.DAT\r\n");
+    testsupport::Ecrit_fichier(note + "temoin.txt",
+                               "TEMPORAIRE=AUTRE.DAT\r\nTEMPORAIRE=../AUTRE.DAT\r\n"
+                               "TEMPORAIRE=pirandel-0123456789abcdef.part\r\n");
+    EXPECT_TRUE(Envoie({{2, 1}}).livre) << fin.toStdString();
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("AUTRE.DAT"), QStringLiteral("FORMULES.DAT")}));
+    EXPECT_FALSE(QFileInfo::exists(note));
 }
 
 }  // namespace

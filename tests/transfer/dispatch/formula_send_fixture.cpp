@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
@@ -146,6 +147,22 @@ int File_formules::Sur_le_serveur(const QString& nom, int k, int v, const QStrin
 
 int File_formules::En_attente(const QString& nom, int k, int v) const {
     return int(testsupport::Lit_fichier(Attente() + nom).count(Nom_formule(k, v).toLatin1()));
+}
+
+int File_formules::Livraisons(const QString& nom, int k, int v) const {
+    QHash<QString, QByteArray> contenus;
+    int n = 0;
+    const QByteArray cherche = Nom_formule(k, v).toLatin1();
+    for (const testsupport::Evenement_ftp& e : serveur.Journal()) {
+        if (e.genre == QLatin1String("STOR")) {
+            contenus[e.nom] = e.contenu;
+            if (e.nom == nom) n += int(e.contenu.count(cherche));
+        } else if (e.genre == QLatin1String("RNTO")) {
+            contenus[e.autre] = contenus.take(e.nom);
+            if (e.autre == nom) n += int(contenus[e.autre].count(cherche));
+        }
+    }
+    return n;
 }
 
 int File_formules::Emporte(int k) const {

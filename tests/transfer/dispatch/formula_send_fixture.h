@@ -57,6 +57,10 @@ protected:
     // `nom`, in what the upload hook of an "emporte" server took away.
     int Sur_le_serveur(const QString& nom, int k, int v, const QString& supplementation = QString()) const;
     int En_attente(const QString& nom, int k, int v) const;
+    // How many times the factory came to hold version v of formula k under the name `nom` of the
+    // server, as its journal tells it: each file stored or renamed to that name counts once per time
+    // it holds it.
+    int Livraisons(const QString& nom, int k, int v) const;
     int Emporte(int k) const;
     QStringList Fichiers_en_attente() const;
     // The production date of formula k's version v, "<null>" when it has none.
