@@ -743,9 +743,10 @@ QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QStr
                 valeurs + QVariantList{Texte_lie(*identite)});
         base.Execute_sans_compte(QStringLiteral("Update ") + table_lignes + sql, valeurs);
     };
-    const auto identite_de = [&](const QString& nom) {
+    const auto identite_de = [&](const QString& nom) -> std::optional<QString> {
         const auto i = identites.find(nom);
-        return i == identites.end() ? QString() : i->second;
+        if (i == identites.end()) return std::nullopt;
+        return i->second;
     };
     platform::Transaction transaction(base);
     QStringList archives;

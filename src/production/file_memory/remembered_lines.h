@@ -185,7 +185,8 @@ public:
     // and a new mark, as Ferme does, given in their order; then each file's rows under its new name.
     // Each file's row still as it was read, its identity `identites` gives by its name ("": none
     // kept), or nothing moves and it throws (platform::erreurs_base::lignes_inattendues): another
-    // retrieval moved them meanwhile.
+    // retrieval moved them meanwhile. A name `identites` does not give is a file known by its lines
+    // alone (a run stopped before it noted the file): its lines move, whatever row there is.
     QStringList Renomme(const std::vector<std::pair<QString, QString>>& renommages, const QStringList& fermes,
                         const std::map<QString, QString>& identites);
 

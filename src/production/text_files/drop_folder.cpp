@@ -267,6 +267,45 @@ QByteArray Gabarit_lu(const QString& type, const QByteArray& graine, const QStri
                          QLatin1Char('\n') + texte.left(43));
 }
 
+// Whether a line's bytes tell its batch from any other: something of the factory's own (a batch
+// number, a time) in what its layout leaves unread (FRMM's code copy and first quantity unless they
+// repeat the code and the quantity read, as the program's editor writes them; a LIM line's fields
+// 1, 4, 5 and those after the ninth; a WUP detail's first 43 characters). Without it, two batches of
+// one product, day, version and quantity (a mixer of fixed size) are the same bytes.
+bool Distincte(const QString& type, const Ligne_lue& lue) {
+    const auto marque = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    if (type == QLatin1String("FRMM")) {
+        const Champs_frmm c = Decoupe_ligne_frmm(lue.texte, usine.SAISIE_CODE_USINE);
+        return (c.code_bis.trimmed() != c.code.trimmed() && marque(c.code_bis)) ||
+               (c.quantite.trimmed() != c.quantite_bis.trimmed() && marque(c.quantite));
+    }
+    if (type == QLatin1String("LIM")) {
+        const QStringList champs = lue.texte.split(QLatin1Char('|'));
+        for (qsizetype k = 0; k < champs.size(); ++k)
+            if ((k == 0 || k == 3 || k == 4 || k >= 9) && marque(champs[k])) return true;
+        return false;
+    }
+    return marque(lue.texte.left(43));
+}
+
+// Whether `nom` is `de`'s name as a rotation names a copy or the next file of it: something added
+// before its extension (FABR20261212.DAT of FABR.DAT, FABR01_SAUV.DAT of FABR01.DAT) or after the
+// whole name (FABR.DAT.1 of FABR.DAT). FABR0002.DAT is no such name of FABR0001.DAT.
+bool Nom_derive(const QString& nom, const QString& de) {
+    if (nom.size() <= de.size()) return false;
+    if (nom.startsWith(de, Qt::CaseInsensitive)) return true;
+    const qsizetype point = de.lastIndexOf(QLatin1Char('.'));
+    const QString tige = point < 0 ? de : de.left(point), extension = point < 0 ? QString() : de.mid(point);
+    return nom.startsWith(tige, Qt::CaseInsensitive) && nom.endsWith(extension, Qt::CaseInsensitive);
+}
+// Two files of one rotation, as their names tell (a file taken away is named as it was dropped).
+bool Noms_parents(const QString& a, const QString& b) {
+    const QString x = a.section(QLatin1Char('/'), 0, 0), y = b.section(QLatin1Char('/'), 0, 0);
+    return Nom_derive(x, y) || Nom_derive(y, x);
+}
+
 // The day a WUP file's name was counted back to, from the day the file was last written, before
 // each file's day was kept with it: what a file remembered then was read as.
 std::optional<QDate> Jour_wup_d_avant(const QString& nom, const QDateTime& date_fichier, const QDate& aujourdhui) {
@@ -493,9 +532,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                   : Lignes_wup(entieres.lignes, *jour);
         const QByteArray g = graine(f);
         for (const Ligne_lue& lue : lues)
-            if (lue.probleme.isEmpty())
+            if (lue.probleme.isEmpty()) {
                 lignes.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, g, entieres.lignes, lue),
                                           Gabarit_lu(type, g, entieres.lignes, lue)));
+                lignes.back().distincte = Distincte(type, lue);
+            }
         return lignes;
     };
 
@@ -630,51 +671,87 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             sources.insert(m->nom);
             cibles.insert(suite->nom);
         }
-        // A file remembered whose name another file took and that none goes on from, whose lines
-        // stand in a file found (renamed or copied after a run stopped before it noted what it read,
-        // the file's remembered start then behind what its lines are): that file is it, the one that
-        // holds the most of them.
-        for (const QString& parti : partis) {
-            if (sources.count(parti)) continue;
-            const Fichier_memorise* m = memorise(parti);
+        // A file remembered that no file found goes on from, whose lines stand in a file found
+        // (renamed or copied after a run stopped before it noted what it read, the file's remembered
+        // start then behind what its lines are): that file is it, the one that holds the most of
+        // them. Lines alike another batch's stand for it only in a file its rotation names so.
+        std::map<Fichier_depose*, std::vector<Ligne_de_fichier>> lignes_libres;
+        const auto lignes_libres_de = [&](Fichier_depose* f) -> const std::vector<Ligne_de_fichier>& {
+            auto it = lignes_libres.find(f);
+            if (it == lignes_libres.end()) it = lignes_libres.emplace(f, lignes_de(*f)).first;
+            return it->second;
+        };
+        const auto suit_par_lignes = [&](const QString& nom) {
+            if (sources.count(nom)) return;
             std::vector<Ligne_memorisee> lignes;
             try {
-                lignes = registre->Lignes_du_fichier(m->nom);
+                lignes = registre->Lignes_du_fichier(nom);
             } catch (const platform::Erreur_base& erreur) {
                 Journalise_erreur(erreur);
             }
             std::multiset<QByteArray> siennes;
             for (const Ligne_memorisee& l : lignes)
                 if (!l.ligne.contenu.isEmpty()) siennes.insert(l.ligne.contenu);
-            if (siennes.empty()) continue;
+            if (siennes.empty()) return;
             Fichier_depose* suite = nullptr;
             size_t tenues_suite = 0;
             for (Fichier_depose* f : libres) {
-                if (f->nom == m->nom || cibles.count(f->nom)) continue;
+                if (f->nom == nom || cibles.count(f->nom)) continue;
+                const bool parents = Noms_parents(nom, f->nom);
                 std::multiset<QByteArray> reste = siennes;
                 size_t tenues = 0;
-                for (const Ligne_de_fichier& l : lignes_de(*f))
+                for (const Ligne_de_fichier& l : lignes_libres_de(f)) {
+                    if (!l.distincte && !parents) continue;
                     if (const auto r = reste.find(l.contenu); r != reste.end()) {
                         reste.erase(r);
                         ++tenues;
                     }
+                }
                 if (tenues > tenues_suite) {
                     suite = f;
                     tenues_suite = tenues;
                 }
             }
-            if (!suite) continue;
-            renommages.emplace_back(m->nom, suite->nom);
-            sources.insert(m->nom);
+            if (!suite) return;
+            renommages.emplace_back(nom, suite->nom);
+            sources.insert(nom);
             cibles.insert(suite->nom);
+        };
+        // Its name taken by another file.
+        for (const QString& parti : partis) suit_par_lignes(parti);
+        // Known by its lines alone (a run stopped dead once it had claimed them, before it noted the
+        // file they are in), its name no longer in the folder: the night's rotation renamed it.
+        {
+            std::set<QString> trouves;
+            for (const Fichier_depose& f : candidats) trouves.insert(f.nom);
+            std::vector<QByteArray> contenus;
+            for (Fichier_depose* f : libres)
+                if (!cibles.count(f->nom))
+                    for (const Ligne_de_fichier& l : lignes_libres_de(f)) contenus.push_back(l.contenu);
+            std::sort(contenus.begin(), contenus.end());
+            contenus.erase(std::unique(contenus.begin(), contenus.end()), contenus.end());
+            std::set<QString> sans_fichier;
+            if (!contenus.empty()) {
+                try {
+                    for (const auto& [contenu, nom] : registre->Fichiers_des_contenus(contenus))
+                        if (!nom.contains(QLatin1Char('/')) && !memorise(nom) && !trouves.count(nom))
+                            sans_fichier.insert(nom);
+                } catch (const platform::Erreur_base& erreur) {
+                    memoire_illisible(erreur);
+                    return std::nullopt;
+                }
+            }
+            for (const QString& nom : sans_fichier) suit_par_lignes(nom);
         }
         QStringList fermes;
         for (const QString& nom : partis) cibles.insert(nom);
         for (const QString& cible : cibles)
             if (memorise(cible) && !sources.count(cible)) fermes << cible;
+        // The rows of the files as they were read (none of a file known by its lines alone).
         std::map<QString, QString> identites;
         for (const QString& nom : fermes) identites[nom] = memorise(nom)->identite;
-        for (const QString& nom : sources) identites[nom] = memorise(nom)->identite;
+        for (const QString& nom : sources)
+            if (const Fichier_memorise* m = memorise(nom)) identites[nom] = m->identite;
         if (!renommages.empty() || !fermes.isEmpty()) {
             try {
                 const QStringList archives = registre->Renomme(renommages, fermes, identites);
@@ -972,6 +1049,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
             lu.valides.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, graine_lignes, entieres.lignes, lue),
                                           Gabarit_lu(type, graine_lignes, entieres.lignes, lue), f.archives));
+            lu.valides.back().distincte = Distincte(type, lue);
             jours.insert(lu.valides.back().jour);
         }
         // Dropped under the name of a file read and archived, and not going on from it: its lines

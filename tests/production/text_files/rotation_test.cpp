@@ -708,3 +708,66 @@ TEST_F(Rotation_lignes, UneLigneInterrompueSuitSonFichierTourneSansSaDerniereLec
                                            "5678|22|35|2026-12-14 00:00:00|3"}));
     }
 }
+
+// A workstation stopped dead while it posted the lines of a FABR.DAT the memory had no row of yet
+// (begun after the night's rename of the one before, which that same run followed): its lines are
+// claimed "being posted", nothing is noted of the file. Stopped after the formulation system's commit
+// or before it, then the next night's rename: the renamed file is that file, found by the lines
+// claimed in it. The line is held once for the user to check, never posted again by itself, and
+// once he has said whether its tonnage is in ORBEN nothing is left to ask nor post.
+TEST_F(Rotation_lignes, UnArretPuisLeRenommageNePostentRienDeuxFois) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    for (const bool valide : {true, false}) {
+        SCOPED_TRACE(valide ? "arrêté après la validation d'ORBEN" : "arrêté avant la validation d'ORBEN");
+        Repart_de_rien();
+        faites.clear();
+        const QDate j12(2026, 12, 12), j13(2026, 12, 13), j14(2026, 12, 14);
+        Fabrique(QDateTime(j12, QTime(10, 0)), "5678", 2000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(14, 0)));
+        Recupere(Issue_recuperation::Terminee);
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261212.DAT"));
+        Fabrique(QDateTime(j13, QTime(8, 0)), "1234", 4000);
+        // The run that reads it is stopped: nothing of the files is noted, the line stays claimed.
+        platform::Fixe_horloge(QDateTime(j13, QTime(9, 0)));
+        auto usines = foundation::base_usines;
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN "
+                           "SELECT RAISE(ABORT, 'arrêt'); END"));
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT "
+                           "<> OLD.ETAT BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        if (!valide)
+            Formulation()->Execute(QStringLiteral(
+                "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        Recupere(Issue_recuperation::Terminee);
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+        if (!valide) Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+        const QStringList avant{"5678|22|35|2026-12-12 00:00:00|2"};
+        ASSERT_EQ(Tonnages(), valide ? QStringList{"1234|12|35|2026-12-13 00:00:00|4"} + avant : avant);
+        ASSERT_EQ(Memoire().filter("|E|").size(), 1) << Memoire().join('\n').toStdString();
+        // The night's rename; the factory writes nothing before the first run, then writes on.
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+        for (int fois = 0; fois < 3; ++fois) {
+            if (fois == 1) Fabrique(QDateTime(j14, QTime(6, 30)), "5678", 3000);
+            platform::Fixe_horloge(QDateTime(j14, QTime(6 + fois, 0)));
+            const Etat_retours etat =
+                fois == 0 ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
+            EXPECT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+        }
+        Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        ASSERT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+        Coche_toutes(etat.erreurs, true);
+        Messages::Efface();
+        Messages::Repondre({valide ? Reponse::Oui : Reponse::Non, Reponse::Ok, Reponse::Non});
+        Reprend_lignes_cochees(etat, {});
+        EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+        for (int fois = 0; fois < 2; ++fois) {
+            EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+            EXPECT_TRUE(Recupere_auto(Issue_recuperation::Rien).erreurs.empty());
+        }
+        EXPECT_EQ(Postees(), Faites());
+        EXPECT_TRUE(Memoire().filter(QRegularExpression("\\|[RE]\\|")).isEmpty()) << Memoire().join('\n').toStdString();
+    }
+}
