@@ -162,6 +162,11 @@ QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->ge
 
 QString Marque_copie() { return QStringLiteral("copie"); }
 
+bool Retire_par_le_programme(const QString& archive) {
+    const qsizetype barre = archive.indexOf(QLatin1Char('/'));
+    return barre >= 0 && archive.mid(barre + 1).startsWith(QLatin1Char('R'));
+}
+
 QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(chaine);
@@ -692,8 +697,9 @@ void Registre_fichiers::Deplace(const std::vector<Deplacement>& deplacements) {
     transaction.Valide();
 }
 
-QString Registre_fichiers::Ferme(const QString& nom) {
-    const QString archive = nom + QLatin1Char('/') + Nouveau_groupe();
+QString Registre_fichiers::Ferme(const QString& nom, bool retire) {
+    // A mark's own letters are lower-case hexadecimal digits: the capital says who took it away.
+    const QString archive = nom + QLatin1Char('/') + (retire ? QStringLiteral("R") : QString()) + Nouveau_groupe();
     Renomme(nom, archive);
     return archive;
 }

@@ -86,6 +86,10 @@ QByteArray Contenu_ligne(const QString& texte);
 QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
 // A new mark, which no other retrieval or posting has.
 QString Nouveau_groupe();
+// Whether the name a file taken away is remembered under (Ferme) says the program took it away
+// itself: nothing but the program's own archive can bring it back, and a file dropped under its
+// name since is the factory's next one.
+bool Retire_par_le_programme(const QString& archive);
 // The mark of a line of a file that repeats the bytes of a line read in another file (a copy, a
 // file rotated by copying it, a file put back under the name of one archived): noted posted, since
 // what it repeats was taken already, and never posted by itself.
@@ -171,8 +175,9 @@ public:
     // archives made since.
     std::map<QString, QStringList> Archives_depuis(const std::map<QString, QStringList>& lus);
 
-    // A file taken away: its rows go under `nom` + "/" + a new mark, which it gives.
-    QString Ferme(const QString& nom);
+    // A file taken away: its rows go under `nom` + "/" + a new mark, which it gives; `retire`: by
+    // the program itself, archived and removed (Retire_par_le_programme tells it of the name).
+    QString Ferme(const QString& nom, bool retire = false);
     // A file dropped again that begins with the bytes of one taken away before: its rows come back
     // under its name.
     void Rouvre(const QString& archive, const QString& nom);

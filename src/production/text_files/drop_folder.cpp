@@ -947,6 +947,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
             : lim ? Lignes_lim(entieres.lignes)
                   : Lignes_wup(entieres.lignes, lu.jour);
+        // Whether the file's first `k` lines hold one whose bytes tell its batch from any other: only
+        // then do they say, by themselves, that the file repeats another's (a copy, an archive put
+        // back); lines of fixed-size batches without a number of theirs are new batches as well.
+        const auto debut_distinct = [&](int32_t k) {
+            return k < 0 || std::any_of(lues.begin(), lues.end(), [&](const Ligne_lue& l) {
+                       return l.numero <= k && l.probleme.isEmpty() && Distincte(type, l);
+                   });
+        };
 
         // Its lines as remembered (a WUP file's of its day alone: the name comes back each year).
         try {
@@ -972,7 +980,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             for (Fichier_memorise& m : fichiers_memorises) {
                 if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
                 if (!dernier || m.date_lecture > dernier->date_lecture) dernier = &m;
-                if (continue_de(f, m) && (!ancien || m.date_lecture > ancien->date_lecture)) ancien = &m;
+                if (continue_de(f, m) && (debut_distinct(m.nb_lignes) || !Retire_par_le_programme(m.nom)) &&
+                    (!ancien || m.date_lecture > ancien->date_lecture))
+                    ancien = &m;
             }
             if (ancien) {
                 try {
@@ -1006,7 +1016,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0; --k) {
             const auto [debut, fin] = par_chaine.equal_range({k, f.chaines[size_t(k - 1)]});
             for (auto m = debut; m != fin; ++m)
-                if (Nom_vu(m->second->nom) != f.nom) {
+                if (Nom_vu(m->second->nom) != f.nom && (debut_distinct(k) || Noms_parents(f.nom, m->second->nom))) {
                     lu.copie_de = Nom_vu(m->second->nom);
                     lu.copie_lue = k;
                     break;
@@ -1014,7 +1024,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         for (int32_t k = f.nb_lignes; k > lu.copie_lue; --k) {
             const auto l = chaines_lues.find(f.chaines[size_t(k - 1)]);
-            if (l == chaines_lues.end()) continue;
+            if (l == chaines_lues.end() || (!debut_distinct(k) && !Noms_parents(f.nom, l->second.nom))) continue;
             if (k == f.nb_lignes || k == l->second.lignes) {
                 lu.copie_lue = k;
             } else {
@@ -1080,6 +1090,15 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // run, into another file found (a line that file did not hold before) moved there: it is no
     // candidate for a line changed in its old file. A line another file held before (a backup copy
     // left beside its file) did not move: a file corrected in place keeps its question.
+    // Lines alike another batch's (Distincte) stand for one line in two files only where a rotation's
+    // names say so: the same bytes in files of unrelated names are two batches.
+    std::set<QByteArray> pareilles;  // by content: lines read without anything of their own
+    for (const Lecture_fichier& lu : lus)
+        for (const Ligne_de_fichier& o : lu.valides)
+            if (!o.distincte) pareilles.insert(o.contenu);
+    const auto meme_lot = [&](const QByteArray& contenu, const QString& a, const QString& b) {
+        return !pareilles.count(contenu) || Noms_parents(a, b);
+    };
     std::map<QByteArray, std::vector<size_t>> venues;  // by content: the files read that it came into
     for (size_t x = 0; x < lus.size(); ++x) {
         std::map<QByteArray, int> tenues;
@@ -1097,7 +1116,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         if (contenu.isEmpty()) return false;
         if (const auto v = venues.find(contenu); v != venues.end())
             for (size_t x : v->second)
-                if (lus[x].f->nom != nom) return true;
+                if (lus[x].f->nom != nom && meme_lot(contenu, nom, lus[x].f->nom)) return true;
         return false;
     };
     // Whether a held line's bytes stand anywhere else: in a file read, or in one left as it was
@@ -1110,17 +1129,20 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         if (places_laissees) return *places_laissees;
         places_laissees.emplace();
         for (Fichier_depose* l : laisses)
-            for (const Ligne_de_fichier& ligne : lignes_de(*l)) places_laissees->emplace(ligne.contenu, l);
+            for (const Ligne_de_fichier& ligne : lignes_de(*l)) {
+                places_laissees->emplace(ligne.contenu, l);
+                if (!ligne.distincte) pareilles.insert(ligne.contenu);
+            }
         return *places_laissees;
     };
     const auto ailleurs = [&](const QString& nom, const QByteArray& contenu) {
         if (contenu.isEmpty()) return false;
+        const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
         if (const auto p = places.find(contenu); p != places.end())
             for (size_t x : p->second)
-                if (lus[x].f->nom != nom) return true;
-        const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
+                if (lus[x].f->nom != nom && meme_lot(contenu, nom, lus[x].f->nom)) return true;
         for (auto it = debut; it != fin; ++it)
-            if (it->second->nom != nom) return true;
+            if (it->second->nom != nom && meme_lot(contenu, nom, it->second->nom)) return true;
         return false;
     };
     for (Lecture_fichier& lu : lus) {
@@ -1156,9 +1178,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
         }
         std::optional<std::map<QString, std::vector<Ligne_memorisee>>> copies_laissees;
-        const auto prend = [](auto& file, size_t x) -> std::optional<std::pair<size_t, size_t>> {
+        // The first place in another file than `x` where the line may have gone.
+        const auto prend = [&](auto& file, size_t x) -> std::optional<std::pair<size_t, size_t>> {
             for (auto it = file.begin(); it != file.end(); ++it)
-                if (it->first != x) {
+                if (it->first != x &&
+                    meme_lot(lus[it->first].valides[it->second].contenu, lus[x].f->nom, lus[it->first].f->nom)) {
                     const auto p = *it;
                     file.erase(it);
                     return p;
@@ -1200,7 +1224,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 const auto [debut, fin] = laisses_par_contenu().equal_range(m.ligne.contenu);
                 for (auto it = debut; it != fin && lu.sorts[k] == Sort_memoire::Ailleurs; ++it) {
                     Fichier_depose* l = it->second;
-                    if (l->nom == lu.f->nom) continue;
+                    if (l->nom == lu.f->nom || !meme_lot(m.ligne.contenu, lu.f->nom, l->nom)) continue;
                     if (!copies_laissees) copies_laissees.emplace();
                     auto c = copies_laissees->find(l->nom);
                     if (c == copies_laissees->end()) {
@@ -1240,9 +1264,15 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             for (size_t j = 0; j < lu.valides.size(); ++j) {
                 if (lu.apparies[j] || lu.r.lues[j].rapport != Rapport_ligne::Nouvelle) continue;
                 const auto a = archivees.find(lu.valides[j].contenu);
-                if (a == archivees.end() || a->second.empty() || lu.valides[j].contenu.isEmpty()) continue;
-                const Ligne_memorisee& m = lu.archivees[a->second.front()];
-                a->second.pop_front();
+                if (a == archivees.end() || lu.valides[j].contenu.isEmpty()) continue;
+                // A line without anything of its own is no line of a file the program took away
+                // itself: a new batch alike one posted.
+                const auto prise = std::find_if(a->second.begin(), a->second.end(), [&](size_t k) {
+                    return lu.valides[j].distincte || !Retire_par_le_programme(lu.archivees[k].ligne.fichier);
+                });
+                if (prise == a->second.end()) continue;
+                const Ligne_memorisee& m = lu.archivees[*prise];
+                a->second.erase(prise);
                 ++lu.du_nom;
                 if (m.etat == Etat_ligne::Integree) {
                     lu.connues[j] = true;
@@ -1263,7 +1293,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // other lines), or that is new in another file read now too (a batch written into a file
         // and its copy before any retrieval found either), is that line, noted as a copy; the first
         // file read (those known first) has it.
-        std::map<QByteArray, size_t> connues_ailleurs;  // by content: a file read that holds it, known
+        std::multimap<QByteArray, size_t> connues_ailleurs;  // by content: the files read that hold it, known
         for (size_t x = 0; x < lus.size(); ++x) {
             const Lecture_fichier& lu = lus[x];
             for (size_t j = 0; j < lu.valides.size(); ++j) {
@@ -1302,20 +1332,25 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 return std::nullopt;
             }
         }
-        std::map<QByteArray, size_t> nouvelles_ici;  // by content: the file read where it is new first
+        std::multimap<QByteArray, size_t> nouvelles_ici;  // by content: the files read where it is new
         for (size_t x = 0; x < lus.size(); ++x) {
             Lecture_fichier& lu = lus[x];
             lu.doubles.assign(lu.valides.size(), false);
             for (size_t j = 0; j < lu.valides.size(); ++j) {
                 if (!candidate(lu, j)) continue;
                 const QByteArray& contenu = lu.valides[j].contenu;
-                const auto c = connues_ailleurs.find(contenu);
-                const auto n = nouvelles_ici.find(contenu);
+                const QString& nom = lu.f->nom;
+                const auto autre_fichier = [&](const auto& it) {
+                    return it.second != x && meme_lot(contenu, nom, lus[it.second].f->nom);
+                };
                 const auto [debut, fin] = memorisees.equal_range(contenu);
-                const bool memorisee = std::any_of(
-                    debut, fin, [&](const auto& m) { return m.second != lu.f->nom && presents.count(m.second); });
-                if (memorisee || (c != connues_ailleurs.end() && c->second != x) ||
-                    (n != nouvelles_ici.end() && n->second != x))
+                const bool memorisee = std::any_of(debut, fin, [&](const auto& m) {
+                    return m.second != nom && presents.count(m.second) && meme_lot(contenu, nom, m.second);
+                });
+                const auto [c_debut, c_fin] = connues_ailleurs.equal_range(contenu);
+                const auto [n_debut, n_fin] = nouvelles_ici.equal_range(contenu);
+                if (memorisee || std::any_of(c_debut, c_fin, autre_fichier) ||
+                    std::any_of(n_debut, n_fin, autre_fichier))
                     lu.doubles[j] = true;
                 else
                     nouvelles_ici.emplace(contenu, x);
@@ -1670,7 +1705,7 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
         // taken for it, the lines held of it forgotten). A file noted so that stays is found again
         // by its bytes at the next retrieval.
         try {
-            const QString ferme = registre->Ferme(f.nom);
+            const QString ferme = registre->Ferme(f.nom, true);
             for (Ligne_erreur& e : erreurs)
                 for (Ligne_de_fichier& o : e.origines)
                     if (o.fichier == f.nom) o.fichier = ferme;
