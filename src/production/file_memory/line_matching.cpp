@@ -19,7 +19,7 @@ Champs Production_de(const Ligne_de_fichier& l) { return {l.code, QString(), l.v
 }  // namespace
 
 Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues,
-                        const std::function<bool(const Ligne_memorisee&)>& ailleurs) {
+                        const std::function<bool(const Ligne_memorisee&)>& ailleurs, bool pareilles_douteuses) {
     Rapprochement r;
     r.lues.resize(lues.size());
     r.retrouvees.assign(memoire.size(), false);
@@ -64,7 +64,11 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         if (r.lues[i].memorisee) continue;
         const auto c = par_contenu.find(lues[i].contenu);
         if (c == par_contenu.end() || c->second.empty()) continue;
-        trouve(i, c->second.front(), Rapport_ligne::Meme);
+        const size_t k = c->second.front();
+        trouve(i, k,
+               pareilles_douteuses && !lues[i].distincte && memoire[k].etat == Etat_ligne::Integree
+                   ? Rapport_ligne::Douteuse
+                   : Rapport_ligne::Meme);
         c->second.pop_front();
     }
 

@@ -315,8 +315,9 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condit
 std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
     std::vector<Fichier_memorise> lus;
     auto r = base.Requete(
-        QStringLiteral("Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE, "
-                       "TAILLE_TOTALE, EMPREINTE_TOTALE, IDENTITE, NB_LIGNES, CHAINE, COMPLET, JOUR from ") +
+        QStringLiteral(
+            "Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE, "
+            "TAILLE_TOTALE, EMPREINTE_TOTALE, IDENTITE, NB_LIGNES, CHAINE, COMPLET, JOUR, NOM_PRECEDENT from ") +
             table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
         {factories::CODE_USINE});
     for (; !r->Fin(); r->Suivant()) {
@@ -335,6 +336,7 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
             f.complet = r->Valeur(10).toLongLong() == 1;
         }
         f.jour = r->Valeur(11).isNull() ? 0 : int32_t(r->Valeur(11).toLongLong());
+        if (!r->Valeur(12).isNull()) f.precedent = Texte_lu_de_cle(r->Valeur(12).toString());
         lus.push_back(std::move(f));
     }
     return lus;
@@ -558,9 +560,9 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         };
         base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_fichiers +
-                QStringLiteral(
-                    " (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE,TAILLE_TOTALE,"
-                    "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET,JOUR) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE,TAILLE_TOTALE,"
+                               "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET,JOUR,NOM_PRECEDENT) values "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
                               << nul_si(!f.date_fichier.isValid(), f.date_fichier, QMetaType::QDateTime)
                               << (f.date_lecture.isValid() ? f.date_lecture : platform::Maintenant())
@@ -570,7 +572,9 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                               << nul_si(f.identite.isEmpty(), f.identite, QMetaType::QString)
                               << nul_si(f.nb_lignes < 0, f.nb_lignes, QMetaType::Int)
                               << nul_si(f.nb_lignes < 0, QString::fromLatin1(f.chaine), QMetaType::QString)
-                              << (f.complet ? 1 : 0) << nul_si(f.jour == 0, f.jour, QMetaType::Int));
+                              << (f.complet ? 1 : 0) << nul_si(f.jour == 0, f.jour, QMetaType::Int)
+                              << (f.precedent.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                        : QVariant(Texte_lie(Texte_de_cle(f.precedent)))));
     }
     transaction->Valide();
     transaction.reset();
@@ -733,7 +737,8 @@ void Registre_fichiers::Renomme(const QString& ancien, const QString& nom) {
 }
 
 QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QString>>& renommages,
-                                       const QStringList& fermes, const std::map<QString, QString>& identites) {
+                                       const QStringList& fermes, const std::map<QString, QString>& identites,
+                                       const std::set<QString>& separes) {
     // A file's row, still as it was read, and its lines, however many.
     const auto deplace = [&](const QString& de, const QString& vers, const std::optional<QString>& identite) {
         const QVariantList valeurs = QVariantList{Texte_lie(Texte_de_cle(vers))} + Cle_fichier(de);
@@ -766,7 +771,14 @@ QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QStr
         passages << ancien + QLatin1Char('/') + Nouveau_groupe();
         deplace(ancien, passages.back(), identite_de(ancien));
     }
-    for (size_t k = 0; k < renommages.size(); ++k) deplace(passages[qsizetype(k)], renommages[k].second, std::nullopt);
+    for (size_t k = 0; k < renommages.size(); ++k) {
+        deplace(passages[qsizetype(k)], renommages[k].second, std::nullopt);
+        if (!separes.count(renommages[k].second)) continue;
+        base.Execute_sans_compte(
+            QStringLiteral("Update ") + table_fichiers +
+                QStringLiteral(" set NOM_PRECEDENT = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+            QVariantList{Texte_lie(Texte_de_cle(renommages[k].first))} + Cle_fichier(renommages[k].second));
+    }
     transaction.Valide();
     return archives;
 }

@@ -71,6 +71,7 @@ struct Fichier_memorise {
     QByteArray chaine;            // Chaine_lignes of those lines
     bool complet = false;         // every line of it read: none unreadable, none still being written
     int32_t jour = 0;             // a WUP file's production day (yyyymmdd), decided when it was first found
+    QString precedent;            // the name it had before the rotation that renamed it (its file now newer)
     bool operator==(const Fichier_memorise&) const = default;
 };
 
@@ -191,9 +192,11 @@ public:
     // Each file's row still as it was read, its identity `identites` gives by its name ("": none
     // kept), or nothing moves and it throws (platform::erreurs_base::lignes_inattendues): another
     // retrieval moved them meanwhile. A name `identites` does not give is a file known by its lines
-    // alone (a run stopped before it noted the file): its lines move, whatever row there is.
+    // alone (a run stopped before it noted the file): its lines move, whatever row there is. The row
+    // of each renamed file of `separes` (by its new name) notes the name it had: the file of that
+    // name since is a newer one (Fichier_memorise::precedent).
     QStringList Renomme(const std::vector<std::pair<QString, QString>>& renommages, const QStringList& fermes,
-                        const std::map<QString, QString>& identites);
+                        const std::map<QString, QString>& identites, const std::set<QString>& separes = {});
 
     // A line that follows its bytes into another file: a file rotated into a copy of its lines,
     // written again without lines another file found in the same retrieval holds now, or a file

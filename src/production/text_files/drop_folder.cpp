@@ -550,6 +550,75 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         indexe();
     };
 
+    // The files found under the name of a file read whose lines alike other batches' they hold are
+    // not every line read of their days: that file written again, or a new one of its name.
+    std::set<QString> appartenance_douteuse;
+    // Two files of one rotation that moved (the file read renamed or copied then emptied, a new one
+    // begun under its name), in this run or before: the new one is no copy of the other, whatever
+    // their names.
+    std::set<std::pair<QString, QString>> separes;
+    std::map<QString, QString> precedents;  // the files renamed in this run: their names before
+    // The file found under a name and the one the memory of that name went to, that one line alike
+    // another batch's alone ties (the one kept whole, or a new one after the other went?).
+    std::set<std::pair<QString, QString>> incertains;
+    // A file that took in this run the memory of one whose name still holds its next file, which goes
+    // on from it (a rolling file whose days read are gone, its dated copy taken since): the copies of
+    // that name are its copies too.
+    std::map<QString, QString> heritiers;
+    // Two copies of one file (the dated copies of FABR.DAT, when that name is found or remembered),
+    // each taken at its moment of a file kept whole, rolled by whole days: of each day, the earlier
+    // holds some of the later's lines, or a day the later dropped, older than all it kept. Two files
+    // that each were FABR.DAT on their days (renamed away each night) hold days of their own.
+    std::map<QString, std::map<int32_t, std::multiset<QByteArray>>> jours_trouves;
+    const auto jours_trouve = [&](const QString& nom) -> const std::map<int32_t, std::multiset<QByteArray>>* {
+        if (const auto j = jours_trouves.find(nom); j != jours_trouves.end()) return &j->second;
+        for (Fichier_depose& f : candidats)
+            if (f.nom == nom) {
+                auto& jours = jours_trouves[nom];
+                for (const Ligne_de_fichier& l : lignes_de(f)) jours[l.jour].insert(l.contenu);
+                return &jours;
+            }
+        return nullptr;
+    };
+    const auto avant = [](const std::map<int32_t, std::multiset<QByteArray>>& tot,
+                          const std::map<int32_t, std::multiset<QByteArray>>& tard) {
+        if (tot.empty() || tard.empty()) return false;
+        const int32_t premier = tard.begin()->first;
+        return std::all_of(tot.begin(), tot.end(), [&](const auto& jour) {
+            const auto j = tard.find(jour.first);
+            if (j == tard.end()) return jour.first < premier;
+            return std::includes(j->second.begin(), j->second.end(), jour.second.begin(), jour.second.end());
+        });
+    };
+    std::map<std::pair<QString, QString>, bool> parentes;
+    const auto copies_d_un_fichier = [&](const QString& a, const QString& b) {
+        const QString x = a.section(QLatin1Char('/'), 0, 0), y = b.section(QLatin1Char('/'), 0, 0);
+        const auto commun = [&](const QString& nom) {
+            const QString n = nom.section(QLatin1Char('/'), 0, 0);
+            return !n.isEmpty() && Nom_derive(x, n) && Nom_derive(y, n);
+        };
+        const bool meme_origine =
+            std::any_of(candidats.begin(), candidats.end(), [&](const Fichier_depose& f) { return commun(f.nom); }) ||
+            std::any_of(fichiers_memorises.begin(), fichiers_memorises.end(),
+                        [&](const Fichier_memorise& m) { return commun(m.nom) || commun(m.precedent); });
+        if (!meme_origine) return false;
+        const auto* ja = jours_trouve(a);
+        const auto* jb = jours_trouve(b);
+        return ja && jb && (avant(*ja, *jb) || avant(*jb, *ja));
+    };
+    const auto parents = [&](const QString& a, const QString& b) {
+        if (separes.count({a, b}) || separes.count({b, a})) return false;
+        if (Noms_parents(a, b)) return true;
+        const auto herite = [&](const QString& x, const QString& y) {
+            const auto h = heritiers.find(x);
+            return h != heritiers.end() && Noms_parents(y, h->second);
+        };
+        if (herite(a, b) || herite(b, a)) return true;
+        const auto [p, nouveau] = parentes.emplace(std::pair{a, b}, false);
+        if (!nouveau) return p->second;
+        p->second = copies_d_un_fichier(a, b);
+        return p->second;
+    };
     // A file whose content begins with exactly what was read of a file remembered, whatever its
     // name, inode or time, is that file, when the file of that name no longer begins so (renamed,
     // copied then emptied, or gone): its memory follows it, its lines read are those read, with
@@ -570,6 +639,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (Fichier_depose& f : candidats) {
             const Fichier_memorise* m = memorise(f.nom);
             bool continue_sa_memoire = m && (meme_octets_que(f, m) || continue_de(avec_chaines(f), *m));
+            // Lines alike other batches' that begin it as they began the file read, while another file
+            // of the folder begins so too and holds more, which this one, were it that file kept
+            // since, would hold as well: the file read went on into the other (renamed, copied then
+            // emptied), and this one is a new file whose first batches happen to be alike.
             if (m && !continue_sa_memoire) {
                 std::vector<Ligne_memorisee> lignes;
                 try {
@@ -588,8 +661,32 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
                     gabarits.insert(l.gabarit);
                 }
+                // A line whose bytes are its batch's alone says the file is the one read; lines alike
+                // another batch's say it only when they are every line read of their days (the file
+                // written again whole: rolled, sorted): one or two of them, the others of their days
+                // gone, may as well be the next batches of a new file of that name (the one read taken
+                // away at night, a batch begun before midnight written after).
+                std::set<QByteArray> tenus_distincts;
+                std::map<int32_t, std::multiset<QByteArray>> par_jour;
+                for (const Ligne_de_fichier& l : lues) {
+                    if (l.distincte) tenus_distincts.insert(l.contenu);
+                    par_jour[l.jour].insert(l.contenu);
+                }
                 const bool tient = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
+                    return !l.ligne.contenu.isEmpty() && tenus_distincts.count(l.ligne.contenu);
+                });
+                const bool tient_pareil = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
                     return !l.ligne.contenu.isEmpty() && tenus.count(l.ligne.contenu);
+                });
+                // (A held line may be corrected in its file: the lines posted must be there.)
+                const bool jours_entiers = std::all_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
+                    if (l.etat != Etat_ligne::Integree) return true;
+                    const auto j = par_jour.find(l.ligne.jour);
+                    if (j == par_jour.end()) return true;
+                    const auto c = j->second.find(l.ligne.contenu);
+                    if (c == j->second.end()) return false;
+                    j->second.erase(c);
+                    return true;
                 });
                 // Every line read of it has a line of its fields there: the file with its lines
                 // corrected in place (a quantity, a LIM line's formula), whose lines wait for the user
@@ -613,10 +710,40 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 const bool connus = !lignes.empty() && std::none_of(lignes.begin(), lignes.end(), [](const auto& l) {
                     return l.ligne.contenu.isEmpty();
                 });
-                if (tient)
+                if (tient || (tient_pareil && (jours_entiers || corrige)))
                     continue_sa_memoire = true;
+                else if (tient_pareil)
+                    // That file's, unless a file found goes on from what was read of it.
+                    appartenance_douteuse.insert(f.nom);
                 else if (connus && !corrige)
                     partis.insert(f.nom);
+            }
+            // Lines alike other batches' that stand in it as they stood in the file read, while another
+            // file of the folder begins with all that was read of it and holds more, which this one,
+            // were it that file kept since, would hold as well: the file read went on into the other
+            // (renamed, copied then emptied), and this one is a new file whose batches happen to be
+            // alike.
+            const bool nouveau_trouve = std::any_of(candidats.begin(), candidats.end(), [&](const Fichier_depose& g) {
+                return &g != &f && !memorise(g.nom);
+            });
+            if (continue_sa_memoire && nouveau_trouve && m->nb_lignes > 0 && !m->chaine.isEmpty() &&
+                !meme_octets_que(f, m)) {
+                const std::vector<Ligne_de_fichier> siennes = lignes_de(f);
+                const auto* jours_f =
+                    std::none_of(siennes.begin(), siennes.end(), [](const Ligne_de_fichier& l) { return l.distincte; })
+                        ? jours_trouve(f.nom)
+                        : nullptr;
+                for (Fichier_depose& g : candidats) {
+                    if (!jours_f || &g == &f || memorise(g.nom)) continue;
+                    avec_chaines(g);
+                    if (g.nb_lignes <= m->nb_lignes || g.chaines[size_t(m->nb_lignes - 1)] != m->chaine) continue;
+                    const auto* jours_g = jours_trouve(g.nom);
+                    if (jours_g && !avant(*jours_g, *jours_f)) {
+                        continue_sa_memoire = false;
+                        appartenance_douteuse.erase(f.nom);
+                        break;
+                    }
+                }
             }
             suit[f.nom] = continue_sa_memoire;
             if (!continue_sa_memoire) libres.push_back(&f);
@@ -652,9 +779,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 for (auto it = debut; it != fin; ++it) suites.push_back(it->second);
             } else if (m->nb_lignes == 0) {
                 // Its bytes as they were, elsewhere: a last line the retrievals wait for keeps the
-                // time it was first found.
+                // time it was first found; or those bytes and more (its line ended since, others
+                // written after it).
                 for (Fichier_depose* f : libres)
-                    if (meme_octets_que(*f, m)) suites.push_back(f);
+                    if (meme_octets_que(*f, m) ||
+                        (f->octets.size() > m->taille_totale &&
+                         platform::Empreinte_sha256(f->octets.left(m->taille_totale)) == m->empreinte_totale))
+                        suites.push_back(f);
             } else {
                 for (Fichier_depose* f : libres)
                     if (continue_de(*f, *m)) suites.push_back(f);
@@ -747,6 +878,57 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (const QString& nom : partis) cibles.insert(nom);
         for (const QString& cible : cibles)
             if (memorise(cible) && !sources.count(cible)) fermes << cible;
+        // A file that went on into another while a new one began under its name (renamed, copied then
+        // emptied): the new one holds no batch of the other, unless it goes on from what the other
+        // holds beyond what was read of it (a rolling file whose days read are gone, its dated copy
+        // taken since). What the other holds beyond that were the very bytes last seen of the file
+        // (its last line then waiting for its line end): it went, and the new one began after.
+        std::set<QString> nouveaux_separes;
+        {
+            std::map<QString, Fichier_depose*> par_nom_trouve;
+            for (Fichier_depose& f : candidats) par_nom_trouve.emplace(f.nom, &f);
+            for (const auto& [ancien, nom] : renommages) {
+                const auto reste = par_nom_trouve.find(ancien);
+                const auto suite = par_nom_trouve.find(nom);
+                const Fichier_memorise* m = memorise(ancien);
+                if (suite == par_nom_trouve.end()) continue;
+                // None under its name now: whatever comes there next is a newer file.
+                if (reste == par_nom_trouve.end()) {
+                    nouveaux_separes.insert(nom);
+                    continue;
+                }
+                Fichier_depose& g = *suite->second;
+                if (m && m->taille_totale == g.octets.size() && m->empreinte_totale == empreinte_de(g)) {
+                    nouveaux_separes.insert(nom);
+                    continue;
+                }
+                // Goes on from it: holds, of each day they share, every line the other holds (a rolling
+                // file drops whole days).
+                // One line alike another batch's, shared so, tells nothing: the lines of those two files
+                // that may be one batch wait for the user.
+                std::map<int32_t, std::multiset<QByteArray>> jours_g, jours_f;
+                std::set<QByteArray> distinctes;
+                for (const Ligne_de_fichier& l : lignes_libres_de(&g)) {
+                    jours_g[l.jour].insert(l.contenu);
+                    if (l.distincte) distinctes.insert(l.contenu);
+                }
+                for (const Ligne_de_fichier& l : lignes_de(*reste->second)) jours_f[l.jour].insert(l.contenu);
+                bool contraire = false;
+                std::multiset<QByteArray> partagees;
+                for (const auto& [jour, lignes] : jours_f) {
+                    const auto j = jours_g.find(jour);
+                    if (j == jours_g.end()) continue;
+                    if (std::includes(lignes.begin(), lignes.end(), j->second.begin(), j->second.end()))
+                        partagees.insert(j->second.begin(), j->second.end());
+                    else
+                        contraire = true;
+                }
+                if (partagees.empty() || contraire)
+                    nouveaux_separes.insert(nom);
+                else if (partagees.size() == 1 && !distinctes.count(*partagees.begin()))
+                    incertains.emplace(ancien, nom);
+            }
+        }
         // The rows of the files as they were read (none of a file known by its lines alone).
         std::map<QString, QString> identites;
         for (const QString& nom : fermes) identites[nom] = memorise(nom)->identite;
@@ -754,7 +936,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (const Fichier_memorise* m = memorise(nom)) identites[nom] = m->identite;
         if (!renommages.empty() || !fermes.isEmpty()) {
             try {
-                const QStringList archives = registre->Renomme(renommages, fermes, identites);
+                const QStringList archives = registre->Renomme(renommages, fermes, identites, nouveaux_separes);
                 std::map<QString, QString> noms;
                 for (qsizetype k = 0; k < fermes.size(); ++k) {
                     noms[fermes[k]] = archives[k];
@@ -768,10 +950,23 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                                  "intégrées"));
                 }
                 suit_noms(noms);
+                for (const auto& [ancien, nom] : renommages) {
+                    if (!nouveaux_separes.count(nom)) continue;
+                    precedents[nom] = ancien;
+                    if (Fichier_memorise* m = memorise(nom)) m->precedent = ancien;
+                }
             } catch (const platform::Erreur_base& erreur) {
                 Journalise_erreur(erreur);
             }
         }
+        // A file that went on into another (renamed, copied then emptied), or whose name another's
+        // memory took: the file found under its name is decided.
+        for (const QString& nom : sources) appartenance_douteuse.erase(nom);
+        for (const QString& nom : cibles) appartenance_douteuse.erase(nom);
+        for (const Fichier_memorise& m : fichiers_memorises)
+            if (!m.precedent.isEmpty() && !m.nom.contains(QLatin1Char('/'))) separes.emplace(m.precedent, m.nom);
+        for (const auto& [ancien, nom] : renommages)
+            if (!nouveaux_separes.count(nom)) heritiers.emplace(nom, ancien);
     }
 
     // The files known first, so that a copy is told against what its original holds now.
@@ -837,12 +1032,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         QDateTime archive_le;                    // when the last of them was read
         Rapprochement r;
         std::vector<std::optional<Ligne_memorisee>> apparies;  // by line read: the line of another file it is
-        std::vector<bool> connues;        // by line read: the same bytes as a line posted from an archive of its name
-        int du_nom = 0;                   // lines read that are lines of an archive of its name, posted or held
-        std::vector<bool> doubles;        // by line read: the bytes of a line of another file read now
-        std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
-        QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
-        bool entamee = false;             // its last line, without its end, begins a line of another file
+        std::vector<bool> connues;  // by line read: the same bytes as a line posted from an archive of its name
+        int du_nom = 0;             // lines read that are lines of an archive of its name, posted or held
+        std::vector<bool> doubles;  // by line read: the bytes of a line of another file read now
+        std::vector<bool> doubles_incertains;  // or perhaps so: for the user to decide
+        std::vector<Sort_memoire> sorts;       // by line remembered gone from the file
+        QDateTime lus_depuis;                  // its bytes as they are, first read then (else now)
+        bool entamee = false;                  // its last line, without its end, begins a line of another file
+        bool appartenance_douteuse = false;    // its lines alike those read of its name may be new batches
     };
     std::vector<Lecture_fichier> lus;
 
@@ -852,12 +1049,21 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         QByteArray debut = f.octets.mid(fin);
         while (debut.endsWith('\x1a') || debut.endsWith('\r')) debut.chop(1);
         if (debut.trimmed().isEmpty()) return {};
+        // Without anything of the factory's own, the start of a line is that of any batch alike: a
+        // copy of this file only under a name its rotation gives.
+        Ligne_lue partielle;
+        partielle.texte = QString::fromLatin1(debut);
+        const bool distincte = Distincte(type, partielle);
         for (const Fichier_depose& g : candidats) {
-            if (&g == &f) continue;
+            if (&g == &f || (!distincte && !parents(f.nom, g.nom))) continue;
             const qsizetype derniere = g.octets.lastIndexOf('\n');
+            // The start of a line there, not that whole line (a line whole but for its line end is one).
             for (qsizetype p = g.octets.indexOf(debut); p >= 0 && p + debut.size() <= derniere;
-                 p = g.octets.indexOf(debut, p + 1))
+                 p = g.octets.indexOf(debut, p + 1)) {
+                const char suivant = g.octets[p + debut.size()];
+                if (suivant == '\r' || suivant == '\n') continue;
                 if (p == 0 || g.octets[p - 1] == '\n' || (p == 3 && g.octets.startsWith("\xEF\xBB\xBF"))) return g.nom;
+            }
         }
         return {};
     };
@@ -885,6 +1091,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         Lecture_fichier lu;
         lu.f = &f;
         lu.lus_depuis = lus_depuis;
+        lu.appartenance_douteuse = appartenance_douteuse.count(f.nom) > 0;
         if (wup) {
             const auto j = jour_wup(f);
             if (!j) {
@@ -1016,7 +1223,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0; --k) {
             const auto [debut, fin] = par_chaine.equal_range({k, f.chaines[size_t(k - 1)]});
             for (auto m = debut; m != fin; ++m)
-                if (Nom_vu(m->second->nom) != f.nom && (debut_distinct(k) || Noms_parents(f.nom, m->second->nom))) {
+                if (Nom_vu(m->second->nom) != f.nom && (debut_distinct(k) || parents(f.nom, m->second->nom))) {
                     lu.copie_de = Nom_vu(m->second->nom);
                     lu.copie_lue = k;
                     break;
@@ -1024,7 +1231,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         for (int32_t k = f.nb_lignes; k > lu.copie_lue; --k) {
             const auto l = chaines_lues.find(f.chaines[size_t(k - 1)]);
-            if (l == chaines_lues.end() || (!debut_distinct(k) && !Noms_parents(f.nom, l->second.nom))) continue;
+            if (l == chaines_lues.end() || (!debut_distinct(k) && !parents(f.nom, l->second.nom))) continue;
             if (k == f.nb_lignes || k == l->second.lignes) {
                 lu.copie_lue = k;
             } else {
@@ -1096,8 +1303,41 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     for (const Lecture_fichier& lu : lus)
         for (const Ligne_de_fichier& o : lu.valides)
             if (!o.distincte) pareilles.insert(o.contenu);
-    const auto meme_lot = [&](const QByteArray& contenu, const QString& a, const QString& b) {
-        return !pareilles.count(contenu) || Noms_parents(a, b);
+    // Such a line and its copy are of one day of two files of which one is a copy of the other, taken
+    // at some moment: that day's lines of one are among the other's (a rolling file drops whole
+    // days). Two files of which neither holds the other's lines of the day are no such copies.
+    std::map<QString, std::map<int32_t, std::multiset<QByteArray>>> jours_des_fichiers;
+    std::map<QString, const Fichier_depose*> laisse_nomme;
+    for (const Fichier_depose* l : laisses) laisse_nomme.emplace(l->nom, l);
+    const auto jours_de = [&](const QString& nom) -> const std::map<int32_t, std::multiset<QByteArray>>* {
+        if (const auto j = jours_des_fichiers.find(nom); j != jours_des_fichiers.end()) return &j->second;
+        for (const Lecture_fichier& lu : lus)
+            if (lu.f->nom == nom) {
+                auto& jours = jours_des_fichiers[nom];
+                for (const Ligne_de_fichier& o : lu.valides) jours[o.jour].insert(o.contenu);
+                return &jours;
+            }
+        if (const auto l = laisse_nomme.find(nom); l != laisse_nomme.end()) {
+            auto& jours = jours_des_fichiers[nom];
+            for (const Ligne_de_fichier& o : lignes_de(*const_cast<Fichier_depose*>(l->second)))
+                jours[o.jour].insert(o.contenu);
+            return &jours;
+        }
+        return nullptr;
+    };
+    const auto coherents = [&](int32_t jour, const QString& a, const QString& b) {
+        const auto* ja = jours_de(a);
+        const auto* jb = jours_de(b);
+        if (!ja || !jb) return true;
+        static const std::multiset<QByteArray> aucun;
+        const auto da = ja->find(jour), db = jb->find(jour);
+        const std::multiset<QByteArray>& x = da == ja->end() ? aucun : da->second;
+        const std::multiset<QByteArray>& y = db == jb->end() ? aucun : db->second;
+        return std::includes(x.begin(), x.end(), y.begin(), y.end()) ||
+               std::includes(y.begin(), y.end(), x.begin(), x.end());
+    };
+    const auto meme_lot = [&](const QByteArray& contenu, int32_t jour, const QString& a, const QString& b) {
+        return !pareilles.count(contenu) || (parents(a, b) && coherents(jour, a, b));
     };
     std::map<QByteArray, std::vector<size_t>> venues;  // by content: the files read that it came into
     for (size_t x = 0; x < lus.size(); ++x) {
@@ -1112,11 +1352,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 venues[o.contenu].push_back(x);
         }
     }
-    const auto venue_ailleurs = [&](const QString& nom, const QByteArray& contenu) {
+    const auto venue_ailleurs = [&](const QString& nom, const QByteArray& contenu, int32_t jour) {
         if (contenu.isEmpty()) return false;
         if (const auto v = venues.find(contenu); v != venues.end())
             for (size_t x : v->second)
-                if (lus[x].f->nom != nom && meme_lot(contenu, nom, lus[x].f->nom)) return true;
+                if (lus[x].f->nom != nom && meme_lot(contenu, jour, nom, lus[x].f->nom)) return true;
         return false;
     };
     // Whether a held line's bytes stand anywhere else: in a file read, or in one left as it was
@@ -1135,20 +1375,22 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
         return *places_laissees;
     };
-    const auto ailleurs = [&](const QString& nom, const QByteArray& contenu) {
+    const auto ailleurs = [&](const QString& nom, const QByteArray& contenu, int32_t jour) {
         if (contenu.isEmpty()) return false;
         const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
         if (const auto p = places.find(contenu); p != places.end())
             for (size_t x : p->second)
-                if (lus[x].f->nom != nom && meme_lot(contenu, nom, lus[x].f->nom)) return true;
+                if (lus[x].f->nom != nom && meme_lot(contenu, jour, nom, lus[x].f->nom)) return true;
         for (auto it = debut; it != fin; ++it)
-            if (it->second->nom != nom && meme_lot(contenu, nom, it->second->nom)) return true;
+            if (it->second->nom != nom && meme_lot(contenu, jour, nom, it->second->nom)) return true;
         return false;
     };
     for (Lecture_fichier& lu : lus) {
         const QString nom = lu.f->nom;
-        lu.r = Rapproche(lu.memoire, lu.valides,
-                         [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu); });
+        lu.r = Rapproche(
+            lu.memoire, lu.valides,
+            [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu, m.ligne.jour); },
+            lu.appartenance_douteuse);
         lu.apparies.assign(lu.valides.size(), std::nullopt);
         lu.connues.assign(lu.valides.size(), false);
         lu.sorts.assign(lu.memoire.size(), Sort_memoire::Disparue);
@@ -1182,7 +1424,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const auto prend = [&](auto& file, size_t x) -> std::optional<std::pair<size_t, size_t>> {
             for (auto it = file.begin(); it != file.end(); ++it)
                 if (it->first != x &&
-                    meme_lot(lus[it->first].valides[it->second].contenu, lus[x].f->nom, lus[it->first].f->nom)) {
+                    meme_lot(lus[it->first].valides[it->second].contenu, lus[it->first].valides[it->second].jour,
+                             lus[x].f->nom, lus[it->first].f->nom)) {
                     const auto p = *it;
                     file.erase(it);
                     return p;
@@ -1217,14 +1460,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     lu.sorts[k] = Sort_memoire::Deplacee;
                     continue;
                 }
-                if (m.etat == Etat_ligne::Integree || !ailleurs(lu.f->nom, m.ligne.contenu)) continue;
+                if (m.etat == Etat_ligne::Integree || !ailleurs(lu.f->nom, m.ligne.contenu, m.ligne.jour)) continue;
                 lu.sorts[k] = Sort_memoire::Ailleurs;
                 // Held, or cut short, and standing in a file left as it was: it follows into the
                 // copy of it noted there.
                 const auto [debut, fin] = laisses_par_contenu().equal_range(m.ligne.contenu);
                 for (auto it = debut; it != fin && lu.sorts[k] == Sort_memoire::Ailleurs; ++it) {
                     Fichier_depose* l = it->second;
-                    if (l->nom == lu.f->nom || !meme_lot(m.ligne.contenu, lu.f->nom, l->nom)) continue;
+                    if (l->nom == lu.f->nom || !meme_lot(m.ligne.contenu, m.ligne.jour, lu.f->nom, l->nom)) continue;
                     if (!copies_laissees) copies_laissees.emplace();
                     auto c = copies_laissees->find(l->nom);
                     if (c == copies_laissees->end()) {
@@ -1292,26 +1535,35 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // again, sorted or rolled, that does not begin as it does; the start of a file read, then
         // other lines), or that is new in another file read now too (a batch written into a file
         // and its copy before any retrieval found either), is that line, noted as a copy; the first
-        // file read (those known first) has it.
-        std::multimap<QByteArray, size_t> connues_ailleurs;  // by content: the files read that hold it, known
-        for (size_t x = 0; x < lus.size(); ++x) {
-            const Lecture_fichier& lu = lus[x];
-            for (size_t j = 0; j < lu.valides.size(); ++j) {
-                const Rapport_ligne rapport = lu.r.lues[j].rapport;
-                // A line of a copy stands for its original's, known or new there.
-                if (rapport == Rapport_ligne::Meme || rapport == Rapport_ligne::Retenue_corrigee || lu.apparies[j] ||
-                    lu.connues[j])
-                    connues_ailleurs.emplace(lu.valides[j].contenu, x);
-            }
-        }
+        // file read (those known first) has it. Lines alike another batch's are counted: a file that
+        // holds one more of them than its copy holds has one more batch.
         const auto candidate = [&](const Lecture_fichier& lu, size_t j) {
             return !lu.valides[j].contenu.isEmpty() && lu.r.lues[j].rapport == Rapport_ligne::Nouvelle &&
                    !lu.apparies[j] && !lu.connues[j] && lu.valides[j].numero > lu.copie_lue;
         };
+        // By file read and content: its lines that stand for a batch of their own accounted for (read
+        // before, or decided below; not the start of a file that repeats another's, which stands
+        // for that file's lines).
+        std::vector<std::map<QByteArray, int>> pris(lus.size());
+        for (size_t x = 0; x < lus.size(); ++x)
+            for (size_t j = 0; j < lus[x].valides.size(); ++j) {
+                const Ligne_de_fichier& o = lus[x].valides[j];
+                const bool copie =
+                    o.numero <= lus[x].copie_lue && (lus[x].r.lues[j].rapport == Rapport_ligne::Nouvelle ||
+                                                     lus[x].r.lues[j].rapport == Rapport_ligne::Douteuse);
+                if (!candidate(lus[x], j) && !copie && !o.contenu.isEmpty()) ++pris[x][o.contenu];
+            }
+        // And the lines read of it before that it no longer holds (a rolling file's day gone): its
+        // copies taken before hold them still.
+        for (size_t x = 0; x < lus.size(); ++x)
+            for (size_t k = 0; k < lus[x].memoire.size(); ++k)
+                if (!lus[x].r.retrouvees[k] && !lus[x].memoire[k].ligne.contenu.isEmpty())
+                    ++pris[x][lus[x].memoire[k].ligne.contenu];
         // What the memory holds of those bytes, in the other files found now (asked only when lines
         // are new).
-        std::set<QString> presents;
+        std::set<QString> presents, lus_ici;
         for (const Fichier_depose& f : candidats) presents.insert(f.nom);
+        for (const Lecture_fichier& lu : lus) lus_ici.insert(lu.f->nom);
         std::vector<QByteArray> a_chercher;
         for (const Lecture_fichier& lu : lus)
             for (size_t j = 0; j < lu.valides.size(); ++j)
@@ -1332,28 +1584,37 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 return std::nullopt;
             }
         }
-        std::multimap<QByteArray, size_t> nouvelles_ici;  // by content: the files read where it is new
+        // The files found and left as they were, by content: how many of their lines have it.
+        std::map<QByteArray, std::map<QString, int>> laisses_pris;
+        for (const auto& [contenu, nom] : memorisees)
+            if (presents.count(nom) && !lus_ici.count(nom)) ++laisses_pris[contenu][nom];
         for (size_t x = 0; x < lus.size(); ++x) {
             Lecture_fichier& lu = lus[x];
             lu.doubles.assign(lu.valides.size(), false);
+            lu.doubles_incertains.assign(lu.valides.size(), false);
             for (size_t j = 0; j < lu.valides.size(); ++j) {
                 if (!candidate(lu, j)) continue;
                 const QByteArray& contenu = lu.valides[j].contenu;
                 const QString& nom = lu.f->nom;
-                const auto autre_fichier = [&](const auto& it) {
-                    return it.second != x && meme_lot(contenu, nom, lus[it.second].f->nom);
+                int& ici = pris[x][contenu];
+                // The files that may hold its batch: sure of it, or only by a tie that tells nothing.
+                bool double_ = false, incertain = false;
+                const auto autre_tient = [&](const QString& autre, int nombre) {
+                    if (autre == nom || nombre <= ici || !meme_lot(contenu, lu.valides[j].jour, nom, autre)) return;
+                    if (pareilles.count(contenu) && (incertains.count({nom, autre}) || incertains.count({autre, nom})))
+                        incertain = true;
+                    else
+                        double_ = true;
                 };
-                const auto [debut, fin] = memorisees.equal_range(contenu);
-                const bool memorisee = std::any_of(debut, fin, [&](const auto& m) {
-                    return m.second != nom && presents.count(m.second) && meme_lot(contenu, nom, m.second);
-                });
-                const auto [c_debut, c_fin] = connues_ailleurs.equal_range(contenu);
-                const auto [n_debut, n_fin] = nouvelles_ici.equal_range(contenu);
-                if (memorisee || std::any_of(c_debut, c_fin, autre_fichier) ||
-                    std::any_of(n_debut, n_fin, autre_fichier))
-                    lu.doubles[j] = true;
-                else
-                    nouvelles_ici.emplace(contenu, x);
+                for (size_t y = 0; y < lus.size(); ++y) {
+                    if (y == x) continue;
+                    if (const auto p = pris[y].find(contenu); p != pris[y].end()) autre_tient(lus[y].f->nom, p->second);
+                }
+                if (const auto l = laisses_pris.find(contenu); l != laisses_pris.end())
+                    for (const auto& [autre, nombre] : l->second) autre_tient(autre, nombre);
+                lu.doubles[j] = double_;
+                lu.doubles_incertains[j] = !double_ && incertain;
+                ++ici;
             }
         }
     }
@@ -1413,6 +1674,15 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 lecture.fin.ajoutees.push_back(notee);
                 continue;
             }
+            if (!lu.doubles_incertains.empty() && lu.doubles_incertains[i] && o.tonnes != 0) {
+                o.doute = Doute::Copie;
+                o.raison = QStringLiteral(
+                    "est pareille à une ligne d'un autre fichier de ses rotations, que seule cette "
+                    "ligne lie à celui-ci : la même fabrication, ou une autre toute pareille");
+                f.lignes.push_back(o);
+                tri.Douteuse(o);
+                continue;
+            }
             const Ligne_memorisee* m = rl.memorisee ? &lu.memoire[*rl.memorisee] : nullptr;
             switch (rl.rapport) {
                 case Rapport_ligne::Meme:
@@ -1470,6 +1740,17 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                              " y dit maintenant 0 tonne : corrigez le tonnage dans ORBEN "
                                              "si besoin")
                                   << Detail(o.version, o.jour, avant);
+                        break;
+                    }
+                    if (o.contenu == m->ligne.contenu) {
+                        o.doute = Doute::Copie;
+                        o.raison = QStringLiteral("reprend la ligne ") + QString::number(m->ligne.numero) +
+                                   QStringLiteral(
+                                       " déjà intégrée d'un fichier de ce nom, qui ne garde pas les autres "
+                                       "lignes lues de ce jour : la même ligne, ou une autre fabrication "
+                                       "toute pareille");
+                        f.lignes.push_back(o);
+                        tri.Douteuse(o);
                         break;
                     }
                     o.doute = Doute::Ligne_changee;
@@ -1555,6 +1836,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // A last line left as the start of another file's line: nothing in it is to read until it changes.
         lu_memorise.complet = !f.garde || (lu.entamee && !lu.illisible);
         lu_memorise.jour = wup ? Jour_entier(lu.jour) : 0;
+        if (const auto p = precedents.find(f.nom); p != precedents.end())
+            lu_memorise.precedent = p->second;
+        else if (const Fichier_memorise* connu = memorise(f.nom))
+            lu_memorise.precedent = connu->precedent;
         lecture.fin.fichiers.push_back(lu_memorise);
         if (lu.illisible && usine.SUPPRESSION_FICHIERS_USINE)
             problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" reste dans ") + depot +

@@ -22,7 +22,8 @@ const char* Nom_rotation(Rotation r) {
                                        "rotation numérotée (.1, .2)",
                                        "un fichier par lot, purgés après une semaine",
                                        "fichiers finis puis renommés, emportés une fois lus",
-                                       "un fichier par jour, gardés"};
+                                       "un fichier par jour, gardés",
+                                       "FABR.DAT complété lot après lot, emporté à chaque lecture"};
     return noms[int(r)];
 }
 
@@ -44,6 +45,11 @@ QString Date_fichier_nom(const QDate& jour) { return jour.toString(QStringLitera
 
 Usine_simulee::Usine_simulee(testsupport::simulation::Mois& mois, const QString& depot, const QString& dehors)
     : mois(mois), depot(depot), dehors(dehors) {}
+
+int Usine_simulee::Kilos_pareils(int formule, bool retour) {
+    if (retour) return -500;
+    return formule == 1234 ? 4000 : formule == 5678 ? 3000 : 2000;
+}
 
 QString Usine_simulee::Masque() const {
     if (disposition == Disposition::Wup) return QStringLiteral("PROD*.TXT");
@@ -127,10 +133,13 @@ void Usine_simulee::Tire_journee(const QDate& jour) {
                                   rotation == Rotation::Instantane_trie;
         const QDateTime premiere = une_ecriture ? fin : fin.addSecs(-ecart);
         if (disposition == Disposition::Wup) l.jour = premiere.date();
-        // Every batch its own tonnage: the tonnes posted tell the batches apart.
-        const int kilos = retour ? -(200 + 3 * l.numero) : 1500 + 13 * l.numero;
+        // Every batch its own tonnage: the tonnes posted tell the batches apart; a mixer of fixed
+        // size makes the same for each batch of a product.
+        const int kilos = pareils  ? Kilos_pareils(l.formule, retour)
+                          : retour ? -(200 + 3 * l.numero)
+                                   : 1500 + 13 * l.numero;
         l.tonnes = kilos / 1000.0;
-        const QString lot_texte = QStringLiteral("L%1").arg(l.numero, 6, 10, QLatin1Char('0'));
+        const QString lot_texte = pareils ? QString() : QStringLiteral("L%1").arg(l.numero, 6, 10, QLatin1Char('0'));
         QStringList morceaux;
         switch (disposition) {
             case Disposition::Frmm_kilos:
@@ -389,7 +398,8 @@ void Usine_simulee::Tourne() {
         }
         case Rotation::Fichier_par_lot:
         case Rotation::Retires:
-        case Rotation::Journalier: return;
+        case Rotation::Journalier:
+        case Rotation::Ajout_retire: return;
     }
 }
 

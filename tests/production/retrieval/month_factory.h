@@ -4,7 +4,9 @@
 // lines in one, two or three writes, the last line with or without its line end), and its IT
 // rotates the files every night by one of the schemes real sites use. Every batch carries a number
 // of its own, in the columns no layout reads and in the month's record, with a tonnage no other
-// batch has, so that the tonnages posted tell which batches went in. The record keeps, for each
+// batch has, so that the tonnages posted tell which batches went in; or, a mixer of fixed size
+// (`pareils`), nothing in those columns and one tonnage per product: two batches of a product and
+// day are the same bytes, and the month counts them by their product and day. The record keeps, for each
 // batch, the file that holds it and whether its line is whole; for each file, when its bytes last
 // changed and when a retrieval first found them so, from which the month knows when each batch is
 // there to be read. File times follow the factory's clock, which may be minutes off the month's.
@@ -34,6 +36,7 @@ enum class Rotation {
     Fichier_par_lot,      // one file per batch, its one line without its end; IT removes those a week old
     Retires,              // each file finished under another name, then renamed; taken away once read
     Journalier,           // one file a day, named for its day (WUP: the day is read from the name), kept
+    Ajout_retire,         // each batch appended to FABR.DAT, which the program takes away once read
 };
 const char* Nom_rotation(Rotation r);
 
@@ -52,6 +55,7 @@ enum class Sort {
     Retenu,   // held for the user (a product the formulation system does not know, a return)
     Coupe,    // its posting cut short by a workstation stopped dead: held for the user to check
     Perdu,    // gone from the drop folder before any retrieval could read it (moved away at night)
+    Douteux,  // alike another batch: held for the user to say whether it is a batch of its own
 };
 
 struct Lot {
@@ -89,9 +93,12 @@ public:
     Ecriture ecriture = Ecriture::Entiere;
     int decalage = 0;               // the factory's clock, in seconds ahead of the month's
     bool inodes_instables = false;  // a share that gives files new inode numbers each time
+    bool pareils = false;           // batches of a product and day alike byte for byte
 
     QString Masque() const;
-    bool Retire_les_fichiers() const { return rotation == Rotation::Retires; }
+    bool Retire_les_fichiers() const { return rotation == Rotation::Retires || rotation == Rotation::Ajout_retire; }
+    // The tonnes of a batch of that product (`retour`: a return) when batches are alike.
+    static int Kilos_pareils(int formule, bool retour);
 
     // The day's batches drawn, each with its writes at its times (from the day's start).
     void Tire_journee(const QDate& jour);

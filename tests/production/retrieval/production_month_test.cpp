@@ -61,6 +61,21 @@ struct Arret {
 };
 const Arret arrets[] = {{"pck_st_pfo", false}, {"set ETAT = 'I'", true}};
 
+// What a seed plays besides its days: drawn apart from them (a seed of the month as it first was
+// plays its days as it did, in `classique`).
+struct Variante {
+    bool pareils = false;       // fixed-size batches without a number of theirs: alike byte for byte
+    bool ajout_retire = false;  // FABR.DAT appended batch after batch, taken away at each retrieval
+    static Variante classique() { return {}; }
+};
+Variante Tire_variante(std::uint64_t graine) {
+    testsupport::simulation::Tirage des(graine * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull);
+    Variante v;
+    v.pareils = des.Chance(45);
+    v.ajout_retire = des.Chance(12);
+    return v;
+}
+
 // The program's state of a workstation whose own database is the seed's (or another, `base`), for a
 // workstation started as a program of its own.
 void Prepare_poste(const QString& dossier) {
@@ -107,7 +122,9 @@ protected:
     // Plays the month of each seed; gives those that failed. The seeds' folders are in memory when
     // the machine has it (/dev/shm): a month writes its bases thousands of times, and a disk's
     // flushes would make it three times as long, for nothing the month checks.
-    std::vector<std::uint64_t> Joue(const std::vector<std::uint64_t>& graines) {
+    std::vector<std::uint64_t> Joue(const std::vector<std::uint64_t>& graines,
+                                    std::optional<Variante> forcee = std::nullopt) {
+        variante_forcee = forcee;
         const QString dossier_test = testsupport::Dossier_test();
         std::optional<QTemporaryDir> memoire;
         if (QFileInfo(QStringLiteral("/dev/shm")).isWritable() &&
@@ -130,7 +147,11 @@ protected:
     // One seed's world: the factory, the workstations, the record of the batches, the checks.
     class Monde {
     public:
-        Monde(MoisProduction& t, Mois& m) : test(t), mois(m), usine(m, Depot(), Dehors()) {}
+        Monde(MoisProduction& t, Mois& m)
+            : test(t),
+              mois(m),
+              variante(t.variante_forcee.value_or(Tire_variante(m.Graine()))),
+              usine(m, Depot(), Dehors()) {}
         void Joue();
 
     private:
@@ -146,6 +167,12 @@ protected:
         void Verifie_retenues(const Etat_retours& etat, const QString& apres, const std::set<int>& genres = {});
         void Verifie_dits(const Etat_retours& etat, const QStringList& boites, const QString& apres);
         void Regle();
+        // Alike batches: the held lines that ask whether they are batches of their own stand for the
+        // batches of their product, day and tonnes that the tonnages posted lack.
+        void Attribue_douteuses(const Etat_retours& etat, const QDateTime& quand);
+        // The user's answer to such a line, as he finds it out at the factory: a batch of its own
+        // while fewer of those batches are in the formulation system than the factory made.
+        void Regle_douteuses(Etat_retours& etat);
         void Arrete();
         void Autre_base();
         void Redemarre();
@@ -153,6 +180,7 @@ protected:
 
         MoisProduction& test;
         Mois& mois;
+        Variante variante;
         Usine_simulee usine;
         Etat_retours etat_manager, etat_formulateur;
         bool arrete_en_attente = false;  // cut-short lines not settled yet
@@ -160,7 +188,9 @@ protected:
         platform::Connexion_ptr autre_base;
         platform::Connexion_ptr formulation;
         int arrets_faits = 0;
+        std::optional<platform::Reponse> reponse_douteuse;  // to the question of the line validated alone
     };
+    std::optional<Variante> variante_forcee;
 };
 
 void MoisProduction::Monde::Prepare() {
@@ -185,6 +215,8 @@ void MoisProduction::Monde::Prepare() {
         (usine.ecriture == Ecriture::Sans_fin || usine.ecriture == Ecriture::En_trois_sans_fin))
         usine.ecriture = Ecriture::En_deux;
     if (usine.rotation == Rotation::Fichier_par_lot) usine.ecriture = Ecriture::Sans_fin;
+    usine.pareils = variante.pareils;
+    if (variante.ajout_retire) usine.rotation = Rotation::Ajout_retire;
     usine.decalage = des.Chance(40) ? des.Entre(-5, 7) * 60 : 0;
     usine.inodes_instables = des.Chance(25);
     QDir().mkpath(Depot());
@@ -204,11 +236,12 @@ void MoisProduction::Monde::Prepare() {
         u.DATE_RECUP_USINE = debut_mois.addDays(-1);
     });
     static const char* const dispositions[] = {"FRMM en kilos", "FRMM en tonnes", "LIM", "WUP"};
-    mois.Note(QStringLiteral("usine %1, rotation : %2, écriture : %3, horloge de l'usine %4 s, inodes %5")
+    mois.Note(QStringLiteral("usine %1, rotation : %2, écriture : %3, horloge de l'usine %4 s, inodes %5%6")
                   .arg(QString::fromUtf8(dispositions[int(usine.disposition)]),
                        QString::fromUtf8(Nom_rotation(usine.rotation)), QString::fromUtf8(Nom_ecriture(usine.ecriture)))
                   .arg(usine.decalage)
-                  .arg(usine.inodes_instables ? QStringLiteral("changeants") : QStringLiteral("stables")));
+                  .arg(usine.inodes_instables ? QStringLiteral("changeants") : QStringLiteral("stables"),
+                       usine.pareils ? QStringLiteral(", lots de taille fixe sans numéro") : QString()));
     // A workstation with an own database of its own, set up before anything was read.
     if (des.Chance(30)) {
         const QString chemin = testsupport::Chemin(QStringLiteral("AUTRE_POSTE.MDB"));
@@ -223,13 +256,14 @@ void MoisProduction::Monde::Prepare() {
         if (m.texte.contains(QStringLiteral("son tonnage est-il déjà dans ORBEN")) ||
             m.texte.contains(QStringLiteral("leurs tonnages sont-ils déjà dans ORBEN")))
             return arret_valide ? platform::Reponse::Oui : platform::Reponse::Non;
+        if (reponse_douteuse) return reponse_douteuse;
         return std::nullopt;
     });
 }
 
 QString MoisProduction::Monde::Lots_de(int formule, const QDate& jour) const {
     QStringList l;
-    static const char* const sorts[] = {"écrit", "intégré", "retenu", "coupé", "perdu"};
+    static const char* const sorts[] = {"écrit", "intégré", "retenu", "coupé", "perdu", "en doute"};
     for (const auto& [n, lot] : usine.lots)
         if (lot.jour == jour && (lot.formule_postee == formule || lot.formule == formule || formule == 0))
             l << QStringLiteral("lot %1 %2 %3 t %4%5")
@@ -272,9 +306,37 @@ void MoisProduction::Monde::Verifie_retenues(const Etat_retours& etat, const QSt
     // By kind, code and day: the tonnes the error lines hold.
     using Cle = std::tuple<int, QString, QDate>;
     std::map<Cle, double> vues, attendues;
-    for (const Ligne_erreur& e : etat.erreurs)
-        vues[{int(e.genre), e.code_usine.trimmed(), QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy"))}] +=
-            platform::Val(e.tonnes);
+    // The lines that ask whether they are batches of their own: at least one for each batch in doubt;
+    // others only of alike batches (the program cannot tell a copy from another such batch).
+    using Signature = std::tuple<QString, QDate, qint64>;
+    std::map<Signature, int> doutes_vus, doutes_attendus;
+    for (const Ligne_erreur& e : etat.erreurs) {
+        const QDate jour = QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy"));
+        if (e.genre == Genre_erreur::Douteuse) {
+            ++doutes_vus[{e.code_usine.trimmed(), jour, qRound64(platform::Val(e.tonnes) * 1000)}];
+            continue;
+        }
+        vues[{int(e.genre), e.code_usine.trimmed(), jour}] += platform::Val(e.tonnes);
+    }
+    for (const auto& [n, l] : usine.lots)
+        if (l.sort == Sort::Douteux) ++doutes_attendus[{l.code, l.jour, qRound64(l.tonnes * 1000)}];
+    if (genres.empty() || genres.count(int(Genre_erreur::Douteuse))) {
+        std::set<Signature> signatures;
+        for (const auto& [c, k] : doutes_vus) signatures.insert(c);
+        for (const auto& [c, k] : doutes_attendus) signatures.insert(c);
+        for (const Signature& c : signatures) {
+            const int vus = doutes_vus[c], attendus = doutes_attendus[c];
+            if (vus == attendus || (vus > attendus && usine.pareils)) continue;
+            mois.Echoue(QStringLiteral("%1 : %2 ligne(s) en attente de décision pour %3 du %4 (%5 t) où %6 sont "
+                                       "attendues (%7)")
+                            .arg(apres)
+                            .arg(vus)
+                            .arg(std::get<0>(c), std::get<1>(c).toString(QStringLiteral("dd/MM/yyyy")))
+                            .arg(std::get<2>(c) / 1000.0)
+                            .arg(attendus)
+                            .arg(Lots_de(0, std::get<1>(c))));
+        }
+    }
     for (const auto& [n, l] : usine.lots) {
         if (l.sort == Sort::Retenu)
             attendues[{int(l.tonnes < 0 ? Genre_erreur::Quantite_negative : Genre_erreur::Produit_inconnu), l.code,
@@ -308,7 +370,9 @@ void MoisProduction::Monde::Verifie_dits(const Etat_retours& etat, const QString
     for (const QString& m : etat.messages) {
         const bool attendu =
             std::any_of(debuts.begin(), debuts.end(), [&](const QString& d) { return m.startsWith(d); }) ||
-            m.contains(QStringLiteral(" : sa dernière ligne n'est pas terminée"));
+            m.contains(QStringLiteral(" : sa dernière ligne n'est pas terminée")) ||
+            (usine.pareils && m.endsWith(QStringLiteral("Elle attend votre décision : cochez-la puis validez les "
+                                                        "lignes cochées.")));
         mois.Verifie(attendu, apres + QStringLiteral(" : dit \"") + m + QStringLiteral("\""));
     }
     static const QStringList ordinaires{QStringLiteral("Récupération terminée !"),
@@ -339,8 +403,64 @@ void MoisProduction::Monde::Constate(const QDateTime& quand, const Etat_retours*
             l.formule_postee = l.formule;
         }
     }
+    if (etat) Attribue_douteuses(*etat, quand);
     Verifie_tonnages(qui);
     if (etat) Verifie_retenues(*etat, qui);
+}
+
+void MoisProduction::Monde::Attribue_douteuses(const Etat_retours& etat, const QDateTime& quand) {
+    if (!usine.pareils) return;
+    using Signature = std::tuple<QString, QDate, qint64>;
+    const auto signature = [](const mois_production::Lot& l) {
+        return Signature{l.code, l.jour, qRound64(l.tonnes * 1000)};
+    };
+    std::map<Signature, int> tenues;
+    for (const Ligne_erreur& e : etat.erreurs)
+        if (e.genre == Genre_erreur::Douteuse)
+            ++tenues[{e.code_usine.trimmed(), QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy")),
+                      qRound64(platform::Val(e.tonnes) * 1000)}];
+    for (const auto& [n, l] : usine.lots)
+        if (l.sort == Sort::Douteux) --tenues[signature(l)];
+    // What the formulation system and the other held lines lack of what the month expects.
+    std::map<std::pair<int, QDate>, qint64> manque_orben;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        manque_orben[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] -= qRound64(c[2].toDouble() * 1000);
+    }
+    for (const auto& [n, l] : usine.lots)
+        if (l.dans_orben) manque_orben[{l.formule_postee, l.jour}] += qRound64(l.tonnes * 1000);
+    std::map<std::tuple<int, QString, QDate>, qint64> manque_retenues;
+    for (const Ligne_erreur& e : etat.erreurs)
+        manque_retenues[{int(e.genre), e.code_usine.trimmed(),
+                         QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy"))}] -=
+            qRound64(platform::Val(e.tonnes) * 1000);
+    for (const auto& [n, l] : usine.lots)
+        if (l.sort == Sort::Retenu)
+            manque_retenues[{int(l.tonnes < 0 ? Genre_erreur::Quantite_negative : Genre_erreur::Produit_inconnu),
+                             l.code, l.jour}] += qRound64(l.tonnes * 1000);
+    for (auto& [n, l] : usine.lots) {
+        if (l.lisible != quand) continue;
+        int& en_attente = tenues[signature(l)];
+        if (en_attente <= 0) continue;
+        const qint64 kilos = qRound64(l.tonnes * 1000);
+        if (l.sort == Sort::Integre && l.dans_orben) {
+            qint64& manque = manque_orben[{l.formule_postee, l.jour}];
+            if (manque < kilos) continue;
+            manque -= kilos;
+            l.dans_orben = false;
+        } else if (l.sort == Sort::Retenu) {
+            qint64& manque = manque_retenues[{
+                int(l.tonnes < 0 ? Genre_erreur::Quantite_negative : Genre_erreur::Produit_inconnu), l.code, l.jour}];
+            if (manque != kilos && (kilos < 0 ? manque > kilos : manque < kilos)) continue;
+            manque -= kilos;
+        } else {
+            continue;
+        }
+        l.sort = Sort::Douteux;
+        --en_attente;
+        mois.Note(QStringLiteral("lot %1 en attente de décision").arg(n));
+    }
 }
 
 void MoisProduction::Monde::Recupere(bool automatique) {
@@ -376,6 +496,11 @@ void MoisProduction::Monde::Regle() {
     // Validating asks what the user alone knows (whether a posting cut short went in), and offers
     // to print the list of what went: those questions, and only those.
     mois.Journee_ordinaire(false);
+    Regle_douteuses(etat);
+    if (etat.erreurs.empty()) {
+        mois.Journee_ordinaire(true);
+        return;
+    }
     for (Ligne_erreur& e : etat.erreurs) {
         if (e.genre == Genre_erreur::Produit_inconnu) {
             bool en_cours = false;
@@ -416,6 +541,42 @@ void MoisProduction::Monde::Regle() {
     }
     Verifie_dits(etat, dits, QStringLiteral("validation"));
     mois.Journee_ordinaire(true);
+}
+
+void MoisProduction::Monde::Regle_douteuses(Etat_retours& etat) {
+    for (;;) {
+        const auto e = std::find_if(etat.erreurs.begin(), etat.erreurs.end(),
+                                    [](const Ligne_erreur& l) { return l.genre == Genre_erreur::Douteuse; });
+        if (e == etat.erreurs.end()) return;
+        const QDate jour = QDate::fromString(e->date, QStringLiteral("dd/MM/yyyy"));
+        const qint64 kilos = qRound64(platform::Val(e->tonnes) * 1000);
+        const auto lot = std::find_if(usine.lots.begin(), usine.lots.end(), [&](const auto& l) {
+            return l.second.sort == Sort::Douteux && l.second.code == e->code_usine.trimmed() &&
+                   l.second.jour == jour && qRound64(l.second.tonnes * 1000) == kilos;
+        });
+        const bool autre = lot != usine.lots.end();
+        Coche_toutes(etat.erreurs, false);
+        if (platform::Val(e->formule) == 0) {
+            bool en_cours = false;
+            for (const QChar c : QStringLiteral("1234")) Saisit(*e, colonne_formule, c.unicode(), en_cours);
+        }
+        e->coche = QStringLiteral("X");
+        mois.Note(QStringLiteral("le formulateur dit de la ligne %1 du %2 (%3 t) : %4")
+                      .arg(e->code_usine, e->date, e->tonnes,
+                           autre ? QStringLiteral("une autre fabrication") : QStringLiteral("une copie")));
+        const std::size_t avant = etat.erreurs.size();
+        reponse_douteuse = autre ? platform::Reponse::Non : platform::Reponse::Oui;
+        Reprend_lignes_cochees(etat, {});
+        reponse_douteuse.reset();
+        mois.Verifie(etat.erreurs.size() < avant, QStringLiteral("la ligne en attente de décision reste"));
+        if (autre) {
+            mois_production::Lot& l = lot->second;
+            l.sort = Sort::Integre;
+            l.dans_orben = true;
+            l.formule_postee = l.formule == 0 ? 1234 : l.formule;
+        }
+        Verifie_tonnages(QStringLiteral("décision sur une ligne en attente"));
+    }
 }
 
 // The formulator's workstation stopped dead in the middle of a posting.
