@@ -31,10 +31,13 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         return std::tie(memoire[a].ligne.numero, memoire[a].ligne.rang) <
                std::tie(memoire[b].ligne.numero, memoire[b].ligne.rang);
     });
+    // A line remembered that a line read stands for, or may (a doubt): no other is matched with it.
+    std::vector<bool> prises(memoire.size(), false);
     const auto trouve = [&](size_t i, size_t k, Rapport_ligne rapport) {
         r.lues[i].rapport = rapport;
         r.lues[i].memorisee = k;
         lues[i].rang = memoire[k].ligne.rang;
+        prises[k] = true;
         if (rapport != Rapport_ligne::Douteuse) r.retrouvees[k] = true;
     };
 
@@ -76,7 +79,7 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
     std::map<Champs, std::deque<size_t>> retenues, autres;
     // A held line keeps its identity, its formula with it; a doubt is a line of its own.
     for (size_t k : ordre) {
-        if (r.retrouvees[k]) continue;
+        if (prises[k]) continue;
         if (memoire[k].etat == Etat_ligne::Retenue)
             retenues[Champs_de(memoire[k].ligne)].push_back(k);
         else

@@ -445,6 +445,27 @@ void Registre_fichiers::Suit_retenues(std::vector<Ligne_de_fichier>& lignes) {
     }
 }
 
+bool Registre_fichiers::Oublie_pareille(const Ligne_de_fichier& ligne) {
+    if (ligne.contenu.isEmpty() || ligne.groupe.isEmpty()) return false;
+    platform::Transaction transaction(base);
+    {
+        auto r =
+            base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                             QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ? and CONTENU = ? and "
+                                            "ETAT = 'I' and not (CODE = ? and FORMULE = ? and VERSION = ? and "
+                                            "JOUR = ? and RANG = ?)"),
+                         QVariantList{factories::CODE_USINE, Texte_lie(Texte_de_cle(ligne.fichier)),
+                                      QString::fromLatin1(ligne.contenu), Texte_lie(Texte_de_cle(ligne.code)),
+                                      Texte_lie(Texte_de_cle(ligne.formule)), ligne.version, ligne.jour, ligne.rang});
+        if (r->Fin() || r->Valeur(0).toLongLong() == 0) return false;
+    }
+    base.Execute_une_ligne(
+        QStringLiteral("Delete from ") + table_lignes + de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT = 'R'"),
+        Cle(ligne) << Texte_lie(ligne.groupe));
+    transaction.Valide();
+    return true;
+}
+
 void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
     platform::Transaction transaction(base);
     Note_integrees(groupe, lignes);

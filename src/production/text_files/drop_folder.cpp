@@ -553,6 +553,21 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // The files found under the name of a file read whose lines alike other batches' they hold are
     // not every line read of their days: that file written again, or a new one of its name.
     std::set<QString> appartenance_douteuse;
+    // Whether the files' inode numbers on this disk or share stay theirs: those of the files found
+    // as they were read are those remembered (a share mounted again gives others each time).
+    std::optional<bool> inodes_stables_;
+    const auto inodes_stables = [&] {
+        if (inodes_stables_) return *inodes_stables_;
+        bool vus = false, stables = true;
+        for (Fichier_depose& f : candidats) {
+            const Fichier_memorise* m = memorise(f.nom);
+            if (!m || m->identite.isEmpty() || f.identite.isEmpty() || !meme_octets_que(f, m)) continue;
+            vus = true;
+            stables = stables && Meme_identite(m->identite, f.identite);
+        }
+        inodes_stables_ = vus && stables;
+        return *inodes_stables_;
+    };
     // Two files of one rotation that moved (the file read renamed or copied then emptied, a new one
     // begun under its name), in this run or before: the new one is no copy of the other, whatever
     // their names.
@@ -605,6 +620,25 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const auto* ja = jours_trouve(a);
         const auto* jb = jours_trouve(b);
         return ja && jb && (avant(*ja, *jb) || avant(*jb, *ja));
+    };
+    // A file new to the memory whose name is another's as a rotation names its files (FABR20261104.DAT of
+    // FABR.DAT), when that file is not there, or holds now less than it of its days (it was emptied
+    // since): it is what that file was, not a copy of it as it is; the file of that name from then on
+    // is a newer one. Its name then, else none.
+    const auto Generation_de = [&](const QString& nom) -> QString {
+        QString origine;
+        const auto candidate = [&](const QString& autre) {
+            if (!autre.contains(QLatin1Char('/')) && autre != nom && Nom_derive(nom, autre) &&
+                autre.size() > origine.size())
+                origine = autre;
+        };
+        for (const Fichier_depose& f : candidats) candidate(f.nom);
+        for (const Fichier_memorise& m : fichiers_memorises) candidate(m.nom);
+        if (origine.isEmpty()) return {};
+        const auto* jours_g = jours_trouve(nom);
+        const auto* jours_p = jours_trouve(origine);
+        if (jours_g && jours_p && avant(*jours_g, *jours_p)) return {};
+        return origine;
     };
     const auto parents = [&](const QString& a, const QString& b) {
         if (separes.count({a, b}) || separes.count({b, a})) return false;
@@ -710,7 +744,27 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 const bool connus = !lignes.empty() && std::none_of(lignes.begin(), lignes.end(), [](const auto& l) {
                     return l.ligne.contenu.isEmpty();
                 });
-                if (tient || (tient_pareil && (jours_entiers || corrige)))
+                // Written again as such files are: its oldest days dropped whole and the rest as it was,
+                // then the new lines; or sorted by product. Not so, its lines alike those read are
+                // another file's.
+                const bool reecrit = [&] {
+                    if (lues.empty()) return false;
+                    int32_t premier_jour = lues.front().jour;
+                    for (const Ligne_de_fichier& l : lues) premier_jour = std::min(premier_jour, l.jour);
+                    std::vector<const Ligne_memorisee*> gardees;
+                    for (const Ligne_memorisee& l : lignes)
+                        if (l.ligne.jour >= premier_jour && !l.ligne.gabarit.isEmpty()) gardees.push_back(&l);
+                    std::sort(gardees.begin(), gardees.end(), [](const auto* a, const auto* b) {
+                        return std::tie(a->ligne.numero, a->ligne.rang) < std::tie(b->ligne.numero, b->ligne.rang);
+                    });
+                    bool debut = gardees.size() <= lues.size();
+                    for (size_t k = 0; debut && k < gardees.size(); ++k)
+                        debut = gardees[k]->ligne.gabarit == lues[k].gabarit;
+                    const bool trie = std::is_sorted(lues.begin(), lues.end(),
+                                                     [](const auto& a, const auto& b) { return a.code < b.code; });
+                    return debut || trie;
+                }();
+                if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit))
                     continue_sa_memoire = true;
                 else if (tient_pareil)
                     // That file's, unless a file found goes on from what was read of it.
@@ -744,6 +798,16 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                         break;
                     }
                 }
+            }
+            // Its one line read, alike another batch's, that it begins with again: the file grown, or a
+            // new file of that name whose first batch is alike (the one read taken out of the folder
+            // at night); the same file on the disk says the first, else nothing does.
+            if (continue_sa_memoire && m->nb_lignes == 1 && m->taille_totale >= 0 &&
+                (!meme_octets_que(f, m) || f.date != m->date_fichier) &&
+                !(inodes_stables() && Meme_identite(m->identite, f.identite))) {
+                const std::vector<Ligne_de_fichier> siennes = lignes_de(f);
+                if (!siennes.empty() && siennes.front().numero == 1 && !siennes.front().distincte)
+                    appartenance_douteuse.insert(f.nom);
             }
             suit[f.nom] = continue_sa_memoire;
             if (!continue_sa_memoire) libres.push_back(&f);
@@ -967,6 +1031,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (!m.precedent.isEmpty() && !m.nom.contains(QLatin1Char('/'))) separes.emplace(m.precedent, m.nom);
         for (const auto& [ancien, nom] : renommages)
             if (!nouveaux_separes.count(nom)) heritiers.emplace(nom, ancien);
+        // A file whose hold on what was read of its name is in doubt: whether its copies of a
+        // rotation hold its batches is in doubt as well.
+        for (const QString& nom : appartenance_douteuse)
+            for (const Fichier_depose& g : candidats)
+                if (g.nom != nom && Noms_parents(nom, g.nom)) incertains.emplace(nom, g.nom);
     }
 
     // The files known first, so that a copy is told against what its original holds now.
@@ -1022,10 +1091,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<Ligne_memorisee> memoire;
         std::vector<Ligne_de_fichier> valides;
         bool illisible = false;
-        QString copie_de;             // the file whose lines this one repeats from its start
-        int32_t copie_lue = 0;        // up to that line, what was read of it or all of it: a copy
-        int32_t copie_changee = 0;    // up to that line, a part of it, then other lines: the user decides
-        std::optional<bool> reprise;  // read before lines were remembered: whether it begins with those bytes
+        QString copie_de;               // the file whose lines this one repeats from its start
+        int32_t copie_lue = 0;          // up to that line, what was read of it or all of it: a copy
+        int32_t copie_changee = 0;      // up to that line, a part of it, then other lines: the user decides
+        bool copie_incertaine = false;  // or alike lines of a file that may be its copy: the user decides
+        std::optional<bool> reprise;    // read before lines were remembered: whether it begins with those bytes
         std::vector<qint64> fins;
         qint64 taille_lue = 0;
         std::vector<Ligne_memorisee> archivees;  // of the archives of its name, of its days
@@ -1068,6 +1138,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         return {};
     };
 
+    std::set<QString> en_cours_de;  // the files with lines being posted
+    for (const Ligne_memorisee& m : a_revoir)
+        if (m.etat == Etat_ligne::En_cours) en_cours_de.insert(m.ligne.fichier);
     lecture.fin.poste = platform::Nom_machine();
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
@@ -1077,7 +1150,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const QDateTime lus_depuis = meme_octets ? connu->date_lecture : QDateTime();
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
-        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) {
+        // (Lines of it claimed by a run stopped before it noted the file are read again with it: they
+        // may have gone with the night's rotation into another file.)
+        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE && !appartenance_douteuse.count(f.nom) &&
+            !en_cours_de.count(f.nom)) {
             laisses.push_back(&f);
             continue;
         }
@@ -1232,7 +1308,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (int32_t k = f.nb_lignes; k > lu.copie_lue; --k) {
             const auto l = chaines_lues.find(f.chaines[size_t(k - 1)]);
             if (l == chaines_lues.end() || (!debut_distinct(k) && !parents(f.nom, l->second.nom))) continue;
-            if (k == f.nb_lignes || k == l->second.lignes) {
+            if (!debut_distinct(k) &&
+                (incertains.count({f.nom, l->second.nom}) || incertains.count({l->second.nom, f.nom}))) {
+                lu.copie_changee = k;
+                lu.copie_incertaine = true;
+            } else if (k == f.nb_lignes || k == l->second.lignes) {
                 lu.copie_lue = k;
             } else {
                 lu.copie_changee = k;
@@ -1325,19 +1405,19 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         return nullptr;
     };
-    const auto coherents = [&](int32_t jour, const QString& a, const QString& b) {
+    const auto coherents = [&](int32_t, const QString& a, const QString& b) {
         const auto* ja = jours_de(a);
         const auto* jb = jours_de(b);
         if (!ja || !jb) return true;
-        static const std::multiset<QByteArray> aucun;
-        const auto da = ja->find(jour), db = jb->find(jour);
-        const std::multiset<QByteArray>& x = da == ja->end() ? aucun : da->second;
-        const std::multiset<QByteArray>& y = db == jb->end() ? aucun : db->second;
-        return std::includes(x.begin(), x.end(), y.begin(), y.end()) ||
-               std::includes(y.begin(), y.end(), x.begin(), x.end());
+        return avant(*ja, *jb) || avant(*jb, *ja);
     };
     const auto meme_lot = [&](const QByteArray& contenu, int32_t jour, const QString& a, const QString& b) {
         return !pareilles.count(contenu) || (parents(a, b) && coherents(jour, a, b));
+    };
+    // A line that left its file for another (a rotation that moved it): the files' names say it,
+    // whatever each holds now.
+    const auto meme_deplace = [&](const QByteArray& contenu, int32_t, const QString& a, const QString& b) {
+        return !pareilles.count(contenu) || parents(a, b);
     };
     std::map<QByteArray, std::vector<size_t>> venues;  // by content: the files read that it came into
     for (size_t x = 0; x < lus.size(); ++x) {
@@ -1356,7 +1436,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         if (contenu.isEmpty()) return false;
         if (const auto v = venues.find(contenu); v != venues.end())
             for (size_t x : v->second)
-                if (lus[x].f->nom != nom && meme_lot(contenu, jour, nom, lus[x].f->nom)) return true;
+                if (lus[x].f->nom != nom && meme_deplace(contenu, jour, nom, lus[x].f->nom)) return true;
         return false;
     };
     // Whether a held line's bytes stand anywhere else: in a file read, or in one left as it was
@@ -1380,9 +1460,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
         if (const auto p = places.find(contenu); p != places.end())
             for (size_t x : p->second)
-                if (lus[x].f->nom != nom && meme_lot(contenu, jour, nom, lus[x].f->nom)) return true;
+                if (lus[x].f->nom != nom && meme_deplace(contenu, jour, nom, lus[x].f->nom)) return true;
         for (auto it = debut; it != fin; ++it)
-            if (it->second->nom != nom && meme_lot(contenu, jour, nom, it->second->nom)) return true;
+            if (it->second->nom != nom && meme_deplace(contenu, jour, nom, it->second->nom)) return true;
         return false;
     };
     for (Lecture_fichier& lu : lus) {
@@ -1424,8 +1504,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const auto prend = [&](auto& file, size_t x) -> std::optional<std::pair<size_t, size_t>> {
             for (auto it = file.begin(); it != file.end(); ++it)
                 if (it->first != x &&
-                    meme_lot(lus[it->first].valides[it->second].contenu, lus[it->first].valides[it->second].jour,
-                             lus[x].f->nom, lus[it->first].f->nom)) {
+                    meme_deplace(lus[it->first].valides[it->second].contenu, lus[it->first].valides[it->second].jour,
+                                 lus[x].f->nom, lus[it->first].f->nom)) {
                     const auto p = *it;
                     file.erase(it);
                     return p;
@@ -1467,7 +1547,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 const auto [debut, fin] = laisses_par_contenu().equal_range(m.ligne.contenu);
                 for (auto it = debut; it != fin && lu.sorts[k] == Sort_memoire::Ailleurs; ++it) {
                     Fichier_depose* l = it->second;
-                    if (l->nom == lu.f->nom || !meme_lot(m.ligne.contenu, m.ligne.jour, lu.f->nom, l->nom)) continue;
+                    if (l->nom == lu.f->nom || !meme_deplace(m.ligne.contenu, m.ligne.jour, lu.f->nom, l->nom))
+                        continue;
                     if (!copies_laissees) copies_laissees.emplace();
                     auto c = copies_laissees->find(l->nom);
                     if (c == copies_laissees->end()) {
@@ -1768,11 +1849,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     f.lignes.push_back(o);
                     if (o.numero <= lu.copie_changee) {
                         o.doute = Doute::Copie;
-                        o.raison = QStringLiteral("reprend la ligne ") + QString::number(o.numero) +
-                                   QStringLiteral(" du fichier ") + lu.copie_de +
-                                   QStringLiteral(
-                                       ", déjà lu, puis ce fichier continue autrement : copie de ce "
-                                       "fichier, ou autre fabrication");
+                        o.raison =
+                            QStringLiteral("reprend la ligne ") + QString::number(o.numero) +
+                            QStringLiteral(" du fichier ") + lu.copie_de +
+                            (lu.copie_incertaine
+                                 ? QStringLiteral(", toute pareille, sans que rien dise si l'un des deux fichiers est "
+                                                  "la copie de l'autre : la même fabrication, ou une autre")
+                                 : QStringLiteral(", déjà lu, puis ce fichier continue autrement : copie de ce "
+                                                  "fichier, ou autre fabrication"));
                         f.lignes.back() = o;
                         tri.Douteuse(o);
                         break;
@@ -1840,6 +1924,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             lu_memorise.precedent = p->second;
         else if (const Fichier_memorise* connu = memorise(f.nom))
             lu_memorise.precedent = connu->precedent;
+        else
+            lu_memorise.precedent = Generation_de(f.nom);
         lecture.fin.fichiers.push_back(lu_memorise);
         if (lu.illisible && usine.SUPPRESSION_FICHIERS_USINE)
             problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" reste dans ") + depot +

@@ -82,6 +82,7 @@ struct Fichier_usine {
     bool reste = false;     // its last line has no line end
     QDateTime change;       // when its bytes last changed
     QDateTime vu;           // the first retrieval that found them so (invalid: none yet)
+    QByteArray contenu;     // its bytes
 };
 
 class Usine_simulee {
@@ -99,6 +100,10 @@ public:
     bool Retire_les_fichiers() const { return rotation == Rotation::Retires || rotation == Rotation::Ajout_retire; }
     // The tonnes of a batch of that product (`retour`: a return) when batches are alike.
     static int Kilos_pareils(int formule, bool retour);
+    // The formulation system's version (display version 2) of the products it makes.
+    static int Version_interne(int formule);
+    // The products a mixer of fixed size makes besides 1234 and 5678.
+    static constexpr int autres_formules[] = {2468, 1357, 9753};
 
     // The day's batches drawn, each with its writes at its times (from the day's start).
     void Tire_journee(const QDate& jour);
@@ -141,6 +146,7 @@ private:
     testsupport::simulation::Mois& mois;
     QString depot, dehors;
     std::vector<Ecriture_due> a_faire;
+    std::map<QByteArray, QDateTime> vues_octets;  // the bytes of files whose last line waits, first found then
     int numero = 0;
     QDateTime derniere_ecriture;  // the last write drawn, by the factory's clock
 };

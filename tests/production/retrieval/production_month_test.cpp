@@ -216,6 +216,17 @@ void MoisProduction::Monde::Prepare() {
         usine.ecriture = Ecriture::En_deux;
     if (usine.rotation == Rotation::Fichier_par_lot) usine.ecriture = Ecriture::Sans_fin;
     usine.pareils = variante.pareils;
+    if (usine.pareils) {
+        // Its other products, in production since the start of the year before.
+        auto f = test.Formulation();
+        for (const int formule : Usine_simulee::autres_formules) {
+            Production::Formule(*f, formule, QString::number(formule));
+            Production::Version(*f, formule, Usine_simulee::Version_interne(formule) - 1, 1,
+                                QStringLiteral("2025-01-01 06:00:00"));
+            Production::Version(*f, formule, Usine_simulee::Version_interne(formule), 2,
+                                QStringLiteral("2025-06-01 06:00:00"));
+        }
+    }
     if (variante.ajout_retire) usine.rotation = Rotation::Ajout_retire;
     usine.decalage = des.Chance(40) ? des.Entre(-5, 7) * 60 : 0;
     usine.inodes_instables = des.Chance(25);
@@ -594,6 +605,13 @@ void MoisProduction::Monde::Arrete() {
     const bool arrete = testsupport::simulation::Arrete_au_point(
         mois, QStringLiteral("mois_production_poste"),
         {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque);
+    if (!arrete && usine.pareils) {
+        // Batches alike others: the run found nothing it could post without asking (it held them for
+        // the user), so that it never came to the posting; what it held shows at the next run.
+        mois.Journee_ordinaire(true);
+        Recupere(false);
+        return;
+    }
     mois.Verifie(arrete, QStringLiteral("le poste n'a pas atteint son point d'arrêt"));
     ++arrets_faits;
     // What it claimed: every batch it found to post.
