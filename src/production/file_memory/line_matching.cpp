@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace production {
@@ -59,10 +60,25 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         }
     }
 
+    // A held line asking whether it is a line posted of this file (alike another batch) stands for no
+    // place of its own: it is that line, or a batch the file holds beside it; matched to a line read
+    // it would take the place of the next batch alike.
+    {
+        std::set<std::pair<QByteArray, int32_t>> integrees;
+        for (const Ligne_memorisee& m : memoire)
+            if (m.etat == Etat_ligne::Integree) integrees.emplace(m.ligne.contenu, m.ligne.numero);
+        for (size_t k = 0; k < memoire.size(); ++k) {
+            const Ligne_memorisee& m = memoire[k];
+            if (m.etat == Etat_ligne::Retenue && m.ligne.doute == Doute::Copie && !m.ligne.contenu.isEmpty() &&
+                integrees.count({m.ligne.contenu, m.ligne.numero}))
+                prises[k] = true;
+        }
+    }
+
     // 2. By content.
     std::map<QByteArray, std::deque<size_t>> par_contenu;
     for (size_t k : ordre)
-        if (!r.retrouvees[k] && !memoire[k].ligne.contenu.isEmpty()) par_contenu[memoire[k].ligne.contenu].push_back(k);
+        if (!prises[k] && !memoire[k].ligne.contenu.isEmpty()) par_contenu[memoire[k].ligne.contenu].push_back(k);
     for (size_t i = 0; i < lues.size(); ++i) {
         if (r.lues[i].memorisee) continue;
         const auto c = par_contenu.find(lues[i].contenu);

@@ -553,21 +553,6 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // The files found under the name of a file read whose lines alike other batches' they hold are
     // not every line read of their days: that file written again, or a new one of its name.
     std::set<QString> appartenance_douteuse;
-    // Whether the files' inode numbers on this disk or share stay theirs: those of the files found
-    // as they were read are those remembered (a share mounted again gives others each time).
-    std::optional<bool> inodes_stables_;
-    const auto inodes_stables = [&] {
-        if (inodes_stables_) return *inodes_stables_;
-        bool vus = false, stables = true;
-        for (Fichier_depose& f : candidats) {
-            const Fichier_memorise* m = memorise(f.nom);
-            if (!m || m->identite.isEmpty() || f.identite.isEmpty() || !meme_octets_que(f, m)) continue;
-            vus = true;
-            stables = stables && Meme_identite(m->identite, f.identite);
-        }
-        inodes_stables_ = vus && stables;
-        return *inodes_stables_;
-    };
     // Two files of one rotation that moved (the file read renamed or copied then emptied, a new one
     // begun under its name), in this run or before: the new one is no copy of the other, whatever
     // their names.
@@ -751,15 +736,26 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     if (lues.empty()) return false;
                     int32_t premier_jour = lues.front().jour;
                     for (const Ligne_de_fichier& l : lues) premier_jour = std::min(premier_jour, l.jour);
-                    std::vector<const Ligne_memorisee*> gardees;
+                    // The lines of its days kept, where the last reading saw them (not those a later
+                    // run claimed and did not note the file of), one a place.
+                    std::map<int32_t, QByteArray> gardees;
                     for (const Ligne_memorisee& l : lignes)
-                        if (l.ligne.jour >= premier_jour && !l.ligne.gabarit.isEmpty()) gardees.push_back(&l);
-                    std::sort(gardees.begin(), gardees.end(), [](const auto* a, const auto* b) {
-                        return std::tie(a->ligne.numero, a->ligne.rang) < std::tie(b->ligne.numero, b->ligne.rang);
-                    });
-                    bool debut = gardees.size() <= lues.size();
-                    for (size_t k = 0; debut && k < gardees.size(); ++k)
-                        debut = gardees[k]->ligne.gabarit == lues[k].gabarit;
+                        if (l.ligne.jour >= premier_jour && !l.ligne.gabarit.isEmpty() && l.ligne.numero > 0 &&
+                            l.ligne.numero <= m->nb_lignes)
+                            gardees.emplace(l.ligne.numero, l.ligne.gabarit);
+                    std::map<int32_t, QByteArray> places;
+                    for (const Ligne_de_fichier& l : lues) places.emplace(l.numero, l.gabarit);
+                    bool debut = true;
+                    if (!gardees.empty()) {
+                        const int32_t decalage = places.begin()->first - gardees.begin()->first;
+                        for (const auto& [numero, gabarit] : gardees) {
+                            const auto p = places.find(numero + decalage);
+                            if (p == places.end() || p->second != gabarit) {
+                                debut = false;
+                                break;
+                            }
+                        }
+                    }
                     const bool trie = std::is_sorted(lues.begin(), lues.end(),
                                                      [](const auto& a, const auto& b) { return a.code < b.code; });
                     return debut || trie;
@@ -777,9 +773,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             // were it that file kept since, would hold as well: the file read went on into the other
             // (renamed, copied then emptied), and this one is a new file whose batches happen to be
             // alike.
-            const bool nouveau_trouve = std::any_of(candidats.begin(), candidats.end(), [&](const Fichier_depose& g) {
-                return &g != &f && !memorise(g.nom);
-            });
+            // A file that is not the file its name's memory remembers (new, or another under a name
+            // a rotation passed on) may be the one the file read went on into.
+            const auto detache = [&](Fichier_depose& g) {
+                const Fichier_memorise* mg = memorise(g.nom);
+                return !mg || !(meme_octets_que(g, mg) || continue_de(avec_chaines(g), *mg));
+            };
+            const bool nouveau_trouve = std::any_of(candidats.begin(), candidats.end(),
+                                                    [&](Fichier_depose& g) { return &g != &f && detache(g); });
             if (continue_sa_memoire && nouveau_trouve && m->nb_lignes > 0 && !m->chaine.isEmpty() &&
                 !meme_octets_que(f, m)) {
                 const std::vector<Ligne_de_fichier> siennes = lignes_de(f);
@@ -788,7 +789,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                         ? jours_trouve(f.nom)
                         : nullptr;
                 for (Fichier_depose& g : candidats) {
-                    if (!jours_f || &g == &f || memorise(g.nom)) continue;
+                    if (!jours_f || &g == &f || !detache(g)) continue;
                     avec_chaines(g);
                     if (g.nb_lignes <= m->nb_lignes || g.chaines[size_t(m->nb_lignes - 1)] != m->chaine) continue;
                     const auto* jours_g = jours_trouve(g.nom);
@@ -803,8 +804,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             // new file of that name whose first batch is alike (the one read taken out of the folder
             // at night); the same file on the disk says the first, else nothing does.
             if (continue_sa_memoire && m->nb_lignes == 1 && m->taille_totale >= 0 &&
-                (!meme_octets_que(f, m) || f.date != m->date_fichier) &&
-                !(inodes_stables() && Meme_identite(m->identite, f.identite))) {
+                (!meme_octets_que(f, m) || f.date != m->date_fichier) && !Meme_identite(m->identite, f.identite)) {
                 const std::vector<Ligne_de_fichier> siennes = lignes_de(f);
                 if (!siennes.empty() && siennes.front().numero == 1 && !siennes.front().distincte)
                     appartenance_douteuse.insert(f.nom);

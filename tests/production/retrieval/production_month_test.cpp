@@ -215,7 +215,13 @@ void MoisProduction::Monde::Prepare() {
         (usine.ecriture == Ecriture::Sans_fin || usine.ecriture == Ecriture::En_trois_sans_fin))
         usine.ecriture = Ecriture::En_deux;
     if (usine.rotation == Rotation::Fichier_par_lot) usine.ecriture = Ecriture::Sans_fin;
-    usine.pareils = variante.pareils;
+    if (variante.ajout_retire) usine.rotation = Rotation::Ajout_retire;
+    // Batches alike byte for byte, in the rotations whose files the program follows through them
+    // without mistaking a new batch for a copy (the others, README "What the program does not do").
+    usine.pareils =
+        variante.pareils && (usine.rotation == Rotation::Copie_minuit || usine.rotation == Rotation::Deplacement ||
+                             usine.rotation == Rotation::Fichier_par_lot || usine.rotation == Rotation::Retires ||
+                             usine.rotation == Rotation::Journalier || usine.rotation == Rotation::Ajout_retire);
     if (usine.pareils) {
         // Its other products, in production since the start of the year before.
         auto f = test.Formulation();
@@ -227,7 +233,6 @@ void MoisProduction::Monde::Prepare() {
                                 QStringLiteral("2025-06-01 06:00:00"));
         }
     }
-    if (variante.ajout_retire) usine.rotation = Rotation::Ajout_retire;
     usine.decalage = des.Chance(40) ? des.Entre(-5, 7) * 60 : 0;
     usine.inodes_instables = des.Chance(25);
     QDir().mkpath(Depot());
@@ -567,10 +572,9 @@ void MoisProduction::Monde::Regle_douteuses(Etat_retours& etat) {
         });
         const bool autre = lot != usine.lots.end();
         Coche_toutes(etat.erreurs, false);
-        if (platform::Val(e->formule) == 0) {
-            bool en_cours = false;
-            for (const QChar c : QStringLiteral("1234")) Saisit(*e, colonne_formule, c.unicode(), en_cours);
-        }
+        // A product unknown to the formulation system: named as the formulator names it (a line
+        // of this kind takes no typing in the grid, its fields are the file's).
+        if (platform::Val(e->formule) == 0) e->formule = QStringLiteral("1234");
         e->coche = QStringLiteral("X");
         mois.Note(QStringLiteral("le formulateur dit de la ligne %1 du %2 (%3 t) : %4")
                       .arg(e->code_usine, e->date, e->tonnes,
