@@ -791,3 +791,14 @@ TEST_F(MoisProduction, Graines) { EXPECT_TRUE(Joue(testsupport::simulation::Grai
 // Renamed at midnight, FABR.DAT held only a line without its end, which a retrieval had found the
 // afternoon before: the renamed file was taken for a new one and its line waited ten minutes more.
 TEST_F(MoisProduction, UnFichierRenommeDontLaSeuleLigneAttendSaFin) { EXPECT_TRUE(Joue({2}).empty()); }
+
+// A workstation stopped dead once it had claimed the lines of a FABR.DAT begun after the night's
+// rename, and before it noted the file; the next night's rename: the renamed file's lines were
+// posted again, while their claims were held for the user. Stopped after the formulation system's
+// commit (seed 1317), and before it (seed 1633).
+TEST_F(MoisProduction, UnArretApresValidationPuisLeRenommageNeRepostePas) {
+    EXPECT_TRUE(Joue({1317}, Variante::classique()).empty());
+}
+TEST_F(MoisProduction, UnArretAvantValidationPuisLeRenommageNeRepostePas) {
+    EXPECT_TRUE(Joue({1633}, Variante::classique()).empty());
+}
