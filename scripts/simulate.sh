@@ -2,7 +2,7 @@
 # Plays the simulated month of a road for many seeds, spread over the processors.
 #   bash scripts/simulate.sh <route> [first-last] [processes]
 # route: formules (the formula send), etiquettes (the label send), production (the production
-# retrieval), or toutes. Seeds 1-500 by default; one process per processor by default. Builds
+# retrieval), supplementations (the supplemented formulas' switches and the order lines), or toutes. Seeds 1-500 by default; one process per processor by default. Builds
 # the test program first. Every seed is played (a failing one does not stop the others); each
 # failing seed is printed with its events and the command that plays it again, and the script
 # ends with the list of failing seeds and a non-zero status.
@@ -13,13 +13,18 @@ route="${1:-toutes}"
 intervalle="${2:-1-500}"
 processus="${3:-$(nproc)}"
 
-declare -A programmes=([formules]=transfer [etiquettes]=label_delivery [production]=production)
+declare -A programmes=([formules]=transfer [etiquettes]=label_delivery [production]=production
+                       [supplementations]=supplementation)
 declare -A filtres=([formules]=MoisFormules.Graines [etiquettes]=MoisEtiquettes.Graines
-                    [production]=MoisProduction.Graines)
-if [ "$route" = toutes ]; then routes=(formules etiquettes production); else routes=("$route"); fi
+                    [production]=MoisProduction.Graines [supplementations]=MoisSupplementations.Graines)
+if [ "$route" = toutes ]; then
+  routes=(formules etiquettes production supplementations)
+else
+  routes=("$route")
+fi
 for r in "${routes[@]}"; do
   if [ -z "${programmes[$r]:-}" ]; then
-    echo "Route inconnue : $r (formules, etiquettes, production ou toutes)" >&2
+    echo "Route inconnue : $r (formules, etiquettes, production, supplementations ou toutes)" >&2
     exit 2
   fi
 done
@@ -57,7 +62,9 @@ for r in "${routes[@]}"; do
   echecs=$( (grep -h "^Graines en échec" "$journaux/$r".* || true) | sed 's/^Graines en échec : //' | tr '\n' ',' |
     sed 's/,$//')
   jouees=$( (grep -h "graine(s) jouée(s)" "$journaux/$r".* || true) | awk '{s += $4} END {print s + 0}')
-  echo "Mois $r : $jouees graine(s) jouée(s) ($intervalle) en $((fin - debut)) s sur $processus processus"
+  arrets=$( (grep -h "arrêt(s) de poste" "$journaux/$r".* || true) |
+    awk '{f += $4; t += $(NF - 1)} END {print f + 0 " arrêt(s) de poste fait(s) sur " t + 0 " tenté(s)"}')
+  echo "Mois $r : $jouees graine(s) jouée(s) ($intervalle) en $((fin - debut)) s sur $processus processus, $arrets"
   if [ -n "$echecs" ]; then
     statut=1
     for f in "$journaux/$r".*; do grep -q "^Graines en échec" "$f" && grep -v "^\[" "$f"; done || true

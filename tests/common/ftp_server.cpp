@@ -10,9 +10,8 @@ namespace testsupport {
 Serveur_ftp::Serveur_ftp(bool securise) : racine(Chemin(QStringLiteral("serveur_ftp/"))) {
     QDir().mkpath(racine);
     if (securise) {
-        demarre = serveur.Demarre(Python_systeme(),
-                                  {Dossier_sources() + QStringLiteral("tests/common/ftps_server.py"),
-                                   QStringLiteral("%PORT%"), racine, Utilisateur(), Mot_de_passe(), Chemin(QString())});
+        demarre = serveur.Demarre(Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/ftps_server.py"),
+                                                     racine, Utilisateur(), Mot_de_passe(), Chemin(QString())});
         return;
     }
     Demarre_simple();
@@ -30,9 +29,8 @@ void Serveur_ftp::Demarre_simple() {
     for (const QString& fichier :
          {interrupteur, interrupteur + QStringLiteral(".occupe"), interrupteur + QStringLiteral(".muet"), journal})
         QFile::remove(fichier);
-    demarre = serveur.Demarre(
-        Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/ftp_server.py"), QStringLiteral("%PORT%"),
-                           racine, Utilisateur(), Mot_de_passe(), interrupteur, journal});
+    demarre = serveur.Demarre(Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/ftp_server.py"),
+                                                 racine, Utilisateur(), Mot_de_passe(), interrupteur, journal});
 }
 
 std::vector<Evenement_ftp> Serveur_ftp::Journal() const {

@@ -29,7 +29,10 @@ day do, or behave as other kinds of servers do. Its words say how, several of th
   "<switch>.occupe" beside the switch: the words written again by the tests (Serveur_ftp::
   Comportement, which removes that file) arm it again;
 - "renommage-interdit": the old name of a rename is taken (RNFR, 350), every new one refused (RNTO,
-  "550 Access is denied."), as by an IIS account that may write files but not rename them.
+  "550 Access is denied."), as by an IIS account that may write files but not rename them;
+- "tls-exigee": the server has been made to require explicit FTPS: a login on a connection not
+  secured first (AUTH TLS) is refused, "550 SSL/TLS required on the control channel.", as an FTPS
+  server that requires it answers a plain client (tests/common/ftps_server.py is such a server).
 "tronque N sans-taille sans-mlst" is a server that keeps part of a file and gives no size, where
 only its LIST shows the loss; "coupe 40 depot" a drop box whose link dropped, which lets nothing be
 removed.
@@ -41,7 +44,10 @@ after any cut), "INCOMPLET name content" for one whose transfer broke off (what 
 taken away on arrival; names relative to the root, contents in base64. A test's model of what a
 factory received is built from it, not from what the program says it sent.
 
-Arguments: port, root folder, user, password, switch file[, journal file]."""
+It listens on 127.0.0.1 and a port the system gives it, and once it listens writes on its output
+"ECOUTE <port> <process number>" (tests/common/local_server.h).
+
+Arguments: root folder, user, password, switch file[, journal file]."""
 import base64
 import os
 import socket
@@ -53,8 +59,8 @@ from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
-port, racine, utilisateur, mot_de_passe, interrupteur = sys.argv[1:6]
-journal = sys.argv[6] if len(sys.argv) > 6 else None
+racine, utilisateur, mot_de_passe, interrupteur = sys.argv[1:5]
+journal = sys.argv[5] if len(sys.argv) > 5 else None
 
 
 def Note(*champs):
@@ -140,8 +146,7 @@ class Gestionnaire(FTPHandler):
     def handle(self):
         if "muet" in Mode():
             # Taken, and never a word: the client waits for a greeting that does not come. A
-            # connection its client already closed (the tests' check that the server listens) is
-            # not counted.
+            # connection its client already closed is not counted.
             try:
                 ferme = self.socket.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
             except BlockingIOError:
@@ -153,6 +158,16 @@ class Gestionnaire(FTPHandler):
                     f.write("connexion\n")
             return
         super().handle()
+
+    def ftp_USER(self, line):
+        if self.Refuse("tls-exigee", "550 SSL/TLS required on the control channel."):
+            return None
+        return super().ftp_USER(line)
+
+    def ftp_PASS(self, line):
+        if self.Refuse("tls-exigee", "550 SSL/TLS required on the control channel."):
+            return None
+        return super().ftp_PASS(line)
 
     def Refuse(self, mot, reponse):
         if mot in Mode():
@@ -259,4 +274,6 @@ class Gestionnaire(FTPHandler):
 autorisations = DummyAuthorizer()
 autorisations.add_user(utilisateur, mot_de_passe, racine, perm="elradfmwMT")
 Gestionnaire.authorizer = autorisations
-FTPServer(("127.0.0.1", int(port)), Gestionnaire).serve_forever()
+serveur = FTPServer(("127.0.0.1", 0), Gestionnaire)
+print("ECOUTE %d %d" % (serveur.address[1], os.getpid()), flush=True)
+serveur.serve_forever()

@@ -1,7 +1,9 @@
 """FTP server over explicit TLS (AUTH TLS) for the tests, with a certificate made at start.
 
-Arguments: port, root folder, user, password, folder where cert.pem and key.pem are written.
-The certificate names 127.0.0.1, so a client that trusts cert.pem can verify the server."""
+Arguments: root folder, user, password, folder where cert.pem and key.pem are written.
+The certificate names 127.0.0.1, so a client that trusts cert.pem can verify the server. It listens
+on 127.0.0.1 and a port the system gives it, and once it listens writes on its output
+"ECOUTE <port> <process number>" (tests/common/local_server.h)."""
 import datetime
 import ipaddress
 import os
@@ -15,7 +17,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
-port, racine, utilisateur, mot_de_passe, dossier_certificat = sys.argv[1:6]
+racine, utilisateur, mot_de_passe, dossier_certificat = sys.argv[1:5]
 
 cle = ec.generate_private_key(ec.SECP256R1())
 nom = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")])
@@ -47,4 +49,6 @@ TLS_FTPHandler.keyfile = chemin_cle
 TLS_FTPHandler.tls_control_required = True
 TLS_FTPHandler.tls_data_required = True
 TLS_FTPHandler.authorizer = autorisations
-FTPServer(("127.0.0.1", int(port)), TLS_FTPHandler).serve_forever()
+serveur = FTPServer(("127.0.0.1", 0), TLS_FTPHandler)
+print("ECOUTE %d %d" % (serveur.address[1], os.getpid()), flush=True)
+serveur.serve_forever()

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <filesystem>
 #include <stdexcept>
@@ -30,18 +31,15 @@ QString Programme(const QString& nom) {
     return nom;
 }
 
-// Runs a program and waits, at most `secondes`. Gives its standard output; throws on failure.
-QString Lance(const QString& programme, const QStringList& arguments, int secondes, const QByteArray& entree = {}) {
+// Runs a program and waits for its end (a loaded machine may take its time). Gives its standard
+// output; throws on failure.
+QString Lance(const QString& programme, const QStringList& arguments, const QByteArray& entree = {}) {
     QProcess p;
     p.start(programme, arguments);
-    if (!p.waitForStarted(10000)) throw std::runtime_error(("impossible de lancer " + programme).toStdString());
+    if (!p.waitForStarted(-1)) throw std::runtime_error(("impossible de lancer " + programme).toStdString());
     if (!entree.isEmpty()) p.write(entree);
     p.closeWriteChannel();
-    if (!p.waitForFinished(secondes * 1000)) {
-        p.kill();
-        p.waitForFinished(2000);
-        throw std::runtime_error(("délai dépassé : " + programme).toStdString());
-    }
+    p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error((programme + " : " + QString::fromUtf8(p.readAllStandardError())).toStdString());
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -50,7 +48,7 @@ QString Lance(const QString& programme, const QStringList& arguments, int second
 // A freshly installed data folder, made once per machine and MariaDB version (under a lock, as
 // test programs run side by side) and copied for each server: installing takes seconds.
 void Copie_modele(const QString& donnees, const QStringList& options) {
-    const QString version = Lance(Programme(QStringLiteral("mariadbd")), {QStringLiteral("--version")}, 60) +
+    const QString version = Lance(Programme(QStringLiteral("mariadbd")), {QStringLiteral("--version")}) +
                             QStringList(options).filter(QStringLiteral("--innodb")).join(' ');
     const QString modele =
         QDir::tempPath() +
@@ -74,7 +72,7 @@ void Copie_modele(const QString& donnees, const QStringList& options) {
             for (const QString& o : options)
                 if (!o.startsWith(QLatin1String("--tmpdir="))) installation << o;
             installation << QStringLiteral("--tmpdir=") + modele + QStringLiteral("/tmp");
-            Lance(Programme(QStringLiteral("mariadb-install-db")), installation, 180);
+            Lance(Programme(QStringLiteral("mariadb-install-db")), installation);
             QFile pret(modele + QStringLiteral("/pret"));
             pret.open(QIODevice::WriteOnly);
         }
@@ -87,6 +85,32 @@ void Copie_modele(const QString& donnees, const QStringList& options) {
     }
     flock(fd, LOCK_UN);
     close(fd);
+}
+
+// Starts a program that dies with the test program, even when that one crashes; what it writes goes
+// to the file `sortie` when one is given. Its process number.
+pid_t Lance_enfant(const QString& programme, const QStringList& arguments, const QString& sortie = QString()) {
+    std::vector<QByteArray> octets;
+    octets.push_back(programme.toUtf8());
+    for (const QString& a : arguments) octets.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (auto& o : octets) argv.push_back(o.data());
+    argv.push_back(nullptr);
+    const QByteArray fichier = sortie.toUtf8();
+    const pid_t parent = getpid();
+    const pid_t fils = fork();
+    if (fils < 0) throw std::runtime_error("fork");
+    if (fils == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        if (!fichier.isEmpty()) {
+            const int fd = open(fichier.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(126);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return fils;
 }
 
 }  // namespace
@@ -119,7 +143,6 @@ void Serveur_mariadb::Demarre() {
     QByteArray modele = QDir::tempPath().toUtf8() + "/pirandel-mariadb-XXXXXX";
     if (!mkdtemp(modele.data())) throw std::runtime_error("mkdtemp");
     dossier = QString::fromUtf8(modele);
-    port = Port_libre();
     const QString donnees = dossier + QStringLiteral("/data");
     // Its own temporary folder: servers of test programs running side by side would otherwise
     // share /tmp and trip over each other's temporary tables.
@@ -130,39 +153,29 @@ void Serveur_mariadb::Demarre() {
 
     Copie_modele(donnees, options_innodb);
 
-    QStringList args = {
-        QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + donnees, QStringLiteral("--socket=") + Socket(),
-        QStringLiteral("--port=%1").arg(port), QStringLiteral("--bind-address=127.0.0.1"),
-        QStringLiteral("--user=root"), QStringLiteral("--pid-file=") + dossier + QStringLiteral("/pid"),
-        QStringLiteral("--log-error=") + dossier + QStringLiteral("/err.log"), QStringLiteral("--skip-name-resolve"),
-        QStringLiteral("--skip-log-bin"), QStringLiteral("--character-set-server=utf8mb4"),
-        QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
-        // A test server needs no durability: no disk flush at each commit (creating
-        // a schema is hundreds of commits).
-        QStringLiteral("--innodb-flush-log-at-trx-commit=0"), QStringLiteral("--innodb-flush-method=nosync"),
-        QStringLiteral("--skip-innodb-doublewrite")};
+    // No port of its own: MariaDB cannot be told to take one of the system's choosing, and a number
+    // chosen for it could be given to another program before it binds it. It listens on its socket
+    // alone; the tests reach it over TCP through a relay that binds its own port (below).
+    QStringList args = {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + donnees,
+                        QStringLiteral("--socket=") + Socket(), QStringLiteral("--skip-networking"),
+                        QStringLiteral("--user=root"), QStringLiteral("--pid-file=") + dossier + QStringLiteral("/pid"),
+                        QStringLiteral("--log-error=") + dossier + QStringLiteral("/err.log"),
+                        QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin"),
+                        QStringLiteral("--character-set-server=utf8mb4"),
+                        QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
+                        // A test server needs no durability: no disk flush at each commit (creating
+                        // a schema is hundreds of commits).
+                        QStringLiteral("--innodb-flush-log-at-trx-commit=0"),
+                        QStringLiteral("--innodb-flush-method=nosync"), QStringLiteral("--skip-innodb-doublewrite")};
     args += options_innodb;
-    std::vector<QByteArray> octets;
-    octets.push_back(Programme(QStringLiteral("mariadbd")).toUtf8());
-    for (const QString& a : args) octets.push_back(a.toUtf8());
-    std::vector<char*> argv;
-    for (auto& o : octets) argv.push_back(o.data());
-    argv.push_back(nullptr);
-
-    const pid_t parent = getpid();
-    const pid_t fils = fork();
-    if (fils < 0) throw std::runtime_error("fork");
-    if (fils == 0) {
-        // The server dies with the test program, even when that one crashes.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t fils = Lance_enfant(Programme(QStringLiteral("mariadbd")), args);
     pid = fils;
 
-    QElapsedTimer chrono;
-    chrono.start();
+    // Ready when it answers on its socket, which only this server can have made in its own folder;
+    // or ended. The bound is only there so that a server gone wrong does not hold the test program
+    // until CTest's own limit: a loaded machine may take its time.
+    QElapsedTimer garde;
+    garde.start();
     while (true) {
         int statut = 0;
         if (waitpid(fils, &statut, WNOHANG) == fils) {
@@ -175,20 +188,53 @@ void Serveur_mariadb::Demarre() {
         ping.start(Programme(QStringLiteral("mariadb-admin")),
                    {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + Socket(), QStringLiteral("-uroot"),
                     QStringLiteral("ping")});
-        if (ping.waitForFinished(5000) && ping.exitCode() == 0) break;
-        if (chrono.elapsed() > 60000) {
+        if (ping.waitForFinished(-1) && ping.exitCode() == 0) break;
+        if (garde.elapsed() > 10 * 60 * 1000) {
             Arrete();
             throw std::runtime_error("mariadbd ne répond pas");
         }
-        QThread::msleep(100);
+        QThread::msleep(50);
     }
+    // Through the relay every client comes by the socket, as 'localhost'.
     const QString u = Utilisateur(), m = Mot_de_passe();
     Sql(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%' WITH GRANT OPTION;"
-                       "CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'localhost';")
+                       "CREATE USER '%1'@'localhost' IDENTIFIED BY '%2';"
+                       "GRANT ALL ON *.* TO '%1'@'localhost' WITH GRANT OPTION;")
             .arg(u, m));
+    Demarre_relais();
+}
+
+void Serveur_mariadb::Demarre_relais() {
+    const QString sortie = dossier + QStringLiteral("/relais.log");
+    pid_relais = Lance_enfant(Python_systeme(),
+                              {Dossier_sources() + QStringLiteral("tests/common/tcp_relay.py"), Socket()}, sortie);
+    // Its word (tests/common/local_server.h), from that very process, or its end.
+    const QRegularExpression mot(QStringLiteral("^ECOUTE (\\d+) %1\n").arg(pid_relais),
+                                 QRegularExpression::MultilineOption);
+    while (true) {
+        QFile f(sortie);
+        const QString texte = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        const auto m = mot.match(texte);
+        if (m.hasMatch()) {
+            port = m.captured(1).toInt();
+            return;
+        }
+        int statut = 0;
+        if (waitpid(static_cast<pid_t>(pid_relais), &statut, WNOHANG) == pid_relais) {
+            pid_relais = 0;
+            throw std::runtime_error("le relais TCP de MariaDB s'est arrêté : " + texte.toStdString());
+        }
+        usleep(10000);
+    }
 }
 
 void Serveur_mariadb::Arrete() {
+    if (pid_relais > 0) {
+        kill(static_cast<pid_t>(pid_relais), SIGKILL);
+        int statut = 0;
+        waitpid(static_cast<pid_t>(pid_relais), &statut, 0);
+        pid_relais = 0;
+    }
     if (pid > 0) {
         kill(static_cast<pid_t>(pid), SIGTERM);
         int statut = 0;
@@ -224,7 +270,7 @@ QString Serveur_mariadb::Sql(const QString& sql, const QString& base) {
                         QStringLiteral("--skip-column-names"),
                         QStringLiteral("--default-character-set=utf8mb4")};
     if (!base.isEmpty()) args << QStringLiteral("--database=") + base;
-    return Lance(Programme(QStringLiteral("mariadb")), args, 60, sql.toUtf8());
+    return Lance(Programme(QStringLiteral("mariadb")), args, sql.toUtf8());
 }
 
 }  // namespace testsupport

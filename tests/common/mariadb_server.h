@@ -1,7 +1,8 @@
 #pragma once
 // A throwaway MariaDB server for the tests that need a real one: its own data folder in the
-// temporary folder, 127.0.0.1 and a free port, started on first use and shared by every test of
-// the test program, stopped (and its folder removed) when the program ends.
+// temporary folder, reached on 127.0.0.1 and a port its TCP relay (tests/common/tcp_relay.py) took
+// itself, started on first use and shared by every test of the test program, stopped (and its
+// folder removed) when the program ends.
 //
 //   auto& serveur = testsupport::Serveur_mariadb::Instance();   // starts it (a few seconds)
 //   serveur.Cree_base("USINE");                                 // an empty database
@@ -40,11 +41,13 @@ public:
 private:
     Serveur_mariadb();
     void Demarre();
+    void Demarre_relais();
     void Arrete();
 
     QString dossier;
     int port = 0;
     long pid = 0;
+    long pid_relais = 0;
 };
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <cstdio>
 
 #include "common/testsupport.h"
@@ -106,9 +107,26 @@ void Mois::Lendemain(const QTime& heure) { Va_a(QDateTime(instant.date().addDays
 
 bool Mois::Jour_ouvre() const { return instant.date().dayOfWeek() <= 5; }
 
+void Mois::Fixe_fuseau(const QByteArray& nom) {
+    fuseau = nom;
+    fuseau_fixe.emplace(nom);
+    instant = QDateTime(instant.date(), instant.time());
+    platform::Fixe_horloge(instant);
+}
+
+std::optional<QDateTime> Mois::Prochain_changement_d_heure() const {
+    if (fuseau.isEmpty()) return std::nullopt;
+    const QTimeZone zone(fuseau);
+    const QTimeZone::OffsetData changement = zone.nextTransition(instant);
+    if (!changement.atUtc.isValid() || changement.atUtc > instant.addDays(366)) return std::nullopt;
+    return changement.atUtc.toLocalTime();
+}
+
 void Mois::Note(const QString& evenement) {
     static const QLocale francais(QLocale::French, QLocale::France);
-    evenements << francais.toString(instant, QStringLiteral("ddd dd/MM HH:mm:ss")) + QLatin1Char(' ') + evenement;
+    QString quand = francais.toString(instant, QStringLiteral("ddd dd/MM HH:mm:ss"));
+    if (!fuseau.isEmpty()) quand += QLatin1Char(' ') + instant.timeZoneAbbreviation();
+    evenements << quand + QLatin1Char(' ') + evenement;
 }
 
 void Mois::Verifie(bool tient, const QString& ce_qui_doit_tenir) {
@@ -131,6 +149,31 @@ void Mois::Verifie_sans_question() {
     const QString premiere = questions_du_jour.front();
     questions_du_jour.clear();
     Echoue(QStringLiteral("question posée un jour ordinaire : \"%1\"").arg(Une_ligne(premiere)));
+}
+
+std::optional<QString> Mois::Arret_du() const {
+    if (arret_du.isEmpty()) return std::nullopt;
+    return arret_du;
+}
+
+void Mois::Compte_arret(bool fait, const QString& genre) {
+    if (genre.isEmpty()) return;
+    ++arrets_tentes;
+    if (fait) {
+        ++arrets_faits;
+        arret_du.clear();
+        essais_arret_du = 0;
+        return;
+    }
+    if (genre != arret_du) essais_arret_du = 0;
+    arret_du = genre;
+    if (++essais_arret_du < 3) {
+        Note(QStringLiteral("arrêt \"%1\" non fait : il sera tenté de nouveau").arg(genre));
+        return;
+    }
+    Note(QStringLiteral("arrêt \"%1\" non fait trois fois : abandonné").arg(genre));
+    arret_du.clear();
+    essais_arret_du = 0;
 }
 
 platform::Reponse Mois::Repond(const platform::Message& m) {
@@ -176,6 +219,7 @@ std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uin
     QElapsedTimer duree;
     duree.start();
     int jouees = 0;
+    int arrets_tentes = 0, arrets_faits = 0;
     for (const std::uint64_t graine : graines) {
         const QString dossier = dossier_test + QStringLiteral("graine-%1/").arg(graine);
         QDir(dossier).removeRecursively();
@@ -204,6 +248,8 @@ std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uin
                 raison = QStringLiteral("une vérification du test a échoué (ci-dessus)");
             }
             evenements = m.Evenements();
+            arrets_tentes += m.Arrets_tentes();
+            arrets_faits += m.Arrets_faits();
         }
         static_cast<void>(echecs_gtest_avant);
         platform::Fixe_horloge(std::nullopt);
@@ -230,6 +276,8 @@ std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uin
     }
     std::printf("Mois %s : %d graine(s) jouée(s) en %.1f s, %d en échec\n", qPrintable(route), jouees,
                 double(duree.elapsed()) / 1000.0, int(echecs.size()));
+    std::printf("Mois %s : %d arrêt(s) de poste fait(s) sur %d tenté(s)\n", qPrintable(route), arrets_faits,
+                arrets_tentes);
     if (!echecs.empty()) {
         QStringList noms;
         for (auto g : echecs) noms << QString::number(g);
@@ -261,9 +309,20 @@ const std::vector<Genre_ftp>& Pannes_ftp() {
         {"liaison coupée en cours d'envoi", "coupe 40"},
         {"service muet", "muet"},
         {"renommage refusé une fois (fichier ouvert)", "renommage-occupe-une-fois"},
+        {"FTPS exigé (connexion en clair refusée)", "tls-exigee"},
     };
     return pannes;
 }
+
+const std::vector<Panne_smtp>& Pannes_smtp() {
+    static const std::vector<Panne_smtp> pannes = {
+        {"serveur de courriel en panne", "panne"},
+        {"liaison coupée au milieu du message", "coupe 300"},
+    };
+    return pannes;
+}
+
+QByteArray Refus_destinataire(const QString& adresse) { return "refuse " + adresse.trimmed().toUtf8(); }
 
 Parc_ftp::Parc_ftp() : dossier(Dossier_test()) {}
 
@@ -331,22 +390,58 @@ void Connexion_arretee::Arret(const QString& sql) {
     Attend_sans_fin();
 }
 
-QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque) {
+const std::vector<Arret_ftp>& Arrets_ftp() {
+    static const std::vector<Arret_ftp> points = {Arret_ftp::Avant_envoi, Arret_ftp::Pendant_envoi,
+                                                  Arret_ftp::Avant_renommage, Arret_ftp::Apres_envoi};
+    return points;
+}
+
+QString Nom_arret_ftp(Arret_ftp point) {
+    switch (point) {
+        case Arret_ftp::Avant_envoi: return QStringLiteral("avant l'envoi");
+        case Arret_ftp::Pendant_envoi: return QStringLiteral("pendant l'envoi");
+        case Arret_ftp::Avant_renommage: return QStringLiteral("avant le renommage");
+        case Arret_ftp::Apres_envoi: return QStringLiteral("après l'envoi");
+    }
+    return {};
+}
+
+QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque, Arret_ftp point) {
     const QString dossier = marque + QStringLiteral(".programmes/");
     QDir().mkpath(dossier);
-    const QByteArray compte = (marque + QStringLiteral(".compte")).toUtf8();
+    const auto cite = [](const QString& texte) { return "'" + texte.toUtf8().replace('\'', "'\\''") + "'"; };
+    const QByteArray compte = cite(marque + QStringLiteral(".compte"));
+    const QByteArray reel = cite(Dossier_programmes() + QLatin1Char('/') + foundation::nom_programme_ftp);
+    // The tests' build of the transfer program, with its marked steps (tools/ftp_transfert/stop_points.h).
+    const QByteArray arretable =
+        cite(qEnvironmentVariable("PIRANDEL_BINARY_DIR", QStringLiteral(PIRANDEL_BINARY_DIR_DEFAUT)) +
+             QStringLiteral("/tests/ftp_transfert_arretable"));
+    QByteArray arret;
+    switch (point) {
+        case Arret_ftp::Avant_envoi: arret = "echo $$ > " + cite(marque) + "; exec sleep 3600"; break;
+        case Arret_ftp::Pendant_envoi: arret = "PIRANDEL_FTP_ARRET=envoi"; break;
+        case Arret_ftp::Avant_renommage: arret = "PIRANDEL_FTP_ARRET=renommage"; break;
+        case Arret_ftp::Apres_envoi: arret = "PIRANDEL_FTP_ARRET=fin"; break;
+    }
+    if (point != Arret_ftp::Avant_envoi)
+        arret = "export " + arret + " PIRANDEL_FTP_MARQUE=" + cite(marque) + "; exec " + arretable;
     Ecrit_fichier(dossier + foundation::nom_programme_ftp,
                   "#!/bin/sh\n"
-                  "if grep -qF -- '" +
-                      QByteArray(motif.toUtf8()).replace('\'', "'\\''") +
-                      "' \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"; then\n"
-                      "  n=$(( $(cat '" +
-                      compte + "' 2>/dev/null || echo 0) + 1 ))\n  echo $n > '" + compte +
-                      "'\n"
-                      "  if [ $n -eq " +
-                      QByteArray::number(rang) + " ]; then\n    echo $$ > '" + marque.toUtf8() +
-                      "'\n    exec sleep 3600\n  fi\nfi\nexec '" +
-                      (Dossier_programmes() + QLatin1Char('/') + foundation::nom_programme_ftp).toUtf8() + "'\n");
+                  "if [ ! -s " +
+                      cite(marque) + " ] && grep -qF -- " + cite(motif) +
+                      " \"$PIRANDEL_REPERTOIRE_FTP/requete.txt\"; then\n"
+                      "  n=$(( $(cat " +
+                      compte +
+                      " 2>/dev/null || echo 0) + 1 ))\n"
+                      "  echo $n > " +
+                      compte +
+                      "\n"
+                      "  if [ $n -ge " +
+                      QByteArray::number(rang) + " ]; then " + arret +
+                      "; fi\n"
+                      "fi\n"
+                      "exec " +
+                      reel + "\n");
     QFile::setPermissions(dossier + foundation::nom_programme_ftp,
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                               QFile::ReadOther | QFile::ExeOther);
@@ -354,25 +449,27 @@ QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& ma
 }
 
 bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque,
-                     const std::optional<Identite_enfant>& identite) {
+                     const std::optional<Identite_enfant>& identite, const QString& genre) {
     QFile::remove(marque);
-    Variable_environnement horloge(variable_horloge, mois.Maintenant().toString(Qt::ISODateWithMs).toUtf8());
+    // The instant itself, not its wall time, which an hour of autumn gives twice.
+    Variable_environnement horloge(variable_horloge, QByteArray::number(mois.Maintenant().toMSecsSinceEpoch()));
     Enfant enfant(piece, arguments, identite);
     if (!enfant.Attend(marque)) {
         mois.Note(QStringLiteral("le poste arrêté (%1) a fini avant son point d'arrêt : %2")
                       .arg(piece, Une_ligne(enfant.Sortie())));
+        mois.Compte_arret(false, genre);
         return false;
     }
     enfant.Tue(marque);
     mois.Note(QStringLiteral("poste arrêté net (%1) à son point d'arrêt").arg(piece));
+    mois.Compte_arret(true, genre);
     return true;
 }
 
 void Reprend_horloge() {
-    const QString donnee = qEnvironmentVariable(variable_horloge);
-    if (donnee.isEmpty()) return;
-    const QDateTime instant = QDateTime::fromString(donnee, Qt::ISODateWithMs);
-    if (instant.isValid()) platform::Fixe_horloge(instant);
+    bool lu = false;
+    const qint64 ms = qEnvironmentVariable(variable_horloge).toLongLong(&lu);
+    if (lu) platform::Fixe_horloge(QDateTime::fromMSecsSinceEpoch(ms));
 }
 
 }  // namespace testsupport::simulation

@@ -5,8 +5,9 @@
 // with what users must trust checked after every event. Each road adds its events and its checks;
 // what they share is here: the draws, the program's clock advanced by the run (no sleeps), the
 // journal of events printed whole when a check fails, the message boxes seen and the questions
-// asked, the FTP servers of each kind with their faults, the stops of a workstation at a marked
-// step, and the seeds to play.
+// asked, the FTP servers of each kind with their faults, the mail server's faults, the stops of a
+// workstation at a marked step (inside an upload too) and how many were made, the clock's changes
+// of the hour, and the seeds to play.
 //
 // Seeds: a road's test plays the seeds `Graines` gives: a handful by default (CI), or those of the
 // environment's PIRANDEL_GRAINES ("1-500", "7,42,1003"), which scripts/simulate.sh sets to play
@@ -25,6 +26,7 @@
 
 #include "common/child_program.h"
 #include "common/ftp_server.h"
+#include "common/testsupport.h"
 #include "platform/database/database.h"
 #include "platform/ui/messages.h"
 
@@ -80,6 +82,15 @@ public:
     void Lendemain(const QTime& heure);
     // Monday to Friday.
     bool Jour_ouvre() const;
+    // The clock in the time zone `fuseau` ("Europe/Paris": TZ, for this program and the workstations
+    // it runs apart) until the seed ends, its wall time kept. Its hours then change as a mill's do
+    // twice a year: in autumn the clock goes back an hour (that hour's times come twice), in spring
+    // it jumps one ahead (that hour's times never come). Avance and Va_a count true seconds, and the
+    // journal gives each time its zone's name (CET, CEST).
+    void Fixe_fuseau(const QByteArray& fuseau);
+    // The first instant after the clock's next change of the hour, within a year; nothing without a
+    // time zone or such a change.
+    std::optional<QDateTime> Prochain_changement_d_heure() const;
 
     // The journal: each event with the month's time ("lun. 02/03 08:14 ...").
     void Note(const QString& evenement);
@@ -111,6 +122,19 @@ public:
     // The seed's own folder (every testsupport::Chemin of the seed lands in it), ending with "/".
     QString Dossier() const { return dossier; }
 
+    // The stops of workstations at a marked step (Arrete_au_point): those tried, and those made (the
+    // workstation reached its step and was killed there). A stop not made (the workstation ended
+    // before its step: a send with fewer boxes, an upload refused before its rename) is owed to the
+    // month, in the road's words for its kind ("message 2", "ftp pendant l'envoi 1"), as given to
+    // Arrete_au_point: the road plans it again at its next event that may stop (Arret_du()), until
+    // it is made, or missed three times over (then dropped, the journal says so). Joue adds up the
+    // counts over the seeds and prints them.
+    int Arrets_tentes() const { return arrets_tentes; }
+    int Arrets_faits() const { return arrets_faits; }
+    std::optional<QString> Arret_du() const;
+    // Called by Arrete_au_point.
+    void Compte_arret(bool fait, const QString& genre);
+
 private:
     platform::Reponse Repond(const platform::Message& m);
 
@@ -125,6 +149,11 @@ private:
     bool ordinaire_ = true;
     std::vector<QString> questions_du_jour;
     QString dossier;
+    QByteArray fuseau;
+    std::optional<Fuseau_horaire> fuseau_fixe;
+    int arrets_tentes = 0, arrets_faits = 0;
+    QString arret_du;
+    int essais_arret_du = 0;
 };
 
 // The seeds to play: those of PIRANDEL_GRAINES ("1-500", "7,42,1003", or both mixed: "1-20,99")
@@ -135,8 +164,8 @@ std::vector<std::uint64_t> Graines(const std::vector<std::uint64_t>& par_defaut)
 // there), on a program state put back between seeds, from `debut` on the month's clock. A seed
 // that fails (a check of the month, a test assertion, an exception) is reported as a test failure
 // with its events and the command that plays it again; the run stops at the first one unless
-// PIRANDEL_GRAINES_TOUTES is set. Gives the seeds that failed. The time taken and the count of
-// seeds are printed at the end.
+// PIRANDEL_GRAINES_TOUTES is set. Gives the seeds that failed. The time taken, the count of seeds
+// and of the stops of workstations tried and made are printed at the end.
 std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uint64_t>& graines, const QDateTime& debut,
                                 const std::function<void(Mois&)>& mois);
 
@@ -151,8 +180,22 @@ struct Genre_ftp {
 // renames not over a file.
 const std::vector<Genre_ftp>& Genres_ftp();
 // Faults that last a while (a server down, a full disk that keeps part of each file, a link that
-// drops mid-upload, a hanging service) or happen once (a rename refused once, the file in use).
+// drops mid-upload, a hanging service, a server made to require FTPS, which refuses the plain login
+// of the sends) or happen once (a rename refused once, the file in use).
 const std::vector<Genre_ftp>& Pannes_ftp();
+
+// Faults of the mail server (testsupport::Serveur_smtp::Comportement) that last a while: a server
+// down, one that drops the link in the middle of each message. A recipient refused: the words
+// Refus_destinataire gives. A hanging mail server is a stop of a workstation: its mail hangs at the
+// server's silence ("muet"), whose mark (Serveur_smtp::Marque_muette) the month waits for and kills
+// it there, as its user ends a program that does not answer; a send of the month's own process
+// would wait for the mail's time-out.
+struct Panne_smtp {
+    const char* nom;  // for the journal
+    QByteArray mots;
+};
+const std::vector<Panne_smtp>& Pannes_smtp();
+QByteArray Refus_destinataire(const QString& adresse);
 
 // FTP servers for a whole test, handed again to each seed emptied: starting one costs a second,
 // which hundreds of seeds would pay many times over.
@@ -218,19 +261,37 @@ private:
     QString marque;
 };
 
+// Where in an FTP request a workstation is stopped: before the transfer program starts (an upload
+// that hangs: nothing reached the server), in the middle of an upload (the transfer program itself
+// stopped once the server holds part of the file, under the name being written), between an upload
+// and its rename (the file whole on the server under its temporary name, confirmed), or once the
+// request is done (the file renamed into place) and before the program could hear of it and write
+// its journal line.
+enum class Arret_ftp { Avant_envoi, Pendant_envoi, Avant_renommage, Apres_envoi };
+// All four, in that order, to draw from.
+const std::vector<Arret_ftp>& Arrets_ftp();
+// "avant l'envoi", "pendant l'envoi", "avant le renommage", "après l'envoi": for the journal.
+QString Nom_arret_ftp(Arret_ftp point);
+
 // A folder of programs to run the program with (its FTP transfer program's folder): the real FTP
-// transfer program, but one that stops for good, after making its mark, at its `rang`-th start
-// (from 1) whose request file holds `motif` (the remote or local name of a file, "STOR"...): a
-// workstation stopped while an upload hangs. Gives the folder.
-QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque);
+// transfer program, but one that stops for good at `point`, after making its mark (holding the
+// number of the process to kill with the workstation), in its `rang`-th start (from 1) whose
+// request file holds `motif` (the remote or local name of a file, "PUT ", "ftp://"...), or in the
+// first such start after it that reaches `point` (an upload refused before its rename goes on, and
+// the next one is stopped). Before the program starts, the `rang`-th such start is stopped, its
+// upload hanging. Gives the folder. A request that is not an upload never stops inside.
+QString Programmes_ftp_arretes(const QString& motif, int rang, const QString& marque,
+                               Arret_ftp point = Arret_ftp::Avant_envoi);
 
 // Runs the piece `piece` registered by the road (testsupport::Enregistre_piece_enfant) with its
 // arguments, on the month's clock (the piece calls Reprend_horloge() first), as the workstation
 // `identite` when one is given (another user of the machine: testsupport::Identite), waits for
 // `marque` and kills it there. False, noted with what the piece wrote, when it ended before its mark
-// (a piece that has none to make runs to its end so).
+// (a piece that has none to make runs to its end so). `genre`: the kind of the stop in the road's
+// words, counted by the month (Mois::Arrets_faits) and owed to it when not made (Mois::Arret_du);
+// empty for a workstation run apart without a stop.
 bool Arrete_au_point(Mois& mois, const QString& piece, const QStringList& arguments, const QString& marque,
-                     const std::optional<Identite_enfant>& identite = std::nullopt);
+                     const std::optional<Identite_enfant>& identite = std::nullopt, const QString& genre = QString());
 // In a piece: the program's clock set to the month's instant of the workstation that started it.
 void Reprend_horloge();
 

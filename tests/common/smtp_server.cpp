@@ -158,13 +158,22 @@ Courriel_recu Lit_courriel(const QByteArray& brut) {
     return c;
 }
 
-Serveur_smtp::Serveur_smtp() : dossier(Chemin(QStringLiteral("serveur_smtp/"))) {
+Serveur_smtp::Serveur_smtp()
+    : dossier(Chemin(QStringLiteral("serveur_smtp/"))), interrupteur(dossier + QStringLiteral("pannes")) {
     QDir().mkpath(dossier);
-    demarre = serveur.Demarre(
-        Python_systeme(), {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                           QStringLiteral("127.0.0.1:%PORT%"), QStringLiteral("-c"),
-                           QStringLiteral("aiosmtpd.handlers.Mailbox"), dossier + QStringLiteral("boite")});
+    for (const QString& fichier : {interrupteur, Marque_muette()}) QFile::remove(fichier);
+    demarre = serveur.Demarre(Python_systeme(), {Dossier_sources() + QStringLiteral("tests/common/smtp_server.py"),
+                                                 dossier + QStringLiteral("boite"), interrupteur});
 }
+
+void Serveur_smtp::Comportement(const QByteArray& mots) const {
+    if (mots.isEmpty())
+        QFile::remove(interrupteur);
+    else
+        Ecrit_fichier(interrupteur, mots);
+}
+
+int Serveur_smtp::Connexions_muettes() const { return int(Lit_fichier(Marque_muette()).count('\n')); }
 
 // The box's messages, in the order they arrived.
 QFileInfoList Serveur_smtp::Fichiers_de_la_boite() const {

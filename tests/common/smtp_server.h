@@ -1,6 +1,8 @@
 #pragma once
-// A real SMTP server for tests (Debian's aiosmtpd), storing each message it receives in a maildir,
-// and a reader of the received messages.
+// A real SMTP server for tests (Debian's aiosmtpd, tests/common/smtp_server.py), storing each
+// message it receives in a maildir, and a reader of the received messages. It can be made to
+// misbehave as the mail servers of a bad day do (down, refusing a recipient, hanging, dropping the
+// link in the middle of a message), then to behave again, while it runs.
 #include <QByteArray>
 #include <QFileInfoList>
 #include <QList>
@@ -45,11 +47,24 @@ public:
     // whole before the server answered its sender: nothing is waited for.
     QList<Courriel_recu> Prend_messages() const;
 
+    // The server behaves as the words of tests/common/smtp_server.py say, combined, in place of
+    // what it did before: "panne" (down: each connection cut at once), "refuse ADDRESS" (that
+    // recipient refused, 550; once per address), "muet" (a hanging service: no word ever said),
+    // "coupe N" (the link dropped once N bytes of a message came in: the message is not stored).
+    // Empty: it behaves.
+    void Comportement(const QByteArray& mots) const;
+    // The connections a "muet" server took (and never answered) since it started.
+    int Connexions_muettes() const;
+    // The file a "muet" server adds a line to as it takes each connection: the mark a test waits
+    // for (removed first), to stop a workstation while its mail hangs.
+    QString Marque_muette() const { return interrupteur + QStringLiteral(".muet"); }
+
 private:
     QFileInfoList Fichiers_de_la_boite() const;
 
     Serveur_local serveur;
     QString dossier;
+    QString interrupteur;
     bool demarre = false;
 };
 

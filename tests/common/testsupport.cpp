@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -139,10 +142,25 @@ int Mode_fichier(const QString& chemin) {
     return static_cast<int>(etat.st_mode & 07777);
 }
 
-int Port_libre() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
+Port_ferme::Port_ferme() {
+    // Bound and never listened on, without SO_REUSEADDR: no other socket may bind the number while
+    // it is held (a server's own SO_REUSEADDR does not get past a socket that lacks it).
+    descripteur = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    adresse.sin_port = 0;
+    socklen_t longueur = sizeof adresse;
+    if (descripteur < 0 || ::bind(descripteur, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 ||
+        ::getsockname(descripteur, reinterpret_cast<sockaddr*>(&adresse), &longueur) != 0) {
+        ADD_FAILURE() << "Aucun port de 127.0.0.1 n'a pu être réservé";
+        return;
+    }
+    numero = ntohs(adresse.sin_port);
+}
+
+Port_ferme::~Port_ferme() {
+    if (descripteur >= 0) ::close(descripteur);
 }
 
 QString Python_systeme() {

@@ -117,8 +117,21 @@ private:
     std::optional<Variable_environnement> variable_;
 };
 
-// A free TCP port on 127.0.0.1.
-int Port_libre();
+// A TCP port of 127.0.0.1 on which no one listens, held for the object's life: a connection to it
+// is refused. Held, not merely found free: no server of another test program, and no outgoing
+// connection, can be given that number while the test counts on it being closed.
+class Port_ferme {
+public:
+    Port_ferme();
+    ~Port_ferme();
+    Port_ferme(const Port_ferme&) = delete;
+    Port_ferme& operator=(const Port_ferme&) = delete;
+    int Numero() const { return numero; }
+
+private:
+    int descripteur = -1;
+    int numero = 0;
+};
 
 // Debian's own Python, which has the modules the test servers need.
 QString Python_systeme();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "request.h"
+#include "stop_points.h"
 #include "transfer.h"
 
 namespace {
@@ -78,6 +79,8 @@ int main() {
         reussi = false;
         erreur = "Le fichier " + chemin_liste + " n'a pas pu être écrit.";
     }
+    if (reussi && requete.operation == ftp_transfert::Operation::Envoi)
+        ftp_transfert::Arrete_si_demande(ftp_transfert::Point_arret::Fin);
     if (analysee && requete.operation == ftp_transfert::Operation::Envoi) ecrit_envoi(compte_rendu);
     if (analysee && requete.operation == ftp_transfert::Operation::Retrait && !compte_rendu.retrait.empty() &&
         !ftp_transfert::Ecrit_lignes(chemin_retrait, {"RETRAIT=" + compte_rendu.retrait}))

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <random>
 
 #include "listing.h"
+#include "stop_points.h"
 
 namespace ftp_transfert {
 namespace {
@@ -377,17 +379,24 @@ void Retire_final(Session& s, const std::string& url_dossier, const Cible& c, bo
 // command and opened the remote file, calls `debut`.
 struct Lecture_envoi {
     FILE* fichier = nullptr;
+    unsigned long long taille = 0;
     std::function<void()> debut;
     bool commence = false;
 };
 
 size_t Lit_envoi(char* tampon, size_t taille, size_t nombre, void* donnees) {
     auto* l = static_cast<Lecture_envoi*>(donnees);
+    size_t place = taille * nombre;
+    if (Arret_demande(Point_arret::Envoi)) {
+        // Half the file goes, then the program stops with the rest unsent.
+        if (l->commence) Arrete_si_demande(Point_arret::Envoi);
+        place = std::min<size_t>(place, static_cast<size_t>(std::max(1ULL, l->taille / 2)));
+    }
     if (!l->commence) {
         l->commence = true;
         if (l->debut) l->debut();
     }
-    return std::fread(tampon, taille, nombre, l->fichier);
+    return std::fread(tampon, 1, place, l->fichier);
 }
 
 bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std::string& erreur,
@@ -420,6 +429,7 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
     // a program stopped during the upload leaves it known.
     Lecture_envoi lecture;
     lecture.fichier = f.get();
+    lecture.taille = taille;
     lecture.debut = [&] {
         compte_rendu.restes = {c.envoye_sous};
         if (en_cours) en_cours();
@@ -464,6 +474,7 @@ bool Envoie(const Requete& r, Session& s, Compte_rendu_envoi& compte_rendu, std:
         return false;
     }
     if (r.par_temporaire) {
+        Arrete_si_demande(Point_arret::Renommage);
         // The factory's name is given to the file only now that it is whole: until then the
         // earlier file of that name stays as it was.
         const std::vector<std::string> renommage = {"RNFR " + c.envoye_sous, "RNTO " + c.nom};

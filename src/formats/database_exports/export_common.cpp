@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "factories/record/factory_record.h"
-#include "formula/formulation/production_validation.h"
-#include "foundation/databases/connections.h"
+#include "formula/supplementation/supplementation.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
-#include "foundation/startup/site_config.h"
 #include "platform/database/transaction.h"
 #include "platform/ui/messages.h"
 
@@ -56,18 +53,17 @@ QString Debut_suppression(const platform::Connexion& base) {
     return mysql ? QStringLiteral("delete from ") : QStringLiteral("delete ");
 }
 
-bool Validation_production_demandee() {
-    return factories::usine.TYPE_ORIGINE == QLatin1String("ORBEN") &&
-           foundation::configuration_site.MAJ_DATE_PROD_ORBEN && formules_a_produire;
-}
+QString Site_QIR() { return formula::Site_fabrication(); }
 
-void Valide_production(const formula::Type_formule& formule, bool journaliser) {
-    if (journaliser) foundation::Ecrit_journal(QStringLiteral("Avant la mise à jour de la date de mise en production"));
-    if (formula::Valide_formule_en_production(formule.numero, formule.version_interne)) {
-        if (journaliser) foundation::Ecrit_journal(QStringLiteral("Date de mise en production mise à jour."));
-    } else {
-        platform::MsgBox_silencieux(QStringLiteral("Impossible de valider cette formule en production dans ORBEN !"));
-    }
+QString Refus_base(const QString& base, const QString& schema, const QString& site) {
+    QString manque;
+    if (schema.trimmed().isEmpty())
+        manque = QStringLiteral("le schéma de ses tables (l'utilisateur ou le nom de la base de la destination)");
+    else if (site.trimmed().isEmpty())
+        manque = QStringLiteral("le code usine ORBEN de l'usine (son numéro de site)");
+    if (manque.isEmpty()) return {};
+    return QStringLiteral("Aucune formule n'est envoyée dans la base ") + base + QStringLiteral(" : ") + manque +
+           QStringLiteral(" n'est pas renseigné. Contrôlez les paramètres de l'usine !");
 }
 
 bool Ecrit_formule_en_transaction(const platform::Connexion_ptr& base, const formula::Type_formule& formule,

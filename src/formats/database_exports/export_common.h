@@ -1,7 +1,7 @@
 #pragma once
 // What the writers into the factories' databases share: the run-time flags of a send, the way
-// numbers and codes are written, the production validation after a formula, and the one
-// transaction each formula is written under.
+// numbers and codes are written, the one transaction each formula is written under, and the word
+// each formula committed sends its caller.
 //
 // Every value a writer sends is bound to a "?" placeholder, so that a name or code holding an
 // apostrophe can neither fail the statement nor change it; the journal shows the values in place.
@@ -49,13 +49,21 @@ void Fusionne_matieres_repetees(formula::Type_formule& formule);
 // "delete from " for MariaDB and MySQL, which do not.
 QString Debut_suppression(const platform::Connexion& base);
 
-// Whether the send marks the formulas it writes as in production: TYPE_ORIGINE "ORBEN", the
-// production-date update asked for and the list showing the formulas to produce.
-bool Validation_production_demandee();
-// Marks the version as in production in the formulation base; on failure the message
-// "Impossible de valider cette formule en production dans ORBEN !". `journaliser`: the journal
-// lines before and after.
-void Valide_production(const formula::Type_formule& formule, bool journaliser);
+// Told of each formula a base writer wrote, right after its rows are committed and before the next
+// formula: what follows a delivery (its note in the send's delivery journal, the version put into
+// production) is the caller's, which alone knows whether every destination of the send holds it.
+// The writers themselves put nothing into production.
+using Suivi_livraison = std::function<void(const formula::Type_formule& formule)>;
+
+// The site number the current factory's QIR rows go under, and are looked for under: that of the
+// factory that manufactures its formulas, or its own when that factory is unknown or has no site
+// number (formula::Site_fabrication, as its labels and supplementations take it).
+QString Site_QIR();
+
+// Why a base writer writes nothing at all (its message, said once): empty when it can write. The
+// tables are named after a schema (`schema`) and the rows carry a site number (`site`): without
+// either, its statements would fail or put the formulas where no one reads them.
+QString Refus_base(const QString& base, const QString& schema, const QString& site);
 
 // Runs a formula's writes as one transaction on `base`: committed whole, or, when a statement fails
 // (a constraint, a server that stops), rolled back whole, so that the factory keeps the version it

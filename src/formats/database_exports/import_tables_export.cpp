@@ -7,7 +7,6 @@
 #include "formats/database_exports/product_copy.h"
 #include "formats/drivers/format_driver.h"
 #include "formula/rje/rje_file.h"
-#include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
 #include "platform/system/clock.h"
@@ -64,21 +63,35 @@ void Insere_nutriments(const QString& prefixe, const QString& site, const Type_f
 
 }  // namespace
 
-void Transfert_RJE_AGROELEC(const QString& chemin, const platform::Connexion_ptr& base) {
+void Transfert_RJE_AGROELEC(const QString& chemin, const platform::Connexion_ptr& base, const QString& schema,
+                            const Suivi_livraison& suivi) {
     const int16_t nb = formula::Decharge_fichier_rje(chemin);
-    Exporte_formules_AGROELEC(nb, base);
+    Exporte_formules_AGROELEC(nb, base, schema, suivi);
 }
 
 void Transfert_RJE_FERU(const QString& chemin, const QString& nom_base, const platform::Connexion_ptr& base,
-                        bool validation) {
+                        const Suivi_livraison& suivi) {
     const int16_t nb = formula::Decharge_fichier_rje(chemin);
-    Exporte_formules_FERU(nb, nom_base, base, validation);
+    Exporte_formules_FERU(nb, nom_base, base, suivi);
 }
 
-void Exporte_formules_AGROELEC(int16_t nb_formules, const platform::Connexion_ptr& base) {
+QString Schema_AGROELEC(bool gestion) {
     const auto& usine = factories::usine;
-    const QString prefixe = usine.UID_DEST_USINE;
+    if (!gestion) return usine.UID_DEST_USINE;
+    const bool deux_agroelec = usine.TYPE_TRANSFERT == 2 && usine.TYPE_DEST_USINE == QLatin1String("AGROELEC") &&
+                               !usine.UID_DEST_USINE.isEmpty();
+    return deux_agroelec ? usine.UID_DEST_USINE : usine.UID_DEST;
+}
+
+void Exporte_formules_AGROELEC(int16_t nb_formules, const platform::Connexion_ptr& base, const QString& schema,
+                               const Suivi_livraison& suivi) {
+    const auto& usine = factories::usine;
+    const QString& prefixe = schema;
     const QString site = usine.CODE_USINE_ORBEN;
+    if (const QString refus = Refus_base(QStringLiteral("AGROELEC"), prefixe, site); !refus.isEmpty()) {
+        platform::MsgBox_silencieux(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
+        return;
+    }
     auto& formules = formula::formules_lues;
     for (int n = 0; n < nb_formules && n < static_cast<int>(formules.size()); ++n) {
         Type_formule& f = formules[n];
@@ -117,19 +130,21 @@ void Exporte_formules_AGROELEC(int16_t nb_formules, const platform::Connexion_pt
         });
         if (!ecrite) continue;
         Note_livree(f);
-        Cree_produit_par_copie(f.code_usine, base);
-        if (Validation_production_demandee()) Valide_production(f, false);
+        if (suivi) suivi(f);
+        Cree_produit_par_copie(f.code_usine, base, prefixe);
     }
 }
 
 void Exporte_formules_FERU(int16_t nb_formules, const QString& nom_base, const platform::Connexion_ptr& base,
-                           bool validation) {
+                           const Suivi_livraison& suivi) {
     const auto& usine = factories::usine;
     const QString& prefixe = nom_base;
     const bool gaspel = nom_base == QLatin1String("GASPEL");
-    const QString site = usine.CODE_USINE_FABRICATION != 0
-                             ? foundation::Renvoie_code_usine_ORBEN(usine.CODE_USINE_FABRICATION)
-                             : usine.CODE_USINE_ORBEN;
+    const QString site = Site_QIR();
+    if (const QString refus = Refus_base(QStringLiteral("QIR"), prefixe, site); !refus.isEmpty()) {
+        platform::MsgBox_silencieux(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
+        return;
+    }
     auto& formules = formula::formules_lues;
     for (int n = 0; n < nb_formules && n < static_cast<int>(formules.size()); ++n) {
         Type_formule& f = formules[n];
@@ -204,11 +219,14 @@ void Exporte_formules_FERU(int16_t nb_formules, const QString& nom_base, const p
             }
             Insere_nutriments(prefixe, site, f, base, true);
         });
+        // The delivery is followed up before any box waits for the user.
+        if (ecrite) {
+            Note_livree(f);
+            if (suivi) suivi(f);
+        }
         for (const QString& code : sans_nom)
             platform::MsgBox_silencieux(QStringLiteral("ATTENTION, la MP ") + code + QStringLiteral(" de la formule ") +
                                         f.code_usine + QStringLiteral(" n'a pas de nom renseigné !"));
-        if (ecrite) Note_livree(f);
-        if (ecrite && validation && Validation_production_demandee()) Valide_production(f, false);
     }
 }
 

@@ -67,12 +67,13 @@ void Ecrit_formule_NUTRICIEL(const Type_formule& f, const platform::Connexion_pt
 
 }  // namespace
 
-void Transfert_RJE_NUTRICIEL(const QString& chemin, const platform::Connexion_ptr& base) {
+void Transfert_RJE_NUTRICIEL(const QString& chemin, const platform::Connexion_ptr& base, const Suivi_livraison& suivi) {
     const int16_t nb = formula::Decharge_fichier_rje(chemin);
-    Exporte_formules_NUTRICIEL(nb, base);
+    Exporte_formules_NUTRICIEL(nb, base, suivi);
 }
 
-void Exporte_formules_NUTRICIEL(int16_t nb_formules, const platform::Connexion_ptr& base) {
+void Exporte_formules_NUTRICIEL(int16_t nb_formules, const platform::Connexion_ptr& base,
+                                const Suivi_livraison& suivi) {
     const auto& formules = formula::formules_lues;
     for (int n = 0; n < nb_formules && n < static_cast<int>(formules.size()); ++n) {
         const Type_formule& f = formules[n];
@@ -83,7 +84,7 @@ void Exporte_formules_NUTRICIEL(int16_t nb_formules, const platform::Connexion_p
         }
         if (!Ecrit_formule_en_transaction(base, f, [&] { Ecrit_formule_NUTRICIEL(f, base); })) continue;
         Note_livree(f);
-        if (Validation_production_demandee()) Valide_production(f, true);
+        if (suivi) suivi(f);
     }
 }
 

@@ -154,8 +154,9 @@ bool Existe(const QString& sql, const QVariantList& valeurs, const platform::Con
     return !Lit_lignes(sql, valeurs, base).empty();
 }
 
-void Copie(const QString& code_usine, const QString& table_produit, const platform::Connexion_ptr& base) {
-    const QString schema = factories::usine.UID_DEST_USINE + QLatin1Char('.');
+void Copie(const QString& code_usine, const QString& table_produit, const platform::Connexion_ptr& base,
+           const QString& prefixe) {
+    const QString schema = prefixe + QLatin1Char('.');
     const QString p = table_produit == QLatin1String("PRODUIT") ? QStringLiteral("P_") : QStringLiteral("PF_");
     const QString produits = schema + table_produit;
     const QString select_produit =
@@ -220,11 +221,11 @@ QString Table_produit_copie(const QString& code_usine_orben) {
     return {};
 }
 
-void Cree_produit_par_copie(const QString& code_usine, const platform::Connexion_ptr& base) {
+void Cree_produit_par_copie(const QString& code_usine, const platform::Connexion_ptr& base, const QString& schema) {
     const QString table = Table_produit_copie(factories::usine.CODE_USINE_ORBEN);
     if (table.isEmpty() || !base) return;
     try {
-        Copie(code_usine, table, base);
+        Copie(code_usine, table, base, schema);
     } catch (const platform::Erreur_base& e) {
         foundation::Ecrit_journal(QStringLiteral("Erreur requète !!! ") + QString::number(e.numero) +
                                   QStringLiteral(" : ") + platform::Masque_mot_de_passe(e.description));

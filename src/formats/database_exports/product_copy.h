@@ -3,7 +3,7 @@
 // gets a product of its factory code, copied from the product it derives from (IF_CPROD of its
 // IMPORT_FORMULE row), with that product's manufacturing (PARAM_FABRICATION) and pelleting
 // (PARAM_GRANULATION) parameters. Site 20 keeps its products in PRODUIT, sites 30 and 31 in
-// PRODUIT_FINI. Tables live in the schema UID_DEST_USINE.
+// PRODUIT_FINI. Tables live in the schema of the AGROELEC base the formula was written into.
 //
 // Values are copied as read and bound (a text with an apostrophe stays whole); a number the source
 // leaves empty is written as Null. A row the new product already has is not written again, so that
@@ -26,7 +26,8 @@ struct Colonne_copiee {
 };
 std::vector<Colonne_copiee> Colonnes_copiees(const QString& table);
 
-// Creates the product `code_usine` when the site and the data allow it; nothing is shown.
-void Cree_produit_par_copie(const QString& code_usine, const platform::Connexion_ptr& base);
+// Creates the product `code_usine` in the tables of `schema` when the site and the data allow it;
+// nothing is shown.
+void Cree_produit_par_copie(const QString& code_usine, const platform::Connexion_ptr& base, const QString& schema);
 
 }  // namespace formats

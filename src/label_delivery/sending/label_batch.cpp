@@ -289,17 +289,26 @@ bool Canal_tables(const QString& canal) {
 // Destination i's labels written as rows into its label tables; the labels written are delivered.
 // Answers how many were.
 int Envoi_tables(Envoi_etiquettes& e, int i, const QString& canal) {
-    const auto apres = [&e](const labels::Lignes_simplifiees& lignes, const QString& code) {
+    // The representatives' documents of the labels written, made once their file's delivery is noted:
+    // a document that cannot be written shows a box, and its mail may hang, where a workstation
+    // stopped must leave the delivery noted.
+    std::vector<labels::Lignes_simplifiees> documents;
+    const auto apres = [&e, &documents](const labels::Lignes_simplifiees& lignes, const QString& code) {
         const auto& l = lignes.front();
         e.codes_elements << code;
         e.lignes_elements << QString::number(l.numero_etiquette) + QLatin1Char(' ') + l.nom_produit;
         Ajoute_etiquette_envoyee(e.livrees, code, l.langue, l.code_espece, l.texte_complementaire);
-        Document_commerciaux(e, lignes);
+        documents.push_back(lignes);
+    };
+    const auto documents_faits = [&e, &documents] {
+        for (const labels::Lignes_simplifiees& lignes : documents) Document_commerciaux(e, lignes);
+        documents.clear();
     };
     // A file whose labels are all in the tables: noted delivered, then removed while it is still the
     // copy read.
-    const auto retire = [&e](const QString& nom) {
+    const auto retire = [&e, &documents_faits](const QString& nom) {
         Note_livraison(e, e.dossier + nom);
+        documents_faits();
         return Retire_copie_livree(e, nom);
     };
     const QStringList fichiers = Fichiers_envoi(e);
@@ -308,6 +317,8 @@ int Envoi_tables(Envoi_etiquettes& e, int i, const QString& canal) {
         canal == QLatin1String("NUTRICIEL")
             ? Envoi_etiquettes_nutriciel(e.dossier, fichiers, usine.CODE_USINE_ORBEN, base, apres, retire)
             : Envoi_etiquettes_feru(e.dossier, fichiers, Code_site_etiquette(), base, apres, retire);
+    // Those of a file kept back for a label the tables refused: its other labels are in them.
+    documents_faits();
     e.nb_elements_envoyes = int16_t(bilan.envoyees);
     const QString echecs = Message_echecs_tables(bilan);
     if (!echecs.isEmpty()) Avertit(echecs);
@@ -423,6 +434,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     }
     for (const QString& texte : annonces) Annonce(texte);
     if (!probleme.isEmpty()) Avertit(probleme);
+    // The representatives' documents that did not leave, in one box.
+    if (const QString documents = Message_documents_en_attente(e.documents_a_dire); !documents.isEmpty())
+        Avertit(documents);
 }
 
 }  // namespace
@@ -432,7 +446,7 @@ void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifi
     const QString code = lignes.front().code_produit;
     if (envoi.documents_commerciaux.contains(code)) return;
     envoi.documents_commerciaux << code;
-    Envoi_document_commerciaux(lignes);
+    Envoi_document_commerciaux(lignes, &envoi.documents_a_dire);
 }
 
 QString Destination_journal(int i, bool systematique) {

@@ -398,6 +398,23 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     Journal_livraisons& journal = *e.journal;
     // On the disk at once when the journal is written again below, before anything leaves.
     journal.Rassemble_notes();
+    // A file a stopped sending added labels to, which reached its destination: its labels' deliveries
+    // are noted one after the other once it did, and one of them noted is the file delivered with
+    // all of them. Those the stop left unnoted are noted now, as delivered there: none is added to
+    // that file again.
+    for (const auto& [chemin, ajout] : journal.Ajouts()) {
+        const Copie_notee* livree = nullptr;
+        for (const QString& id : ajout.copies)
+            if (const Copie_notee* c = journal.Copie(id); c && c->livree.contains(ajout.destination)) livree = c;
+        if (!livree) continue;
+        const QString preuve = livree->preuves.value(ajout.destination);
+        for (const QString& id : ajout.copies)
+            if (const Copie_notee* c = journal.Copie(id);
+                c && !c->Tenue_par(ajout.destination) && !journal.Note_livree(id, ajout.destination, preuve)) {
+                Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
+                return false;
+            }
+    }
     QStringList noms = destinations.keys();
     noms.sort();
     // The copies already done with: said by what became of them.
@@ -1300,21 +1317,26 @@ void Retient_etat_fichier(Envoi_etiquettes& e, const QString& chemin, const std:
 
 namespace {
 
-// What the file `chemin` that destination's labels are added to holds, without what a stopped sending
-// added there that never reached the destination (its upload or its mail hung, the workstation was
-// shut down): those copies were not delivered, and are added again once. Nothing when there is no
-// file. With `attente`, what waits for the FTP address under its name is what is added to, not this.
-std::optional<QByteArray> Sans_ajout_interrompu(const Envoi_etiquettes& e, const QString& chemin, bool attente) {
-    std::optional<QByteArray> octets = platform::Lit_fichier_octets(chemin);
+// What a stopped sending added to the file `chemin` that destination's labels are added to, and that
+// it never noted delivered (its upload or its mail stopped, the workstation shut down): those copies,
+// while the file holds what that sending left in it. They stay in it: their destination may have it
+// already (the stop came between the delivery and its note), and the file that goes next carries them
+// whichever way, so that a factory reading what is added to its file never reads them twice. None
+// with `attente`, where what waits for the FTP address under its name is what is added to.
+QStringList Ajout_interrompu(const Envoi_etiquettes& e, const QString& chemin, bool attente) {
     const Ajout_note* a = e.journal && !attente ? e.journal->Ajout(chemin) : nullptr;
-    if (!octets || !a || a->destination != e.destination_journal || a->taille_avant > octets->size() ||
-        Empreinte_octets(*octets) != a->empreinte_apres)
-        return octets;
+    if (!a || a->destination != e.destination_journal) return {};
+    const std::optional<QByteArray> octets = platform::Lit_fichier_octets(chemin);
+    if (!octets || a->taille_avant > octets->size() || Empreinte_octets(*octets) != a->empreinte_apres) return {};
+    QStringList copies;
     for (const QString& id : a->copies)
-        if (const Copie_notee* c = e.journal->Copie(id); c && c->livree.contains(a->destination)) return octets;
-    Ecrit_journal(QStringLiteral("Etiquettes d'un envoi arrêté avant leur livraison retirées de ") + chemin);
-    if (a->taille_avant < 0) return std::nullopt;
-    return octets->left(a->taille_avant);
+        if (const Copie_notee* c = e.journal->Copie(id)) {
+            if (c->livree.contains(a->destination)) return {};
+            copies << id;
+        }
+    if (!copies.isEmpty())
+        Ecrit_journal(QStringLiteral("Etiquettes d'un envoi arrêté avant leur livraison gardées dans ") + chemin);
+    return copies;
 }
 
 }  // namespace
@@ -1379,13 +1401,16 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
         if (document) Document_commerciaux(e, lignes);
     };
     // A label whose file was copied into the destination folder; false when that copy reaches no
-    // one (the waste folder, no mail carrying it): the label file then stays where it is.
+    // one (the waste folder, no mail carrying it): the label file then stays where it is. Its
+    // document for the representatives waits for the note of its delivery (Document_commerciaux once
+    // Note_livraison is made): a document that cannot be written shows a box, and its mail may hang,
+    // where a workstation stopped must leave the delivery noted.
     const auto copiee = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne) {
         if (poubelle && !e.courriel_a_suivre) {
             if (!en_poubelle.contains(code)) en_poubelle << code;
             return false;
         }
-        livree(code, lignes, ligne);
+        livree(code, lignes, ligne, false);
         return true;
     };
     QStringList listees;  // the labels only listed where they are, which nothing carries
@@ -1437,6 +1462,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                         e.fichiers_joints << cible;
                         if (copiee(code, lignes, Ligne_affichee(lignes))) {
                             Note_livraison(e, dossier + nom);
+                            Document_commerciaux(e, lignes);
                         } else {
                             traite = false;
                             gardes << nom;
@@ -1496,7 +1522,7 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             // this one starts from it, so that one upload carries them all.
             const std::optional<QByteArray> attente =
                 ftp ? platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(adresse) + nom) : std::nullopt;
-            const std::optional<QByteArray> avant = Sans_ajout_interrompu(e, cible, attente.has_value());
+            const std::optional<QByteArray> avant = platform::Lit_fichier_octets(cible);
             QByteArray contenu = attente ? *attente : avant.value_or(QByteArray());
             // The texts waiting in it, by label: a label chosen again while it waits, in that very
             // text, is in it already, and is not added a second time.
@@ -1505,6 +1531,12 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
                     if (const auto octets = platform::Lit_fichier_octets(p.fichier))
                         textes_en_attente.insert(Cle(p.code, p.langue), *octets);
+            // So are the texts a stopped sending added to it: they leave with it.
+            const QStringList suspendus = Ajout_interrompu(e, cible, attente.has_value());
+            QSet<QString> textes_suspendus;
+            for (const QString& id : suspendus)
+                if (const Copie_notee* c = e.journal->Copie(id))
+                    textes_suspendus << Cle(c->code, c->langue) + QLatin1Char('\n') + c->empreinte;
             QStringList ajoutes;
             std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
             std::vector<Etiquette_portee> portees;
@@ -1518,7 +1550,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 // Written anew since the sending took it: the next sending's.
                 if (!octets || !Est_copie_prise(e, f, *octets)) continue;
                 const QString code = Code_etiquette(dossier, f, lignes);
-                if (textes_en_attente.value(Cle(code, lignes.front().langue)) != *octets) {
+                const QString cle = Cle(code, lignes.front().langue);
+                if (textes_en_attente.value(cle) != *octets &&
+                    !textes_suspendus.contains(cle + QLatin1Char('\n') + Empreinte_octets(*octets))) {
                     if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
                     contenu += *octets;
                     if (!contenu.endsWith('\n')) contenu += "\r\n";
@@ -1561,6 +1595,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                 Ajout_note ajout{
                     cible, avant ? avant->size() : -1, Empreinte_octets(contenu), e.destination_journal, {}};
                 for (const QString& f : ajoutes) ajout.copies << e.copies.value(f);
+                for (const QString& id : suspendus)
+                    if (!ajout.copies.contains(id)) ajout.copies << id;
                 if (!e.journal->Note_ajout(ajout)) Journal_en_defaut(e);
             }
             // Written whole: a failure leaves the file as it was and the labels in the folder.
@@ -1617,17 +1653,23 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                     livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]));
                 }
                 QStringList a_marquer;
+                std::vector<const labels::Lignes_simplifiees*> documents;
                 for (size_t k = 0; k < etiquettes.size(); ++k) {
                     const auto& [code, lignes] = etiquettes[k];
                     if (ftp) {
                         livree(code, lignes, Ligne_affichee(lignes));
                     } else if (copiee(code, lignes, Ligne_affichee(lignes))) {
                         Note_livraison(e, portees[k].fichier, false, {}, {}, &a_marquer);
+                        documents.push_back(&lignes);
                     } else {
                         personne = true;
                     }
                 }
+                // What the stopped sending had added left with the file.
+                if (!personne)
+                    for (const QString& id : suspendus) Note_livraison(e, QString(), false, id, {}, &a_marquer);
                 Marque_livrees(e, a_marquer);
+                for (const labels::Lignes_simplifiees* lignes : documents) Document_commerciaux(e, *lignes);
             }
             if (garde || personne) break;
             for (const QString& f : ajoutes) {

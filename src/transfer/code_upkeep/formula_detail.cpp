@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "factories/record/factory_record.h"
+#include "formats/database_exports/export_common.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/startup/journal.h"
@@ -44,8 +45,9 @@ QString Texte_date_envoi(const QDateTime& date_production) {
 
 Requete_presence Requete_presence_qir(const QString& proprietaire, const QString& site, const QString& code,
                                       int indice_version) {
+    // The table as its writer names it: a MySQL-kind base on Linux tells the cases apart.
     return {QStringLiteral("Select * from ") + proprietaire +
-                QStringLiteral(".IMPORT_FORMULE where IF_CUSI = ? and IF_CODE = ? and IF_IND = ?"),
+                QStringLiteral(".Import_formule where IF_CUSI = ? and IF_CODE = ? and IF_IND = ?"),
             {foundation::Texte_lie(site), foundation::Texte_lie(code), QVariant(indice_version)}};
 }
 
@@ -54,22 +56,24 @@ std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule) {
     const auto qir = [](const QString& type) {
         return type == QStringLiteral("QIR") || type == QStringLiteral("FERU");
     };
+    // Looked for where the send writes it: under the schema its writer is given (the destination's
+    // base name), and the site of the factory that manufactures the formulas.
     platform::Connexion_ptr base;
     QString proprietaire;
     if (qir(usine.TYPE_DEST_USINE)) {
         base = foundation::OraDatabaseDestUsine;
-        proprietaire = usine.UID_DEST_USINE;
+        proprietaire = usine.BASE_DEST_USINE;
     } else if (qir(usine.TYPE_DEST)) {
         base = foundation::OraDatabaseDest;
-        proprietaire = usine.UID_DEST;
+        proprietaire = usine.BASE_DEST;
     } else {
         return std::nullopt;
     }
     if (!base || !base->Ouverte()) return std::nullopt;
+    const QString site = formats::Site_QIR();
     try {
         for (const QString& code : {formule.code_usine, formule.code_gestion}) {
-            const Requete_presence q =
-                Requete_presence_qir(proprietaire, usine.CODE_USINE_ORBEN, code, formule.indice_version);
+            const Requete_presence q = Requete_presence_qir(proprietaire, site, code, formule.indice_version);
             platform::Resultat_ptr r;
             foundation::Execute_requete(q.sql, q.valeurs, base, &r);
             if (r && !r->Fin()) return true;

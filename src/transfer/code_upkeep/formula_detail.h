@@ -35,8 +35,9 @@ struct Requete_presence {
 };
 Requete_presence Requete_presence_qir(const QString& proprietaire, const QString& site, const QString& code,
                                       int indice_version);
-// Whether the version is in the factory system (factory code, then management code); nothing when
-// no factory system is configured or a query failed.
+// Whether the version is in the factory system (factory code, then management code), looked for
+// where the send writes it (formats::Exporte_formules_FERU); nothing when no factory system is
+// configured or a query failed.
 std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule);
 
 // A temporary file name of the work folder, "RJE" + site + "_" + a number + ".TMP", that no file

@@ -248,6 +248,20 @@ const Ajout_note* Journal_livraisons::Ajout(const QString& chemin) const {
 }
 
 bool Journal_livraisons::Reecrit_copies(std::map<QString, Copie_notee> gardees) {
+    // An addition a stopped send made that its destination was never known to have, still in its
+    // file as that send left it, is kept with its copies until a send carries it on (their label
+    // files may have been written anew meanwhile: the same labels transferred again).
+    const auto en_suspens = [this](const Ajout_note& a) {
+        for (const QString& id : a.copies)
+            if (const auto c = copies.find(id); c != copies.end() && c->second.livree.contains(a.destination))
+                return false;
+        const std::optional<QByteArray> octets = platform::Lit_fichier_octets(a.chemin);
+        return octets && Empreinte_octets(*octets) == a.empreinte_apres;
+    };
+    for (const auto& [chemin, a] : ajouts)
+        if (en_suspens(a))
+            for (const QString& id : a.copies)
+                if (const auto c = copies.find(id); c != copies.end()) gardees.emplace(id, c->second);
     QByteArray texte;
     const QString heure = Heure();
     for (const auto& [id, c] : gardees) {

@@ -39,8 +39,12 @@
 //
 // The file a destination's labels are added to, at the end of what earlier sends wrote (the
 // factory's combined file the workstation keeps), is written before its upload or its mail: the
-// "F" note, made before it is written, lets the next send take off what a stopped send added there
-// and never delivered, so that it is added once.
+// "F" note, made before it is written, tells the next send what a stopped send added there that its
+// destination was never known to have (the stop may have come between the delivery and its note):
+// those copies stay in the file, which the next send carries on without adding their texts again,
+// noting them delivered with it, so that a label is in it once and the file only grows. The note
+// and its copies are kept until then, though the label files of those copies were written anew
+// meanwhile (the labels transferred again).
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
@@ -149,6 +153,8 @@ public:
     [[nodiscard]] bool Note_ajout(const Ajout_note& ajout);
     // The last addition noted to the file `chemin`, when there is one.
     const Ajout_note* Ajout(const QString& chemin) const;
+    // The last addition noted to each file.
+    const std::map<QString, Ajout_note>& Ajouts() const { return ajouts; }
 
     // Writes the journal again, on the disk, with only the copies `garde` keeps (a copy done with is
     // forgotten, and an addition none of whose copies is kept), and sets the unreadable lines aside in ".LIVRAISONS.TXT.illisible"; false when it

@@ -786,11 +786,25 @@ void Imprime_transfert(const QString& chemin_rje) {
     Ecrit_journal(QStringLiteral("Impression RJE terminée"));
 }
 
-// A base writer: its rows are the delivery.
+// A base writer (`ecrivain`, given what to do after each formula's commit): its rows are the
+// delivery. A formula whose production follows this stage (`etape.production`) is noted delivered in
+// the delivery journal the moment its rows are committed, then put into production from that note:
+// a send stopped in between is finished by the next one. The writer puts nothing into production
+// itself: a management base in mode 2 does not decide it, the factory's destination does.
 template <class F>
-std::vector<formula::Cle_formule> Ecrit_base(F ecrivain) {
+std::vector<formula::Cle_formule> Ecrit_base(Envoi_en_cours& e, const Etape& etape, F ecrivain) {
     Issue_etape issue;
-    Ecrit(issue, ecrivain);
+    const formats::Suivi_livraison suivi = [&e, &etape](const formula::Type_formule& f) {
+        if (!etape.production) return;
+        const formula::Cle_formule cle = formula::Cle_de(f);
+        const QString copie = e.journal.Inscrit_rangees(etape.Destination(), cle, true);
+        e.journal.Livree(copie, etape.Destination());
+        Ecrit_journal(QStringLiteral("Je dois mettre à jour en production"));
+        static_cast<void>(Met_en_production({cle}));
+        // Done, whatever the base said: a version it refuses stays refused.
+        e.journal.En_production(copie);
+    };
+    Ecrit(issue, [&] { ecrivain(suivi); });
     return issue.livrees;
 }
 
@@ -873,8 +887,15 @@ void Efface_copies(const File_etape& f) {
 std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund, bool supplementees, bool& trie,
                                                 QStringList& problemes_ftp) {
     const QString& chemin_rje = e.chemin_rje;
-    const Etape etape{etape_gestion, Genre_envoi_destination(usine.TYPE_DEST), usine.FORMAT_FICHIER_FORM_DEST,
-                      usine.FTP_FICHIER_FORM_DEST, false};
+    const QString genre_gestion = Genre_envoi_destination(usine.TYPE_DEST);
+    // A management base decides production only where it is the send's one destination (mode 1):
+    // otherwise the factory's destination does, which alone tells that the factory has a version.
+    const bool production_gestion =
+        usine.TYPE_TRANSFERT <= 1 &&
+        (genre_gestion == QLatin1String("NUTRICIEL") || genre_gestion == QLatin1String("AGROELEC")) &&
+        Production_possible();
+    const Etape etape{etape_gestion, genre_gestion, usine.FORMAT_FICHIER_FORM_DEST, usine.FTP_FICHIER_FORM_DEST,
+                      production_gestion};
     const QString& genre = etape.genre;
     const QString& ftp = etape.adresse;
     // A management document is kept in the folder: it goes neither by FTP nor by mail.
@@ -893,17 +914,24 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
         const bool double_envoi = usine.TYPE_DEST_USINE == QLatin1String("BRULVEN") && usine.TYPE_TRANSFERT == 2;
         Ecrit_journal(QStringLiteral("Je lance Transfert_RJE_BRULVEN(") + chemin_rje +
                       (double_envoi ? QStringLiteral(", True)...") : QStringLiteral(", False)...")));
-        livrees = Ecrit_base([&] { formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund); });
+        livrees = Ecrit_base(e, etape, [&](const auto&) { formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund); });
     } else if (genre == QLatin1String("NUTRICIEL")) {
         if (!base_dest_ouverte) return {};
-        livrees = Ecrit_base([&] { formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDest); });
+        livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+            formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDest, suivi);
+        });
     } else if (genre == QLatin1String("AGROELEC")) {
         if (!base_dest_ouverte) return {};
-        livrees = Ecrit_base([&] { formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDest); });
+        livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+            formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDest, formats::Schema_AGROELEC(true),
+                                            suivi);
+        });
     } else if (genre == QLatin1String("FERU")) {
         if (!base_dest_ouverte) return {};
-        livrees = Ecrit_base(
-            [&] { formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, false); });
+        // The QIR base of the management destination never decides production (production_gestion).
+        livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+            formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST, foundation::OraDatabaseDest, suivi);
+        });
     } else {
         Issue_etape issue = Format_gestion(file.rje_fichier, chemin_rje);
         Compte_formules_du_fichier(issue, file);
@@ -979,8 +1007,9 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         if (usine.TYPE_TRANSFERT == 3) {
             // The factory stage's own connection: the management one is not opened in mode 3.
             if (base_dest_usine_ouverte)
-                livrees = Ecrit_base(
-                    [&] { formats::Transfert_RJE_BRULVEN(chemin_rje, false, foundation::AdoConnectionDestUsine); });
+                livrees = Ecrit_base(e, etape, [&](const auto&) {
+                    formats::Transfert_RJE_BRULVEN(chemin_rje, false, foundation::AdoConnectionDestUsine);
+                });
         } else if (Genre_envoi_destination(usine.TYPE_DEST) == QLatin1String("BRULVEN")) {
             // In mode 2 the management stage's one call served it.
             livrees = gestion;
@@ -990,16 +1019,17 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         }
     } else if (genre == QLatin1String("NUTRICIEL") || genre == QLatin1String("AGROELEC")) {
         if (base_dest_usine_ouverte)
-            livrees = Ecrit_base([&] {
+            livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
                 if (genre == QLatin1String("NUTRICIEL"))
-                    formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDestUsine);
+                    formats::Transfert_RJE_NUTRICIEL(chemin_rje, foundation::OraDatabaseDestUsine, suivi);
                 else
-                    formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDestUsine);
+                    formats::Transfert_RJE_AGROELEC(chemin_rje, foundation::OraDatabaseDestUsine,
+                                                    formats::Schema_AGROELEC(false), suivi);
             });
     } else if (genre == QLatin1String("FERU")) {
         if (base_dest_usine_ouverte)
-            livrees = Ecrit_base([&] {
-                formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST_USINE, foundation::OraDatabaseDestUsine, true);
+            livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+                formats::Transfert_RJE_FERU(chemin_rje, usine.BASE_DEST_USINE, foundation::OraDatabaseDestUsine, suivi);
             });
     } else {
         const QStringList rje = issue.fichiers_rje;

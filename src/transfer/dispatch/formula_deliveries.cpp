@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <QUuid>
 #include <algorithm>
 
 #include "factories/record/factory_record.h"
@@ -129,6 +130,22 @@ QString Livraisons_formules::Inscrit(const QString& chemin, const QString& desti
                                                 production ? production_suit : QString(), {destination})
                              : nullptr;
     Note(c != nullptr, QStringLiteral("fichier ") + chemin);
+    return c ? c->id : QString();
+}
+
+QString Livraisons_formules::Inscrit_rangees(const QString& destination, const formula::Cle_formule& formule,
+                                             bool production) {
+    if (!journal) return {};
+    const QString cles = Cles_texte({formule});
+    // An identity no file can have, and a digest no file's bytes give: no file is ever taken for
+    // these rows, and each delivery of them is a copy of its own.
+    const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const Empreinte_fichier f{
+        QStringLiteral("base:") + unique,
+        Empreinte_octets((destination + QLatin1Char('\n') + cles + QLatin1Char('\n') + unique).toUtf8())};
+    const Copie_notee* c =
+        journal->Inscrit(destination, f, cles, production ? production_suit : QString(), {destination});
+    Note(c != nullptr, QStringLiteral("lignes ") + cles + QStringLiteral(" ") + destination);
     return c ? c->id : QString();
 }
 

@@ -9,6 +9,11 @@
 // undone (the dates set, the user told), and never delivers a noted delivery again (a waiting file
 // uploaded before the stop leaves the queue without going up twice).
 //
+// A formula written as rows into an outside base (AGROELEC, NUTRICIEL, QIR) is delivered once its
+// rows are committed; whether it goes into production then is noted with it, as for a file, so that
+// a stop between the commit and the date is finished the same way. Such a copy has no file: its
+// identity is "base:" and a number of its own, its name the destination's.
+//
 // The journal is the work folder's hidden ".LIVRAISONS_FORMULES.TXT", kept by the same code as the
 // label send's (delivery_journal.h), its records holding for a formula file:
 //   C  copy  digest  file identity  file name  formulas  "P" or ""  destination
@@ -58,6 +63,9 @@ public:
     // on, only the finishing of a stopped send is lost).
     QString Inscrit(const QString& chemin, const QString& destination,
                     const std::vector<formula::Cle_formule>& formules, bool production);
+    // The rows of `formule` that a base of `destination` is about to take, or has just taken; the
+    // rest as Inscrit. Gives the copy's id, empty when the note could not be written (journaled).
+    QString Inscrit_rangees(const QString& destination, const formula::Cle_formule& formule, bool production);
     // The same copy held by another file (its place in the FTP queue).
     void Autre_fichier(const QString& id, const QString& chemin);
     // `preuve`: what confirmed an upload (foundation::Mot_confirmation_ftp).

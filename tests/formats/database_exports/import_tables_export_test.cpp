@@ -21,7 +21,6 @@ protected:
         agroelec = Substitut(QStringLiteral("AGROELEC.DB"), QStringLiteral("AGRO"));
         Cree_tables_import(*agroelec);
         Cree_tables_produits(*agroelec);
-        factories::usine.UID_DEST_USINE = QStringLiteral("AGRO");
         factories::usine.CODE_USINE_ORBEN = QStringLiteral("35");
         factories::usine.CODE_REGION = QStringLiteral("OU");
     }
@@ -50,7 +49,7 @@ formula::Type_formule Formule_porc(int version = 4) {
 
 TEST_F(Tables_import, AgroelecEcritLesTroisTables) {
     Envoie({Formule_porc()});
-    Exporte_formules_AGROELEC(1, agroelec);
+    Exporte_formules_AGROELEC(1, agroelec, QStringLiteral("AGRO"));
     // The repeated raw material merged into its first line: one line less.
     EXPECT_EQ(Entetes(agroelec), QStringList{"35|P1|Porc croissance|<null>|4|2|PORCS|OU|<null>|<null>"});
     EXPECT_EQ(Composants(agroelec), (QStringList{"35|P1|4|MP1|Blé|15|OU", "35|P1|4|MP2|Orge|85|OU"}));
@@ -68,7 +67,7 @@ TEST_F(Tables_import, AgroelecEcritLesTroisTables) {
     // Sent again with one line less: the tables hold exactly the rows of the last send.
     auto f = Formule("P1", "G1", "Porc croissance", 4, {{100, "MP2", "GB", "Orge"}});
     Envoie({f});
-    Exporte_formules_AGROELEC(1, agroelec);
+    Exporte_formules_AGROELEC(1, agroelec, QStringLiteral("AGRO"));
     EXPECT_EQ(Composants(agroelec), QStringList{"35|P1|4|MP2|Orge|100|OU"});
     EXPECT_TRUE(Nutriments(agroelec).isEmpty());
 }
@@ -83,13 +82,13 @@ TEST_F(Tables_import, NomsCoupesSansApostropheOrpheline) {
     auto f = Formule("V1", "GV", nom, 2, {{100, "MP'1", "G'1", "Tourteau d'arachide"}});
     f.nom_court = QStringLiteral("VL d'été 2026");
     Envoie({f});
-    Exporte_formules_AGROELEC(1, agroelec);
+    Exporte_formules_AGROELEC(1, agroelec, QStringLiteral("AGRO"));
     EXPECT_EQ(Entetes(agroelec), QStringList{"35|V1|" + nom.left(35) + "|<null>|2|1||OU|<null>|<null>"});
     EXPECT_EQ(Composants(agroelec), QStringList{"35|V1|2|MP'1|Tourteau d'arachide|100|OU"});
 
     agroelec->Execute("DELETE FROM Import_formule");
     Envoie({f});
-    Exporte_formules_FERU(1, QStringLiteral("AGRO"), agroelec, false);
+    Exporte_formules_FERU(1, QStringLiteral("AGRO"), agroelec);
     EXPECT_EQ(Entetes(agroelec), QStringList{"35|V1|" + nom.left(50) + "|VL d'été|2|1||OU|<null>|<null>"});
 }
 
@@ -103,7 +102,7 @@ TEST_F(Tables_import, RefusCommunsEtPropres) {
     // AGROELEC refuses a formula without management code, whatever CODE_ADMIN_DANS_TABLE says.
     Ok(2);
     Envoie({sans_gestion, mauvais_total});
-    Exporte_formules_AGROELEC(2, agroelec);
+    Exporte_formules_AGROELEC(2, agroelec, QStringLiteral("AGRO"));
     EXPECT_EQ(
         testsupport::Messages::Textes(),
         (QStringList{"Impossible de transférer la formule Sans code, vous n'avez pas renseigné son code gestion !",
@@ -114,7 +113,7 @@ TEST_F(Tables_import, RefusCommunsEtPropres) {
     testsupport::Messages::Efface();
     Ok(1);
     Envoie({sans_gestion, sans_code_mp});
-    Exporte_formules_FERU(2, QStringLiteral("AGRO"), agroelec, false);
+    Exporte_formules_FERU(2, QStringLiteral("AGRO"), agroelec);
     EXPECT_EQ(testsupport::Messages::Textes(),
               QStringList{"Impossible de transférer la formule Codes, le code usine de la matière Blé(11) n'est pas "
                           "renseigné !"});
@@ -123,7 +122,7 @@ TEST_F(Tables_import, RefusCommunsEtPropres) {
     // In AGROELEC the two lines merge and are written with an empty code.
     testsupport::Messages::Efface();
     Envoie({sans_code_mp});
-    Exporte_formules_AGROELEC(1, agroelec);
+    Exporte_formules_AGROELEC(1, agroelec, QStringLiteral("AGRO"));
     EXPECT_EQ(testsupport::Lignes(agroelec,
                                   "SELECT IFCOMP_CMP, IFCOMP_PCT FROM Import_formule_comp WHERE "
                                   "IFCOMP_CODE = 'C1' ORDER BY IFCOMP_CMP"),
@@ -143,7 +142,7 @@ TEST_F(Tables_import, QirSiteDeFabricationGaspelEtNomsVides) {
     f.code_compatibilite = QStringLiteral("VOL");
     Ok();
     Envoie({f});
-    Exporte_formules_FERU(1, QStringLiteral("GASPEL"), gaspel, false);
+    Exporte_formules_FERU(1, QStringLiteral("GASPEL"), gaspel);
     EXPECT_EQ(testsupport::Messages::Textes(),
               QStringList{"ATTENTION, la MP MP1 de la formule Q1 n'a pas de nom renseigné !"});
     // The manufacturing factory's site, no company columns, the base and supplementation codes.
@@ -157,8 +156,69 @@ TEST_F(Tables_import, QirSiteDeFabricationGaspelEtNomsVides) {
 
     // AGROELEC writes the current factory's site.
     Envoie({Formule("A1", "GA", "Agro", 1, {{100, "MP1", "GA", "Blé"}})});
-    Exporte_formules_AGROELEC(1, agroelec);
+    Exporte_formules_AGROELEC(1, agroelec, QStringLiteral("AGRO"));
     EXPECT_EQ(testsupport::Lignes(agroelec, "SELECT IF_CUSI FROM Import_formule"), QStringList{"35"});
+}
+
+// No row ever goes under an empty site or an empty schema. A factory whose manufacturing factory is
+// unknown (deleted, or without a site number) writes its QIR rows under its own site, as its labels
+// take it; a writer without a site or a schema to write under says so once and writes nothing. The
+// caller is told of each formula written, and of no other.
+TEST_F(Tables_import, JamaisSousUnSiteOuUnSchemaVide) {
+    auto base_usines = testusine::Prepare_base(testusine::Mode::Fichier);
+    base_usines->Execute("INSERT INTO USINES (CODE_USINE, CODE_USINE_ORBEN, NOM_USINE) VALUES (8, '', 'SANS SITE')");
+    const QString sans_site =
+        "Aucune formule n'est envoyée dans la base %1 : le code usine ORBEN de l'usine (son numéro de site) n'est pas "
+        "renseigné. Contrôlez les paramètres de l'usine !";
+    const QString sans_schema =
+        "Aucune formule n'est envoyée dans la base %1 : le schéma de ses tables (l'utilisateur ou le nom de la base de "
+        "la destination) n'est pas renseigné. Contrôlez les paramètres de l'usine !";
+    const struct {
+        bool qir;
+        const char* schema;
+        const char* site;
+        int16_t fabrication;
+        const char* site_ecrit;  // null: nothing written, and the message
+        QString message;
+    } cas[] = {
+        {true, "AGRO", "35", 9, "35", {}},
+        {true, "AGRO", "35", 8, "35", {}},
+        {true, "AGRO", "", 0, nullptr, sans_site.arg("QIR")},
+        {true, "", "35", 0, nullptr, sans_schema.arg("QIR")},
+        {false, "", "35", 0, nullptr, sans_schema.arg("AGROELEC")},
+        {false, "AGRO", "", 0, nullptr, sans_site.arg("AGROELEC")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("%1, schéma '%2', site '%3', fabriquée par %4")
+                         .arg(c.qir ? "QIR" : "AGROELEC", c.schema, c.site)
+                         .arg(c.fabrication)
+                         .toStdString());
+        agroelec->Execute("DELETE FROM Import_formule");
+        agroelec->Execute("DELETE FROM Import_formule_comp");
+        testsupport::Messages::Efface();
+        factories::usine.CODE_USINE_ORBEN = QLatin1String(c.site);
+        factories::usine.CODE_USINE_FABRICATION = c.fabrication;
+        QStringList suivies;
+        const Suivi_livraison suivi = [&suivies](const formula::Type_formule& f) { suivies << f.code_usine; };
+        if (!c.site_ecrit) Ok();
+        Envoie({Formule_porc(4), Formule("P2", "G2", "Porc finition", 1, {{100, "MP2", "GB", "Orge"}})});
+        if (c.qir)
+            Exporte_formules_FERU(2, QLatin1String(c.schema), agroelec, suivi);
+        else
+            Exporte_formules_AGROELEC(2, agroelec, QLatin1String(c.schema), suivi);
+        if (c.site_ecrit) {
+            EXPECT_EQ(testsupport::Lignes(agroelec, "SELECT DISTINCT IF_CUSI FROM Import_formule"),
+                      QStringList{QLatin1String(c.site_ecrit)});
+            EXPECT_EQ(testsupport::Lignes(agroelec, "SELECT DISTINCT IFCOMP_CUSI FROM Import_formule_comp"),
+                      QStringList{QLatin1String(c.site_ecrit)});
+            EXPECT_EQ(suivies, (QStringList{"P1", "P2"}));
+            EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+        } else {
+            EXPECT_TRUE(testsupport::Lignes(agroelec, "SELECT * FROM Import_formule").isEmpty());
+            EXPECT_TRUE(suivies.isEmpty());
+            EXPECT_EQ(testsupport::Messages::Textes(), QStringList{c.message});
+        }
+    }
 }
 
 // The QIR base of a factory on MariaDB: the version is replaced whole, or not at all.
@@ -169,7 +229,7 @@ TEST_F(Tables_import, QirSurMariaDbUneTransactionParFormule) {
     Cree_tables_import(*qir);
 
     Envoie({Formule_porc(4)});
-    Exporte_formules_FERU(1, QStringLiteral("QIR"), qir, false);
+    Exporte_formules_FERU(1, QStringLiteral("QIR"), qir);
     const QStringList composants = Composants(qir), nutriments = Nutriments(qir);
     EXPECT_EQ(composants, (QStringList{"35|P1|4|MP1|Blé|15|OU", "35|P1|4|MP2|Orge|85|OU"}));
     EXPECT_EQ(nutriments.size(), 2);
@@ -182,7 +242,7 @@ TEST_F(Tables_import, QirSurMariaDbUneTransactionParFormule) {
     formula::Ajoute_nutriment(f, Nutriment(7, "Lysine", 1.2));
     Ok();
     Envoie({f});
-    Exporte_formules_FERU(1, QStringLiteral("QIR"), qir, false);
+    Exporte_formules_FERU(1, QStringLiteral("QIR"), qir);
     EXPECT_EQ(Composants(qir), composants);
     EXPECT_EQ(Nutriments(qir), nutriments);
     ASSERT_EQ(testsupport::Messages::Textes().size(), 1);
@@ -203,12 +263,12 @@ TEST_F(Tables_import, PilotesLisentLeFichierRje) {
     const QString rje = testsupport::Chemin(QStringLiteral("ENVOI.RJE"));
     auto f = Formule("R1", "R1", "Relu", 5, {{40, "MP1", "MP1", "Blé"}, {60, "MP2", "MP2", "Orge"}});
     ASSERT_TRUE(formula::Ecrit_formule_rje(f, rje, false));
-    Transfert_RJE_AGROELEC(rje, agroelec);
+    Transfert_RJE_AGROELEC(rje, agroelec, QStringLiteral("AGRO"));
     EXPECT_EQ(testsupport::Lignes(agroelec, "SELECT IF_CODE, IF_IND, IF_NB_COMP FROM Import_formule"),
               QStringList{"R1|5|2"});
     auto qir = Substitut(QStringLiteral("QIR.DB"), QStringLiteral("QIR"));
     Cree_tables_import(*qir);
-    Transfert_RJE_FERU(rje, QStringLiteral("QIR"), qir, true);
+    Transfert_RJE_FERU(rje, QStringLiteral("QIR"), qir);
     EXPECT_EQ(Composants(qir), (QStringList{"35|R1|5|MP1|Blé|40|OU", "35|R1|5|MP2|Orge|60|OU"}));
 }
 

@@ -144,38 +144,39 @@ TEST_F(Nutriciel, EchecAuMilieuGardeLaVersionPrecedente) {
     EXPECT_EQ(Entetes(), avant_entetes + QStringList{"U2|0001|U2|0001|Veau"});
 }
 
-TEST_F(Nutriciel, ValidationEnProductionSelonLesDrapeaux) {
+// The caller is told of each formula committed, right after its commit and before the next one is
+// written, and of no other; the writer itself puts nothing into production, whatever the flags say.
+TEST_F(Nutriciel, SuiviDesSeulesFormulesEcrites) {
     auto orben = Substitut(QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
     formula::Cree_schema_formulation(*orben);
     foundation::OraDatabaseOrig = orben;
     factories::usine.UID_ORIGINE = QStringLiteral("ORBEN");
-    factories::usine.CODE_USINE_ORBEN = QStringLiteral("35");
-    foundation::parametres_connexion_usine.TYPE_ORIGINE = QStringLiteral("ORBEN");
-    orben->Execute(
-        "INSERT INTO ST_PFO (SP_NR, VE_NR, VE_NR_TOON, SY_NR, DT_VAN) "
-        "VALUES (507, 7, 7, 35, '2026-01-10 00:00:00')");
-    const struct {
-        const char* origine;
-        bool maj, a_produire, validee;
-    } cas[] = {
-        {"TEXTE", true, true, false},
-        {"ORBEN", false, true, false},
-        {"ORBEN", true, false, false},
-        {"ORBEN", true, true, true},
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.origine);
-        orben->Execute("UPDATE ST_PFO SET DT_PD = NULL");
-        factories::usine.TYPE_ORIGINE = QString::fromUtf8(c.origine);
-        foundation::configuration_site.MAJ_DATE_PROD_ORBEN = c.maj;
-        formules_a_produire = c.a_produire;
-        Envoie({Formule("U1", "U1", "Porc", 7, {{100, "A", "GA"}})});
-        Exporte_formules_NUTRICIEL(1, movane);
-        EXPECT_EQ(testsupport::Lignes(orben, "SELECT DT_PD FROM ST_PFO"),
-                  QStringList{c.validee ? "2026-12-14 09:30:00" : "<null>"});
+    factories::usine.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    foundation::configuration_site.MAJ_DATE_PROD_ORBEN = true;
+    formules_a_produire = true;
+    for (int k = 1; k <= 3; ++k)
+        orben->Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR, VE_NR, VE_NR_TOON, SY_NR, DT_VAN) "
+                                      "VALUES (?, 7, 7, 35, '2026-01-10 00:00:00')"),
+                       {500 + k});
+    movane->Execute(
+        "CREATE TRIGGER REFUS BEFORE INSERT ON impform WHEN NEW.CD_FORM = 'U2' BEGIN "
+        "SELECT RAISE(ABORT, 'refusée'); END");
+    QStringList suivies;
+    Ok();
+    std::vector<formula::Type_formule> formules;
+    for (int k = 1; k <= 3; ++k) {
+        auto f = Formule(QStringLiteral("U%1").arg(k), QStringLiteral("U%1").arg(k), QStringLiteral("Porc"), 7,
+                         {{100, "A", "GA"}});
+        f.numero = 500 + k;
+        formules.push_back(f);
     }
-    EXPECT_TRUE(Journal().contains(QStringLiteral("Date de mise en production mise à jour.")));
-    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+    Envoie(formules);
+    Exporte_formules_NUTRICIEL(3, movane, [&](const formula::Type_formule& f) {
+        // What the base holds at that moment.
+        suivies << f.code_usine + QLatin1Char(':') + Entetes().join(QLatin1Char(','));
+    });
+    EXPECT_EQ(suivies, (QStringList{"U1:U1|0007|U1|0007|Porc", "U3:U1|0007|U1|0007|Porc,U3|0007|U3|0007|Porc"}));
+    EXPECT_EQ(testsupport::Lignes(orben, "SELECT DISTINCT DT_PD FROM ST_PFO"), QStringList{"<null>"});
 }
 
 TEST(CodeVersion, QuatreChiffresAuMoins) {

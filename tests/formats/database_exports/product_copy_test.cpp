@@ -16,7 +16,6 @@ protected:
         agro = Substitut(QStringLiteral("AGROELEC.DB"), QStringLiteral("AGRO"));
         Cree_tables_import(*agro);
         Cree_tables_produits(*agro);
-        factories::usine.UID_DEST_USINE = QStringLiteral("AGRO");
         factories::usine.CODE_REGION = QStringLiteral("OU");
         // The source product SRC, with an apostrophe in a copied text and empty numbers.
         for (const QString& table : {QStringLiteral("PRODUIT"), QStringLiteral("PRODUIT_FINI")}) {
@@ -46,7 +45,7 @@ protected:
     }
     void Envoie_formule() {
         Envoie({Formule("NEW", "GNEW", "Truie l'été", 1, {{100, "MP1", "GA", "Blé"}})});
-        Exporte_formules_AGROELEC(1, agro);
+        Exporte_formules_AGROELEC(1, agro, QStringLiteral("AGRO"));
     }
     QStringList Lignes(const char* sql) { return testsupport::Lignes(agro, sql); }
     platform::Connexion_ptr agro;
@@ -95,7 +94,7 @@ TEST_F(Copie_produit, RienAilleursNiSansSource) {
     // Another site: nothing read, nothing written.
     factories::usine.CODE_USINE_ORBEN = QStringLiteral("35");
     auto enregistreuse = std::make_shared<platform::Connexion_enregistreuse>(agro, QStringLiteral("Oracle"));
-    Cree_produit_par_copie(QStringLiteral("NEW"), enregistreuse);
+    Cree_produit_par_copie(QStringLiteral("NEW"), enregistreuse, QStringLiteral("AGRO"));
     EXPECT_TRUE(enregistreuse->Textes().isEmpty());
 
     // No source product named in the AGROELEC base: nothing is written.

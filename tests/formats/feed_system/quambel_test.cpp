@@ -120,8 +120,8 @@ TEST_F(Quambel, FichierDesMatieresPremieresEtCourrielRefuse) {
     EXPECT_EQ(Messages::Textes(), QStringList{"Données envoyées !"});
 
     // A mail the server does not take is not announced as sent.
-    foundation::configuration_site.ADRESSE_SMTP =
-        QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
+    const testsupport::Port_ferme ferme;
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     Messages::Efface();
     Messages::Repondre(Reponse::Ok);
     EXPECT_FALSE(Envoie_matieres_quambel({"501"}, {"13"}, QStringLiteral("quambel@usine.example")));

@@ -179,8 +179,8 @@ TEST_F(PremixXml, CopieImpossibleNommeLeDossierDeDestination) {
 
 TEST_F(PremixXml, UnCourrielRefuseNEstPasAnnonceEnvoye) {
     Formule(1001);
-    foundation::configuration_site.ADRESSE_SMTP =
-        QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
+    const testsupport::Port_ferme ferme;
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     Messages::Repondre(Reponse::Ok);
     const auto r = Envoie_fichiers_xml(Lignes({1001}), {"premix@usine.example"});
     EXPECT_FALSE(r.courriel_envoye);

@@ -177,7 +177,8 @@ TEST(OuvertureConnexionAdo, ChaineDeConnexionEtMotDePasseMasque) {
 
     Mode_debogage();
     platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
-    const QString serveur = QStringLiteral("127.0.0.1;PORT=%1").arg(testsupport::Port_libre());
+    const testsupport::Port_ferme ferme;
+    const QString serveur = QStringLiteral("127.0.0.1;PORT=%1").arg(ferme.Numero());
     testsupport::Messages::Repondre(Reponse::Ok);
     EXPECT_FALSE(Ouverture_connexion_ado(AdoConnectionDest, serveur, QStringLiteral("u"), QStringLiteral("s3cret"),
                                          QStringLiteral("GESTION"), false, true));

@@ -260,7 +260,8 @@ TEST(ExecuteRequeteRecup, ReconnexionAvecLesReglagesDeLUsine) {
     platform::Fixe_nom_executable(QStringLiteral("PIRANDEL"));
     auto& p = parametres_connexion_usine;
     p.FORMAT_RECUP_USINE = QStringLiteral("MYSQL");
-    p.DSN_RECUP_USINE = QStringLiteral("127.0.0.1;PORT=%1").arg(testsupport::Port_libre());
+    const testsupport::Port_ferme ferme;
+    p.DSN_RECUP_USINE = QStringLiteral("127.0.0.1;PORT=%1").arg(ferme.Numero());
     p.UID_RECUP_USINE = QStringLiteral("u");
     p.PWD_RECUP_USINE = QStringLiteral("secret");
     p.BASE_RECUP_USINE = QStringLiteral("PROD");

@@ -180,7 +180,8 @@ TEST_F(Demarrage, PremierDemarrageJusquALaFenetrePrincipale) {
 // The data source's password, given alone or inside a connection string, reaches neither a
 // message nor the journal when the data source cannot be opened, in debug mode or not.
 TEST_F(Demarrage, SourceDeDonneesInjoignableSansMotDePasseNiALEcranNiAuJournal) {
-    const QString port = QString::number(testsupport::Port_libre());  // nothing listens there
+    const testsupport::Port_ferme ferme;
+    const QString port = QString::number(ferme.Numero());
     const struct {
         QString dsn;
         bool debogage;

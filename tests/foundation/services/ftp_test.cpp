@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <functional>
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "common/child_program.h"
 #include "common/ftp_server.h"
+#include "common/simulation.h"
 #include "common/testsupport.h"
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
@@ -44,6 +47,15 @@ void Programme_factice(const QByteArray& script) {
     testsupport::Programme_factice(nom_programme_ftp, script);
     repertoire_programme = testsupport::Chemin("faux");
 }
+
+// A workstation's upload through a temporary name, run apart so that it can be stopped dead: the
+// FTP programs' folder, the local file, the server's address, user and password, and the FTP work
+// folder.
+const testsupport::Enregistre_piece_enfant piece_envoi("envoi_ftp_arrete", [](const QStringList& a) {
+    repertoire_programme = a.value(0);
+    repertoire_ftp = a.value(5);
+    static_cast<void>(Envoie_ftp(a.value(1), "/FORMULES.DAT", a.value(2), a.value(3), a.value(4), false, true));
+});
 
 class Ftp : public ::testing::Test {
 protected:
@@ -335,6 +347,8 @@ TEST_F(Ftp, Envoi_par_un_nom_temporaire_renomme_une_fois_confirme) {
         {"tronque 40 sans-taille sans-mlst", nullptr, false, false, "Le serveur n'a gardé que 40 octets des 302", false,
          false, true},
         {"refus", nullptr, false, false, "Échec de la requête PUT sur ftp://", false},
+        // A server made to require FTPS refuses the plain login.
+        {"tls-exigee", nullptr, false, false, "Échec de la requête PUT sur ftp://", false},
         // A file of the system, whose size reads as nothing, gives more: a file that changes during its
         // upload, cut short.
         {"", "/proc/self/status", false, false, "Échec de la requête PUT sur ftp://", false, false, true},
@@ -518,6 +532,69 @@ TEST_F(Ftp, Serveur_muet_une_seule_attente) {
     EXPECT_TRUE(repris.envoye) << repris.motif.toStdString();
     EXPECT_FALSE(repris.sans_reponse);
     EXPECT_EQ(serveur.Connexions_muettes(), 2);
+}
+
+// The stops of a simulated month inside an upload (common/simulation.h), each where it says: the
+// transfer program not started, nothing reached the server; stopped in the middle of the upload,
+// part of the file under its temporary name; before the rename, the whole file under it; after,
+// the file in place. The factory's name keeps the morning's file until the rename.
+TEST_F(Ftp, Poste_arrete_a_chaque_pas_d_un_envoi) {
+    using testsupport::simulation::Arret_ftp;
+    const QByteArray matin = "formules du matin\r\n";
+    const QByteArray contenu = QByteArray("FORMULE 1;").repeated(30) + "\r\n";
+    testsupport::Ecrit_fichier(testsupport::Chemin("FORMULES.DAT"), contenu);
+    const QRegularExpression temporaire(QStringLiteral("^pirandel-[0-9a-f]{16}\\.part$"));
+    int arrets = 0;
+    for (const Arret_ftp point : testsupport::simulation::Arrets_ftp()) {
+        SCOPED_TRACE(testsupport::simulation::Nom_arret_ftp(point).toStdString());
+        QDir(serveur.Racine()).removeRecursively();
+        QDir().mkpath(serveur.Racine());
+        testsupport::Ecrit_fichier(serveur.Racine() + "FORMULES.DAT", matin);
+        serveur.Vide_journal();
+        const QString marque = testsupport::Chemin(QStringLiteral("arret-%1").arg(++arrets));
+        {
+            testsupport::Enfant poste(
+                "envoi_ftp_arrete",
+                {testsupport::simulation::Programmes_ftp_arretes(QStringLiteral("PUT"), 1, marque, point),
+                 testsupport::Chemin("FORMULES.DAT"), serveur.Hote(), serveur.Utilisateur(), serveur.Mot_de_passe(),
+                 Dossier_ftp()});
+            ASSERT_TRUE(poste.Attend(marque)) << poste.Sortie().toStdString();
+            poste.Tue(marque);
+        }
+        std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
+        // The server notes the file cut short once it sees the stopped program's link close.
+        for (int attente = 0; point == Arret_ftp::Pendant_envoi && journal.empty() && attente < 600; ++attente) {
+            QThread::msleep(50);
+            journal = serveur.Journal();
+        }
+        const QStringList genres = [&] {
+            QStringList g;
+            for (const auto& e : journal) g << e.genre;
+            return g;
+        }();
+        switch (point) {
+            case Arret_ftp::Avant_envoi: EXPECT_TRUE(journal.empty()) << genres.join(' ').toStdString(); break;
+            case Arret_ftp::Pendant_envoi:
+                ASSERT_EQ(journal.size(), 1u) << genres.join(' ').toStdString();
+                EXPECT_TRUE(temporaire.match(journal[0].nom).hasMatch()) << journal[0].nom.toStdString();
+                EXPECT_TRUE(!journal[0].contenu.isEmpty() && journal[0].contenu.size() < contenu.size() &&
+                            contenu.startsWith(journal[0].contenu))
+                    << journal[0].contenu.toStdString();
+                break;
+            case Arret_ftp::Avant_renommage:
+                ASSERT_EQ(genres, QStringList{"STOR"});
+                EXPECT_TRUE(temporaire.match(journal[0].nom).hasMatch()) << journal[0].nom.toStdString();
+                EXPECT_EQ(journal[0].contenu, contenu);
+                EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + journal[0].nom), contenu);
+                break;
+            case Arret_ftp::Apres_envoi:
+                ASSERT_EQ(genres, (QStringList{"STOR", "RNTO"}));
+                EXPECT_EQ(journal[1].autre, QStringLiteral("FORMULES.DAT"));
+                break;
+        }
+        EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "FORMULES.DAT"),
+                  point == Arret_ftp::Apres_envoi ? contenu : matin);
+    }
 }
 
 // What a cut upload left under a name goes at a later request: a temporary name whatever it holds;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QThread>
 
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
@@ -290,6 +292,61 @@ TEST_F(Courriel, Message_simple_a_chaque_adresse_de_la_liste) {
               QStringList{QStringLiteral("Aucun destinataire valable : aucun courriel n'a été envoyé.")});
 }
 
+// The mail server of a bad day (tests/common/smtp_server.h): down, or dropping the link in the
+// middle of the message, no recipient got it and the server is said unreachable; refusing one
+// recipient, the others got theirs, the mail left, and the refused one is named; back to normal,
+// every recipient gets the mail. Nothing half sent is ever stored.
+TEST_F(Courriel, Serveur_des_mauvais_jours) {
+    configuration_site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    testsupport::Ecrit_fichier(testsupport::Chemin("etiquettes.llb"), QByteArray("ETIQUETTE;").repeated(400));
+    const struct {
+        const char* panne;
+        bool parti;
+        const char* remis;  // the recipients that got it
+        const char* erreur;
+    } cas[] = {
+        {"panne", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP "},
+        {"coupe 300", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP "},
+        {"refuse b@usine.example", true, "a@usine.example", "550"},
+        {"", true, "a@usine.example,b@usine.example", nullptr},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.panne);
+        smtp.Comportement(c.panne);
+        smtp.Vide();
+        Rapport_envoi r;
+        r.sujet = QStringLiteral("Etiquettes");
+        r.destinataires = QStringLiteral("a@usine.example,b@usine.example");
+        r.fichiers_joints = {testsupport::Chemin("etiquettes.llb")};
+        const auto resultat = Envoi_courriel(r);
+        EXPECT_EQ(resultat.Parti(), c.parti);
+        EXPECT_EQ(resultat.remis.join(QLatin1Char(',')), QLatin1String(c.remis));
+        if (c.erreur) {
+            ASSERT_FALSE(resultat.erreurs.isEmpty());
+            EXPECT_TRUE(resultat.erreurs[0].contains(QString::fromUtf8(c.erreur))) << resultat.Message().toStdString();
+        } else {
+            EXPECT_TRUE(resultat.erreurs.isEmpty()) << resultat.Message().toStdString();
+        }
+        QStringList recus;
+        for (const auto& m : smtp.Prend_messages()) {
+            recus << m.Entete("To");
+            ASSERT_EQ(m.pieces_jointes.size(), 1);
+            EXPECT_EQ(m.pieces_jointes[0].contenu, QByteArray("ETIQUETTE;").repeated(400));
+        }
+        recus.sort();
+        EXPECT_EQ(recus.join(QLatin1Char(',')), QLatin1String(c.remis));
+    }
+    // A hanging service takes the connection and never says a word; each is counted, its mark made.
+    smtp.Comportement("muet");
+    QTcpSocket client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), quint16(smtp.Adresse().section(QLatin1Char(':'), 1).toInt()));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    for (int attente = 0; attente < 600 && smtp.Connexions_muettes() == 0; ++attente) QThread::msleep(50);
+    EXPECT_EQ(smtp.Connexions_muettes(), 1);
+    EXPECT_TRUE(QFile::exists(smtp.Marque_muette()));
+    EXPECT_EQ(client.bytesAvailable(), 0);
+}
+
 TEST(Courriel_configuration, Messagerie_inconnue_ou_serveur_absent_le_dit) {
     struct Cas {
         const char* type;
@@ -329,7 +386,8 @@ TEST(Courriel_configuration, Messagerie_inconnue_ou_serveur_absent_le_dit) {
 
 TEST(Courriel_configuration, Serveur_injoignable_abandonne_les_autres_envois_du_destinataire) {
     configuration_site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
-    configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(testsupport::Port_libre());
+    const testsupport::Port_ferme ferme;
+    configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
     mode_debogage = true;
     repertoire_journal = testsupport::Dossier_test();
     auto fichier = [](const char* nom) {

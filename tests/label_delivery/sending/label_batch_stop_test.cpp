@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <unistd.h>
 #include <algorithm>
@@ -17,14 +18,17 @@
 #include "common/file_systems.h"
 #include "common/ftp_server.h"
 #include "common/local_server.h"
+#include "common/simulation.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_schema.h"
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/services/ftp.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "label_delivery/outside_tables/label_rows.h"
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_destination.h"
 #include "label_delivery/sending/label_transfer.h"
@@ -36,6 +40,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "transfer/command/label_command.h"
+#include "transfer/dispatch/delivery_journal.h"
 #include "transfer/dispatch/pending_ftp.h"
 
 namespace {
@@ -132,6 +137,9 @@ void Regle(const QString& reglage) {
         u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
         u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
         u.ENVOI_SYSTEMATIQUE_LLB = true;
+    } else if (reglage == QLatin1String("ftp etiq")) {
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
     } else if (reglage == QLatin1String("ftp")) {
         // One file per label, uploaded.
         u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
@@ -140,6 +148,52 @@ void Regle(const QString& reglage) {
         u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
         u.ENVOI_EMAIL_CONF_ETIQ[1] = true;
         u.ADRESSE_CONF_ETIQ_1[1] = QStringLiteral("moi");
+    }
+}
+
+// L'ISLE's labels also go to its representative, as documents mailed from the work folder
+// (ENVOI_AUTO_FICHIER_DOC), the representative following every sequence of the factory in its own
+// database `dossier`USINES.MDB; its destination 1 set by `reglage`: "documents" one file per label
+// in its folder, "documents ETIQ" the labels gathered in its ETIQ.LLB, "documents nutriciel" rows of
+// its label tables `dossier`tables.db.
+void Regle_documents(const QString& dossier, const QString& reglage) {
+    auto& u = factories::usine;
+    u.ENVOI_AUTO_FICHIER_DOC = true;
+    factories::CODE_USINE = 1;
+    // The labels' formulas, asked for their sequence: none is known, the document goes to every
+    // representative of the factory.
+    if (!foundation::OraDatabaseOrig->Tables().contains(QStringLiteral("SP"), Qt::CaseInsensitive))
+        formula::Cree_schema_formulation(*foundation::OraDatabaseOrig);
+    platform::Options_fichier options;
+    options.creer = true;
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(dossier + QStringLiteral("USINES.MDB"), options);
+    foundation::configuration_site.base_usines_access = true;
+    auto& base = *foundation::base_usines;
+    base.Execute(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS COMMERCIAL (CODE_COMMERCIAL Int, NOM_COMMERCIAL Text(50), "
+                       "EMAIL_COMMERCIAL Text(255), PRIMARY KEY (CODE_COMMERCIAL))"));
+    base.Execute(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS SEQUENCE_COMMERCIAL (CODE_USINE Int, CODE_SEQUENCE "
+                       "Text(10), CODE_COMMERCIAL Int, PRIMARY KEY (CODE_USINE, CODE_SEQUENCE, "
+                       "CODE_COMMERCIAL))"));
+    base.Execute(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS DESTINATION_SEQUENCE (CODE_USINE Int, CODE_SEQUENCE "
+                       "Text(10), DESTINATION Text(50), EMAIL Int, PRIMARY KEY (CODE_USINE, CODE_SEQUENCE))"));
+    base.Execute(QStringLiteral("DELETE FROM COMMERCIAL"));
+    base.Execute(QStringLiteral("DELETE FROM SEQUENCE_COMMERCIAL"));
+    base.Execute(QStringLiteral("INSERT INTO COMMERCIAL VALUES (1, 'YANN', 'yann@moulin.fr')"));
+    base.Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL VALUES (1, '10', 1)"));
+    if (reglage == QLatin1String("documents ETIQ")) u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    if (reglage == QLatin1String("documents nutriciel")) {
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("NUTRICIEL");
+        auto tables = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("tables.db"),
+                                                                  QStringLiteral("movane"));
+        tables->Declare_proprietaire(QStringLiteral("movane"));
+        if (!tables->Tables().contains(QStringLiteral("impetiq"), Qt::CaseInsensitive)) {
+            Cree_tables_import_etiquettes(*tables);
+            Cree_table_impetiq(*tables);
+        }
+        foundation::OraDatabaseDestEtiq[1] = tables;
     }
 }
 
@@ -152,6 +206,7 @@ const testsupport::Enregistre_piece_enfant piece_envoi("envoi_lisle", [](const Q
                   marque = a.value(5);
     Prepare_lisle(dossier, ftp, smtp);
     Regle(reglage);
+    if (reglage.startsWith(QLatin1String("documents"))) Regle_documents(dossier, reglage);
     if (!a.value(6).isEmpty()) foundation::repertoire_programme = a.value(6);
     platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
         if (!arret.isEmpty() && m.texte.startsWith(arret)) {
@@ -247,22 +302,26 @@ protected:
 
 // A mail server that greets, then answers nothing once spoken to (a server that stops answering in
 // the middle of a mail): it makes the mark `marque` when a client speaks, so that the test knows
-// the mail is under way. Its address.
+// the mail is under way. A client that goes away (reset) is let go; the server keeps listening.
+// Its address.
 QString Serveur_smtp_muet(testsupport::Serveur_local& serveur, const QString& marque) {
     const QString script = QStringLiteral(
-        "import socket, sys\n"
+        "import os, socket, sys\n"
         "s = socket.socket()\n"
-        "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
-        "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+        "s.bind(('127.0.0.1', 0))\n"
         "s.listen(8)\n"
+        "print('ECOUTE %d %d' % (s.getsockname()[1], os.getpid()), flush=True)\n"
         "ouvertes = []\n"
         "while True:\n"
         "    c, _ = s.accept()\n"
         "    ouvertes.append(c)\n"
-        "    c.sendall(b'220 muet\\r\\n')\n"
-        "    if c.recv(1024):\n"
-        "        open(sys.argv[2], 'w').write('courriel')\n");
-    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, "%PORT%", marque}));
+        "    try:\n"
+        "        c.sendall(b'220 muet\\r\\n')\n"
+        "        if c.recv(1024):\n"
+        "            open(sys.argv[1], 'w').write('courriel')\n"
+        "    except OSError:\n"
+        "        pass\n");
+    EXPECT_TRUE(serveur.Demarre(testsupport::Python_systeme(), {QStringLiteral("-c"), script, marque}));
     return serveur.Hote();
 }
 
@@ -359,6 +418,156 @@ TEST_F(Envoi_interrompu, ArreteApresLaLivraisonRienNeRepartDeuxFois) {
         }
         EXPECT_EQ(Fois(recu, e1), 1) << recu.toStdString();
         EXPECT_EQ(Fois(recu, e2), 1) << recu.toStdString();
+    }
+}
+
+// A send stopped at the box of a label's document for the representatives (its document cannot
+// be written: a full disk), once that label reached the factory: in its own file, in the factory's
+// ETIQ.LLB with the label before it, in its label tables. Its delivery was noted before its document
+// was made: the next send delivers nothing again, though the factory took what it received (its
+// files, its rows), and stamps both labels.
+TEST_F(Envoi_interrompu, ArreteAuDocumentDesCommerciauxRienNeRepartDeuxFois) {
+    for (const char* reglage : {"documents", "documents ETIQ", "documents nutriciel"}) {
+        SCOPED_TRACE(reglage);
+        for (const QString& d : {foundation::REP_TEMP, destination}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        foundation::OraDatabaseOrigEtiq->Execute(QStringLiteral("DELETE FROM VESTRIM_ECHELLE_ETIQ"));
+        Prepare_lisle(dossier, Adresse_ftp(), smtp.Adresse());
+        Regle_documents(dossier, QLatin1String(reglage));
+        Etiquette(QStringLiteral("E22001"));
+        Etiquette(QStringLiteral("E22002"));
+        for (const char* code : {"E22001", "E22002"})
+            foundation::OraDatabaseOrigEtiq->Execute(
+                QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, "
+                               "ENVOI_COMMERCIAUX) VALUES (22,?,'FR',1)"),
+                {QLatin1String(code)});
+        // E22002's document cannot be written into the work folder.
+        QDir().mkpath(foundation::REP_TEMP + "E22002.rtf");
+        const QString marque =
+            dossier + QStringLiteral("arret_") + QString::fromLatin1(reglage).split(QLatin1Char(' ')).last();
+        {
+            testsupport::Enfant enfant(QStringLiteral("envoi_lisle"),
+                                       {dossier, QLatin1String(reglage), Adresse_ftp(), smtp.Adresse(),
+                                        QStringLiteral("Impossible de créer le fichier ") + foundation::REP_TEMP +
+                                            QStringLiteral("E22002.rtf"),
+                                        marque});
+            ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+            enfant.Tue(marque);
+        }
+        QDir(foundation::REP_TEMP + "E22002.rtf").removeRecursively();
+        // What the factory received, as it stands after the stop; then the factory takes it.
+        QByteArray recu;
+        if (QLatin1String(reglage) == QLatin1String("documents nutriciel")) {
+            for (auto r = foundation::OraDatabaseDestEtiq[1]->Requete(
+                     QStringLiteral("SELECT CD_FORM FROM movane.impetiq ORDER BY CD_FORM"));
+                 !r->Fin(); r->Suivant())
+                recu += r->Valeur(0).toString().toLatin1() + ' ';
+            static_cast<void>(
+                foundation::OraDatabaseDestEtiq[1]->Execute(QStringLiteral("DELETE FROM movane.impetiq")));
+        } else {
+            for (const QString& f : QDir(destination).entryList(QDir::Files)) {
+                recu += testsupport::Lit_fichier(destination + f);
+                QFile::remove(destination + f);
+            }
+        }
+        EXPECT_TRUE(recu.contains("E22001") && recu.contains("E22002")) << recu.toStdString();
+
+        // Started again: the next send.
+        Envoie();
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+        EXPECT_TRUE(Marquee("E22001") && Marquee("E22002"));
+        EXPECT_TRUE(QDir(destination).entryList(QDir::Files).isEmpty())
+            << QDir(destination).entryList(QDir::Files).join(' ').toStdString();
+        if (QLatin1String(reglage) == QLatin1String("documents nutriciel")) {
+            auto r = foundation::OraDatabaseDestEtiq[1]->Requete(QStringLiteral("SELECT COUNT(*) FROM movane.impetiq"));
+            EXPECT_EQ(r->Valeur(0).toInt(), 0);
+        }
+        EXPECT_TRUE(vus.filter(QRegularExpression(QStringLiteral("pas envoyées? de nouveau"))).size() > 0)
+            << vus.join('\n').toStdString();
+        foundation::OraDatabaseDestEtiq[1].reset();
+        auto& u = factories::usine;
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+        u.NOM_FICHIER_ETIQ_DEST[1].clear();
+        u.ENVOI_AUTO_FICHIER_DOC = false;
+    }
+}
+
+// A send stopped between the notes of the labels of one file it delivered (the factory's ETIQ.LLB
+// holds E22001 and E22002, the journal notes E22001's delivery, not E22002's: a workstation shut
+// down between the two): the file reached the factory with both, and the next send adds neither
+// again; both are stamped.
+TEST_F(Envoi_interrompu, FichierCommunLivreUneSeuleLivraisonNotee) {
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    const QByteArray e1 = Etiquette(QStringLiteral("E22001")), e2 = Etiquette(QStringLiteral("E22002"));
+    {
+        auto journal = transfer::Journal_livraisons::Lit(foundation::REP_TEMP);
+        ASSERT_TRUE(journal.Ouvre());
+        QStringList copies;
+        for (const char* code : {"E22001", "E22002"}) {
+            const QString nom = QLatin1String(code) + QStringLiteral(".LLB");
+            const auto f = transfer::Empreinte(foundation::REP_TEMP + nom);
+            ASSERT_TRUE(f);
+            const transfer::Copie_notee* c =
+                journal.Inscrit(nom, *f, QLatin1String(code), QStringLiteral("FR"), {QStringLiteral("1")});
+            ASSERT_TRUE(c);
+            copies << c->id;
+        }
+        const QByteArray etiq = e1 + e2;
+        ASSERT_TRUE(journal.Note_ajout(
+            {destination + "ETIQ.LLB", -1, transfer::Empreinte_octets(etiq), QStringLiteral("1"), copies}));
+        testsupport::Ecrit_fichier(destination + "ETIQ.LLB", etiq);
+        ASSERT_TRUE(journal.Note_livree(copies[0], QStringLiteral("1")));
+    }
+    Envoie();
+    const QByteArray recu = testsupport::Lit_fichier(destination + "ETIQ.LLB");
+    EXPECT_EQ(Fois(recu, e1), 1) << recu.toStdString();
+    EXPECT_EQ(Fois(recu, e2), 1) << recu.toStdString();
+    EXPECT_TRUE(Marquee("E22001") && Marquee("E22002"));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// A send stopped once the workstation had added the labels to the factory's ETIQ.LLB, at each step of
+// its upload (the server may have it whole already), then the labels transferred again before the
+// next send (E22001 as it was, E22002 corrected): their files are new copies of them. The labels the
+// stopped send added stay in the file, which the next send carries on: the server's ETIQ.LLB only
+// grows, and holds E22001 once, E22002's first text at most once and before its new text, once.
+TEST_F(Envoi_interrompu, ArreteAvantLEnvoiDuFichierCommunEtiquettesTransfereesDeNouveau) {
+    using testsupport::simulation::Arret_ftp;
+    Regle(QStringLiteral("ftp etiq"));
+    int rang = 0;
+    for (const Arret_ftp point : testsupport::simulation::Arrets_ftp()) {
+        SCOPED_TRACE(testsupport::simulation::Nom_arret_ftp(point).toStdString());
+        for (const QString& d : {foundation::REP_TEMP, destination, serveur.Racine()}) {
+            QDir(d).removeRecursively();
+            QDir().mkpath(d);
+        }
+        const QByteArray e1 = Etiquette(QStringLiteral("E22001"));
+        const QByteArray ancien = Etiquette(QStringLiteral("E22002"));
+        const QString marque = dossier + QStringLiteral("arret_commun_") + QString::number(++rang);
+        {
+            testsupport::Enfant enfant(
+                QStringLiteral("envoi_lisle"),
+                {dossier, QStringLiteral("ftp etiq"), Adresse_ftp(), smtp.Adresse(), QString(), marque,
+                 testsupport::simulation::Programmes_ftp_arretes(QStringLiteral("PUT"), 1, marque, point)});
+            ASSERT_TRUE(enfant.Attend(marque)) << enfant.Sortie().toStdString();
+            enfant.Tue(marque);
+        }
+        const QByteArray apres_arret = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+        EXPECT_EQ(Etiquette(QStringLiteral("E22001")), e1);
+        const QByteArray nouveau = Etiquette(QStringLiteral("E22002"), QStringLiteral("Protéine brute 17 %"));
+        Envoie();
+        const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+        if (point == Arret_ftp::Apres_envoi) {
+            EXPECT_TRUE(recu.startsWith(apres_arret)) << recu.toStdString();
+        }
+        EXPECT_EQ(Fois(recu, e1), 1) << recu.toStdString();
+        EXPECT_LE(Fois(recu, ancien), 1) << recu.toStdString();
+        EXPECT_EQ(Fois(recu, nouveau), 1) << recu.toStdString();
+        EXPECT_LT(recu.indexOf(ancien), recu.indexOf(nouveau)) << recu.toStdString();
+        EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+        EXPECT_TRUE(Marquee("E22001") && Marquee("E22002"));
     }
 }
 

@@ -209,10 +209,12 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", 
     int vues = 0;
     platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
         const bool question = m.attend && m.boutons != platform::Boutons::Ok;
+        // Written out before a stop at this box, which nothing would flush.
         QFile f(boites);
         if (f.open(QIODevice::Append))
             f.write((question ? "?" : "") + QString(m.texte).replace(QLatin1Char('\n'), QLatin1String(" / ")).toUtf8() +
                     '\n');
+        f.close();
         if (arret == QLatin1String("message") && ++vues == rang) {
             testsupport::Ecrit_fichier(marque, "message");
             testsupport::Attend_sans_fin();
@@ -252,6 +254,9 @@ struct Etiquette_mois {
     QString fichier;      // a label of the factory's label folder: its file's name there
     int prise = 0;        // the newest version a send took
     QStringList propres;  // its destinations ("1", "2"); not the systematic .LLB copy's
+    // Chosen in a send whose workstation was stopped, which may have delivered it a moment before its
+    // stop, before it could write that down: until it is stamped, the program may not know it there.
+    bool arretee = false;
 };
 
 struct Usine_mois {
@@ -716,6 +721,10 @@ private:
         Lieu& l = lieux[size_t(li)];
         const QByteArray avant = l.vus.value(nom);
         if (contenu == avant) return;
+        // A server that takes files under their final name shows one cut short while it comes, or
+        // what a workstation stopped in the middle of its upload left: the factory does not take it
+        // for whole, what it holds is the file that follows.
+        if (!Lieu_renomme(l) && !Lit_marques(contenu).coupees.empty()) return;
         if (avant.startsWith(contenu)) {
             const QString destination =
                 nom.endsWith(QLatin1String(".LLB"), Qt::CaseInsensitive) || l.role_autre.isEmpty() ? l.role_llb
@@ -866,7 +875,13 @@ private:
                 // Every destination holds it: it is stamped so, once a send ran to its end.
                 int partout = INT_MAX;
                 for (const QString& d : e.propres) partout = std::min(partout, Tient(int(k), d, e.code));
-                if (apres_envoi == &u && partout > 0 && nommee < partout)
+                // Unless a stopped send delivered it unnoted, and that text is still to leave (from the
+                // work folder, or waiting for its server): it goes again (the same bytes, under the same
+                // name) and is stamped then.
+                const bool inconnue = e.arretee && (p.travail.contains(Cle_version(e.code, partout)) ||
+                                                    p.attente.contains(Cle_version(e.code, partout)));
+                if (nommee >= partout) e.arretee = false;
+                if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue)
                     m.Echoue(QStringLiteral("%1 : %2 est à chacune de ses destinations en version %3, mais %4")
                                  .arg(u.nom, e.code)
                                  .arg(partout)
@@ -925,6 +940,40 @@ private:
         return choix;
     }
 
+    // --- Stops of a workstation, in the month's words: "base N", at the N-th statement on the labels'
+    // stamps; "message N", at the N-th box; "ftp N <point>", in the N-th upload (or the first after
+    // it that reaches the point) at a point of it (Nom_arret_ftp).
+
+    // The factory's FTP places, and whether one of them renames what it receives.
+    bool A_ftp(const Usine_mois& u, bool qui_renomme = false) const {
+        for (const Lieu& l : lieux)
+            if (l.genre == Lieu::Genre::Ftp && &usines[size_t(l.usine)] == &u && (!qui_renomme || Lieu_renomme(l)))
+                return true;
+        return false;
+    }
+    QString Tire_arret(const Usine_mois& u) {
+        QString genre = des.Parmi(std::vector<QString>{"base", "message", "ftp"});
+        if (genre == QLatin1String("ftp") && !A_ftp(u)) genre = QStringLiteral("message");
+        // Most sends show a box or two and make an upload or two: a stop drawn further in rarely
+        // comes.
+        const int rang = genre == QLatin1String("base") ? des.Parmi(std::vector<int>{1, 1, 2, 3})
+                                                        : des.Parmi(std::vector<int>{1, 1, 2});
+        if (genre != QLatin1String("ftp")) return QStringLiteral("%1 %2").arg(genre).arg(rang);
+        Arret_ftp point = des.Parmi(Arrets_ftp());
+        // Where no server of the factory renames, an upload has no step between its bytes and its name.
+        if (point == Arret_ftp::Avant_renommage && !A_ftp(u, true)) point = Arret_ftp::Pendant_envoi;
+        return QStringLiteral("ftp %1 %2").arg(rang).arg(Nom_arret_ftp(point));
+    }
+    static Arret_ftp Point_ftp(const QString& arret) {
+        for (const Arret_ftp p : Arrets_ftp())
+            if (arret.endsWith(Nom_arret_ftp(p))) return p;
+        return Arret_ftp::Avant_envoi;
+    }
+    bool Peut_arreter(const Usine_mois& u, const QString& arret) const {
+        if (!arret.startsWith(QLatin1String("ftp"))) return true;
+        return A_ftp(u, Point_ftp(arret) == Arret_ftp::Avant_renommage);
+    }
+
     Etiquette_mois* Etiquette_choisie(Usine_mois& u, const QString& choix) {
         for (Etiquette_mois& e : u.etiquettes)
             if (e.code == choix || e.fichier == choix) return &e;
@@ -945,6 +994,13 @@ private:
             Verifie(&u);
             return;
         }
+        // The stop of the workstation: drawn for this send, or one the month still owes (a stop
+        // drawn earlier that the workstation ended before), where this factory's send can make it.
+        QString arret;
+        if (arrete) arret = Tire_arret(u);
+        if (const std::optional<QString> du = m.Arret_du(); !tout && du && arret.isEmpty() && Peut_arreter(u, *du))
+            arret = *du;
+        arrete = !arret.isEmpty();
         m.Note(QStringLiteral("%1 : envoi de %2%3")
                    .arg(u.nom, choix.join(QStringLiteral(", ")),
                         arrete ? QStringLiteral(" (le poste sera arrêté)") : QString()));
@@ -957,24 +1013,23 @@ private:
         if (poste > 0 && u.partage && Comptes()) compte = poste == 1 ? &Comptes()->a : &Comptes()->b;
         if (compte) m.Note(QStringLiteral("poste de %1 (umask %2)").arg(compte->nom, poste == 1 ? "022" : "077"));
         if (arrete || compte) {
-            QString genre =
-                arrete ? des.Parmi(std::vector<QString>{"base", "message", "ftp"}) : QStringLiteral("aucun");
-            const bool ftp =
-                u.r.value("FTP_FICHIER_ETIQ_DEST1").size() + u.r.value("FTP_FICHIER_ETIQ_DEST2").size() > 0;
-            if (genre == QLatin1String("ftp") && !ftp) genre = QStringLiteral("message");
-            const int rang = arrete ? des.Entre(1, 3) : 0;
+            const QStringList mots = arret.split(QLatin1Char(' '));
+            const QString genre = arrete ? mots.value(0) : QStringLiteral("aucun");
+            const int rang = mots.value(1).toInt();
             const QString marque = dossier + QStringLiteral("arret-%1").arg(++arrets);
             const QString boites = marque + QStringLiteral(".boites");
-            const QString programmes = genre == QLatin1String("ftp")
-                                           ? Programmes_ftp_arretes(QStringLiteral("PUT "), rang, marque)
-                                           : QString();
-            if (arrete) m.Note(QStringLiteral("poste arrêté à : %1 %2").arg(genre).arg(rang));
+            // An upload's request names "PUT" on a line of its own.
+            const QString programmes =
+                genre == QLatin1String("ftp")
+                    ? Programmes_ftp_arretes(QStringLiteral("PUT"), rang, marque, Point_ftp(arret))
+                    : QString();
+            if (arrete) m.Note(QStringLiteral("poste arrêté à : %1").arg(arret));
             std::optional<testsupport::Identite_enfant> identite;
             if (compte) identite = testsupport::Identite(*compte, poste == 1 ? 022 : 077);
             complet = !Arrete_au_point(m, QStringLiteral("mois_etiquettes_envoi"),
                                        {u.fichier_reglages, choix.join(QLatin1Char(',')), genre, programmes,
                                         QString::number(rang), marque, boites, compte ? Poste(*compte) : QString()},
-                                       marque, identite);
+                                       marque, identite, arret);
             for (const QByteArray& ligne : testsupport::Lit_fichier(boites).split('\n')) {
                 if (ligne.isEmpty()) continue;
                 m.Note(QStringLiteral("boîte du poste : \"%1\"").arg(QString::fromUtf8(ligne)));
@@ -1011,6 +1066,7 @@ private:
             bool trace = p.travail.contains(cle) || p.attente.contains(cle);
             for (const QString& d : e->propres) trace = trace || Tient(int(&u - usines.data()), d, e->code) >= version;
             if ((complet && !refuse && !laissee(*e)) || trace) e->prise = std::max(e->prise, version);
+            if (!complet) e->arretee = true;
         }
         // A send refused before it began (its work folder full) finishes nothing of an earlier one.
         Verifie(complet && !refuse ? &u : nullptr);
@@ -1184,3 +1240,8 @@ TEST(MoisEtiquettes, Graine91) { Joue_graines({91}); }
 // FTP server, the labels coming as DMP files (252).
 TEST(MoisEtiquettes, Graine254) { Joue_graines({254}); }
 TEST(MoisEtiquettes, Graine252) { Joue_graines({252}); }
+
+// A send stopped at its first box, once the factory's ETIQ.LLB held bag labels 22902 and 22904: the
+// box of 22904's document for the representatives, which the full work folder could not take, shown
+// before 22904's delivery was noted; the next send appended 22904 to ETIQ.LLB again.
+TEST(MoisEtiquettes, Graine1213) { Joue_graines({1213}); }

@@ -3,6 +3,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QTimeZone>
+
+#include "common/child_program.h"
 
 #include "common/simulation.h"
 #include "common/testsupport.h"
@@ -83,6 +86,66 @@ TEST(MoisSimule, QuestionUnJourOrdinaire) {
                                                               m.Verifie_sans_question();
                                                           }),
                             "question posée un jour ordinaire : \"Remplacer ?\"");
+}
+
+// A workstation run apart writes down the instant it took from the month.
+const testsupport::Enregistre_piece_enfant piece_horloge("horloge_du_poste", [](const QStringList& a) {
+    testsupport::simulation::Reprend_horloge();
+    testsupport::Ecrit_fichier(a.value(0), QByteArray::number(platform::Maintenant().toMSecsSinceEpoch()));
+});
+
+// A month in a time zone whose clock changes: in autumn an hour of the clock comes twice, the month's
+// time going on; the workstations it runs apart take its instant, not its wall time; the journal
+// says which hour it is; the zone is the seed's alone.
+TEST(MoisSimule, ChangementDHeure) {
+    const QByteArray tz_avant = qgetenv("TZ");
+    const bool tz_fixe = qEnvironmentVariableIsSet("TZ");
+    testsupport::simulation::Joue(
+        QStringLiteral("essai"), {1}, QDateTime(QDate(2026, 10, 24), QTime(23, 0)), [](Mois& m) {
+            m.Fixe_fuseau("Europe/Paris");
+            EXPECT_EQ(platform::Maintenant().time(), QTime(23, 0));
+            const std::optional<QDateTime> changement = m.Prochain_changement_d_heure();
+            ASSERT_TRUE(changement);
+            EXPECT_EQ(changement->toUTC(), QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC));
+            // Half an hour before the change: 02:30, the first time.
+            m.Va_a(changement->addSecs(-1800));
+            EXPECT_EQ(platform::Maintenant().time(), QTime(2, 30));
+            m.Note(QStringLiteral("première fois"));
+            const QDateTime premiere = platform::Maintenant();
+            const QString fichier = testsupport::Chemin(QStringLiteral("horloge"));
+            EXPECT_FALSE(testsupport::simulation::Arrete_au_point(m, QStringLiteral("horloge_du_poste"), {fichier},
+                                                                  testsupport::Chemin(QStringLiteral("sans-marque"))));
+            EXPECT_EQ(testsupport::Lit_fichier(fichier).toLongLong(), premiere.toMSecsSinceEpoch());
+            m.Avance(3600);
+            m.Note(QStringLiteral("seconde fois"));
+            EXPECT_EQ(platform::Maintenant().time(), QTime(2, 30));
+            EXPECT_EQ(premiere.secsTo(platform::Maintenant()), 3600);
+            EXPECT_TRUE(m.Evenements().value(0).endsWith(QStringLiteral("02:30:00 CEST première fois")))
+                << m.Evenements().value(0).toStdString();
+            EXPECT_TRUE(m.Evenements().value(2).endsWith(QStringLiteral("02:30:00 CET seconde fois")))
+                << m.Evenements().value(2).toStdString();
+            // No stop was planned: none is counted.
+            EXPECT_EQ(m.Arrets_tentes(), 0);
+        });
+    EXPECT_EQ(qEnvironmentVariableIsSet("TZ"), tz_fixe);
+    EXPECT_EQ(qgetenv("TZ"), tz_avant);
+}
+
+// A stop not made is owed to the month, in the road's words, until made or missed three times.
+TEST(MoisSimule, ArretNonFaitDu) {
+    testsupport::simulation::Joue(QStringLiteral("essai"), {1}, debut, [](Mois& m) {
+        EXPECT_FALSE(m.Arret_du());
+        m.Compte_arret(false, QStringLiteral("message 2"));
+        EXPECT_EQ(m.Arret_du(), QStringLiteral("message 2"));
+        m.Compte_arret(true, QStringLiteral("message 2"));
+        EXPECT_FALSE(m.Arret_du());
+        for (int essai = 1; essai <= 3; ++essai) {
+            m.Compte_arret(false, QStringLiteral("ftp 1"));
+            EXPECT_EQ(bool(m.Arret_du()), essai < 3) << essai;
+        }
+        EXPECT_EQ(m.Arrets_tentes(), 5);
+        EXPECT_EQ(m.Arrets_faits(), 1);
+    });
 }
 
 }  // namespace

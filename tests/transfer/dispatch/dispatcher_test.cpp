@@ -396,7 +396,8 @@ TEST_F(Envoi, CourrielAvecLeFichierEtConfirmations) {
 TEST_F(Envoi, CourrielNonPartiRienEnProduction) {
     auto& site = foundation::configuration_site;
     site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
-    site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:%1").arg(testsupport::Port_libre());
+    const testsupport::Port_ferme ferme;
+    site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:%1").arg(ferme.Numero());
     auto& u = factories::usine;
     u.TYPE_DEST_USINE = QStringLiteral("EMAIL");
     u.EMAIL_FICHIER_FORM_DEST_USINE = QStringLiteral("usine@moulin.fr");
