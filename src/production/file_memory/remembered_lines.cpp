@@ -167,6 +167,12 @@ bool Retire_par_le_programme(const QString& archive) {
     return barre >= 0 && archive.mid(barre + 1).startsWith(QLatin1Char('R'));
 }
 
+bool Parti_a_dire(const QString& archive) {
+    const qsizetype barre = archive.indexOf(QLatin1Char('/'));
+    return barre >= 0 && archive.mid(barre + 1).startsWith(QLatin1Char('P'));
+}
+
+
 QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(chaine);
@@ -723,10 +729,17 @@ void Registre_fichiers::Deplace(const std::vector<Deplacement>& deplacements) {
 }
 
 QString Registre_fichiers::Ferme(const QString& nom, bool retire) {
-    // A mark's own letters are lower-case hexadecimal digits: the capital says who took it away.
     const QString archive = nom + QLatin1Char('/') + (retire ? QStringLiteral("R") : QString()) + Nouveau_groupe();
     Renomme(nom, archive);
     return archive;
+}
+
+QString Registre_fichiers::Dit(const QString& archive) {
+    if (!Parti_a_dire(archive)) return archive;
+    const qsizetype barre = archive.indexOf(QLatin1Char('/'));
+    const QString dite = archive.left(barre + 1) + archive.mid(barre + 2);
+    Renomme(archive, dite);
+    return dite;
 }
 
 void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
@@ -759,7 +772,7 @@ void Registre_fichiers::Renomme(const QString& ancien, const QString& nom) {
 
 QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QString>>& renommages,
                                        const QStringList& fermes, const std::map<QString, QString>& identites,
-                                       const std::set<QString>& separes) {
+                                       const std::set<QString>& separes, const std::set<QString>& a_dire) {
     // A file's row, still as it was read, and its lines, however many.
     const auto deplace = [&](const QString& de, const QString& vers, const std::optional<QString>& identite) {
         const QVariantList valeurs = QVariantList{Texte_lie(Texte_de_cle(vers))} + Cle_fichier(de);
@@ -783,7 +796,7 @@ QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QStr
     platform::Transaction transaction(base);
     QStringList archives;
     for (const QString& nom : fermes) {
-        archives << nom + QLatin1Char('/') + Nouveau_groupe();
+        archives << nom + QLatin1Char('/') + (a_dire.count(nom) ? QStringLiteral("P") : QString()) + Nouveau_groupe();
         deplace(nom, archives.back(), identite_de(nom));
     }
     // Each under a name of its own first: a name another file takes may be one that goes.

@@ -87,10 +87,13 @@ QByteArray Contenu_ligne(const QString& texte);
 QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
 // A new mark, which no other retrieval or posting has.
 QString Nouveau_groupe();
-// Whether the name a file taken away is remembered under (Ferme) says the program took it away
-// itself: nothing but the program's own archive can bring it back, and a file dropped under its
-// name since is the factory's next one.
+// Whether the name a file taken away is remembered under (Ferme, its mark's own letters lower-case
+// hexadecimal digits) says the program took it away itself: nothing but the program's own archive
+// can bring it back, and a file dropped under its name since is the factory's next one.
 bool Retire_par_le_programme(const QString& archive);
+// Whether that name says it left the folder while the factory may have written on into it, and the
+// user has not been told yet.
+bool Parti_a_dire(const QString& archive);
 // The mark of a line of a file that repeats the bytes of a line read in another file (a copy, a
 // file rotated by copying it, a file put back under the name of one archived): noted posted, since
 // what it repeats was taken already, and never posted by itself.
@@ -171,6 +174,7 @@ public:
         // The bytes of its files whose last line waits, with when it first found them (Premiere_vue);
         // what it noted of other bytes goes.
         std::map<QByteArray, QDateTime> premieres_vues;
+        QStringList partis_dits;  // the files gone from the folder the run told of (Parti_a_dire)
     };
     // Gives back the held lines, their mark now `groupe`; a line another retrieval claimed meanwhile
     // is left out.
@@ -199,8 +203,14 @@ public:
     // alone (a run stopped before it noted the file): its lines move, whatever row there is. The row
     // of each renamed file of `separes` (by its new name) notes the name it had: the file of that
     // name since is a newer one (Fichier_memorise::precedent).
+    // The names of `a_dire` among `fermes` are those of files that left the folder, which the user
+    // is to be told of: their mark says so (Parti_a_dire) until Dit() notes them told.
     QStringList Renomme(const std::vector<std::pair<QString, QString>>& renommages, const QStringList& fermes,
-                        const std::map<QString, QString>& identites, const std::set<QString>& separes = {});
+                        const std::map<QString, QString>& identites, const std::set<QString>& separes = {},
+                        const std::set<QString>& a_dire = {});
+    // A file that left the folder, the user told of it: its mark says so no longer. Gives the name
+    // its rows are under now.
+    QString Dit(const QString& archive);
 
     // A line that follows its bytes into another file: a file rotated into a copy of its lines,
     // written again without lines another file found in the same retrieval holds now, or a file

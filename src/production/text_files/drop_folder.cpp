@@ -939,9 +939,32 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             for (const QString& nom : sans_fichier) suit_par_lignes(nom);
         }
         QStringList fermes;
+        std::set<QString> partis_a_dire;
         for (const QString& nom : partis) cibles.insert(nom);
         for (const QString& cible : cibles)
             if (memorise(cible) && !sources.count(cible)) fermes << cible;
+        // Files read before that left the folder while the factory may have written on into them
+        // (moved out of it at night, renamed to a name the mask does not take, deleted, replaced by
+        // another file), the memory following them nowhere: what the factory wrote there after they
+        // were last read no retrieval will read. The user is told of the file then being written
+        // (the last one read), once: its memory is kept as a file's taken away. Not while the folder
+        // shows neither the mask's files nor its note of the memory that follows it (a share not
+        // mounted).
+        {
+            std::set<QString> trouves;
+            for (const Fichier_depose& f : candidats) trouves.insert(f.nom);
+            const bool dossier_vu = !candidats.empty() || QFileInfo::exists(depot + Nom_fichier_suivi());
+            QDateTime derniere;
+            for (const Fichier_memorise& m : fichiers_memorises)
+                if (!m.nom.contains(QLatin1Char('/')) && m.date_lecture > derniere) derniere = m.date_lecture;
+            for (const Fichier_memorise& m : fichiers_memorises) {
+                if (m.nom.contains(QLatin1Char('/')) || sources.count(m.nom) || m.taille_totale < 0) continue;
+                const bool absent = !trouves.count(m.nom) && dossier_vu;
+                if (absent && !fermes.contains(m.nom) && !cibles.count(m.nom)) fermes << m.nom;
+                if ((absent || partis.count(m.nom)) && m.date_lecture == derniere && m.taille_totale > 0)
+                    partis_a_dire.insert(m.nom);
+            }
+        }
         // A file that went on into another while a new one began under its name (renamed, copied then
         // emptied): the new one holds no batch of the other, unless it goes on from what the other
         // holds beyond what was read of it (a rolling file whose days read are gone, its dated copy
@@ -1000,7 +1023,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (const Fichier_memorise* m = memorise(nom)) identites[nom] = m->identite;
         if (!renommages.empty() || !fermes.isEmpty()) {
             try {
-                const QStringList archives = registre->Renomme(renommages, fermes, identites, nouveaux_separes);
+                const QStringList archives =
+                    registre->Renomme(renommages, fermes, identites, nouveaux_separes, partis_a_dire);
                 std::map<QString, QString> noms;
                 for (qsizetype k = 0; k < fermes.size(); ++k) {
                     noms[fermes[k]] = archives[k];
@@ -1031,6 +1055,23 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             if (!m.precedent.isEmpty() && !m.nom.contains(QLatin1Char('/'))) separes.emplace(m.precedent, m.nom);
         for (const auto& [ancien, nom] : renommages)
             if (!nouveaux_separes.count(nom)) heritiers.emplace(nom, ancien);
+        // The files that left the folder, not told yet (a run stopped before its end told nobody).
+        {
+            std::set<QString> trouves;
+            for (const Fichier_depose& f : candidats) trouves.insert(f.nom);
+            for (const Fichier_memorise& m : fichiers_memorises) {
+                if (!Parti_a_dire(m.nom)) continue;
+                const QString nom = Nom_vu(m.nom);
+                problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(", tel qu'il a été lu le ") +
+                                 m.date_lecture.toString(QStringLiteral("dd/MM/yyyy à HH:mm")) +
+                                 (trouves.count(nom) ? QStringLiteral(", a été remplacé dans ") + depot +
+                                                           QStringLiteral(" par un autre fichier")
+                                                     : QStringLiteral(", n'est plus dans ") + depot +
+                                                           QStringLiteral(" (déplacé, renommé ou supprimé)")) +
+                                 QStringLiteral(" : ce que l'usine y aurait écrit après n'a pu être récupéré");
+                lecture.fin.partis_dits << m.nom;
+            }
+        }
         // A file whose hold on what was read of its name is in doubt: whether its copies of a
         // rotation hold its batches is in doubt as well.
         for (const QString& nom : appartenance_douteuse)
@@ -1110,6 +1151,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         QDateTime lus_depuis;                  // its bytes as they are, first read then (else now)
         bool entamee = false;                  // its last line, without its end, begins a line of another file
         bool appartenance_douteuse = false;    // its lines alike those read of its name may be new batches
+        std::set<size_t> connues_douteuses;    // by line read: alike a line posted of an archive of its name
     };
     std::vector<Lecture_fichier> lus;
 
@@ -1232,7 +1274,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                   : Lignes_wup(entieres.lignes, lu.jour);
         // Whether the file's first `k` lines hold one whose bytes tell its batch from any other: only
         // then do they say, by themselves, that the file repeats another's (a copy, an archive put
-        // back); lines of fixed-size batches without a number of theirs are new batches as well.
+        // back, the file of that name taken away): lines of fixed-size batches without a number of
+        // theirs are new batches as well.
         const auto debut_distinct = [&](int32_t k) {
             return k < 0 || std::any_of(lues.begin(), lues.end(), [&](const Ligne_lue& l) {
                        return l.numero <= k && l.probleme.isEmpty() && Distincte(type, l);
@@ -1268,6 +1311,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     ancien = &m;
             }
             if (ancien) {
+                // Its lines alike other batches': the file put back, or the next one the factory
+                // began under that name whose batches happen to be alike; the user tells.
+                if (!debut_distinct(ancien->nb_lignes)) lu.appartenance_douteuse = true;
                 try {
                     registre->Rouvre(ancien->nom, f.nom);
                     lu.memoire = registre->Lignes_du_fichier(f.nom);
@@ -1590,13 +1636,18 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 const auto a = archivees.find(lu.valides[j].contenu);
                 if (a == archivees.end() || lu.valides[j].contenu.isEmpty()) continue;
                 // A line without anything of its own is no line of a file the program took away
-                // itself: a new batch alike one posted.
+                // itself: a new batch alike one posted; of one taken away by the factory's IT (or
+                // written over), it may be either: the user tells.
                 const auto prise = std::find_if(a->second.begin(), a->second.end(), [&](size_t k) {
                     return lu.valides[j].distincte || !Retire_par_le_programme(lu.archivees[k].ligne.fichier);
                 });
                 if (prise == a->second.end()) continue;
                 const Ligne_memorisee& m = lu.archivees[*prise];
                 a->second.erase(prise);
+                if (m.etat == Etat_ligne::Integree && !lu.valides[j].distincte) {
+                    lu.connues_douteuses.insert(j);
+                    continue;
+                }
                 ++lu.du_nom;
                 if (m.etat == Etat_ligne::Integree) {
                     lu.connues[j] = true;
@@ -1753,6 +1804,16 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 Ligne_memorisee notee{o, Etat_ligne::Integree, o.tonnes};
                 notee.ligne.groupe = Marque_copie();
                 lecture.fin.ajoutees.push_back(notee);
+                continue;
+            }
+            if (lu.connues_douteuses.count(i) && o.tonnes != 0) {
+                o.doute = Doute::Copie;
+                o.raison = QStringLiteral(
+                    "reprend une ligne déjà intégrée du fichier de ce nom qui l'a précédé, "
+                    "emporté ou remplacé depuis : cette ligne remise, ou une autre fabrication "
+                    "toute pareille");
+                f.lignes.push_back(o);
+                tri.Douteuse(o);
                 continue;
             }
             if (!lu.doubles_incertains.empty() && lu.doubles_incertains[i] && o.tonnes != 0) {
@@ -1991,13 +2052,21 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
         if (e.genre != Genre_erreur::Integration_interrompue)
             fin.retenues.insert(fin.retenues.end(), e.origines.begin(), e.origines.end());
     if (fin.retenues.empty() && fin.ajoutees.empty() && fin.vues.empty() && fin.oubliees.empty() &&
-        fin.fichiers.empty())
+        fin.fichiers.empty() && fin.partis_dits.isEmpty())
         return;
     std::optional<Registre_fichiers> registre;
     const QString groupe = Nouveau_groupe();
     try {
         registre.emplace();
         const std::vector<Ligne_de_fichier> notees = registre->Termine(fin, groupe);
+        // The files gone from the folder that the problem list now tells of: told once (their held
+        // lines, in the error lines, follow the name their rows take).
+        for (const QString& archive : fin.partis_dits) {
+            const QString dite = registre->Dit(archive);
+            for (Ligne_erreur& e : erreurs)
+                for (Ligne_de_fichier& o : e.origines)
+                    if (o.fichier == archive) o.fichier = dite;
+        }
         for (Ligne_erreur& e : erreurs)
             for (Ligne_de_fichier& o : e.origines)
                 if (e.genre != Genre_erreur::Integration_interrompue &&

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
@@ -189,6 +190,18 @@ protected:
         platform::Connexion_ptr formulation;
         int arrets_faits = 0;
         std::optional<platform::Reponse> reponse_douteuse;  // to the question of the line validated alone
+        // The batches gone from the folder before any run could read them, as the user must learn:
+        // the file they were written into (its name there), when, whether a run ever found that file.
+        struct Perte {
+            QString fichier;
+            QDateTime ecrit;
+            bool vu = false;
+            bool dit = false;
+        };
+        std::map<int, Perte> pertes;
+        // What the problem list said of a file gone from the folder: its batches written since it was
+        // read are named.
+        void Note_partis(const QStringList& messages);
     };
     std::optional<Variante> variante_forcee;
 };
@@ -387,6 +400,8 @@ void MoisProduction::Monde::Verifie_dits(const Etat_retours& etat, const QString
         const bool attendu =
             std::any_of(debuts.begin(), debuts.end(), [&](const QString& d) { return m.startsWith(d); }) ||
             m.contains(QStringLiteral(" : sa dernière ligne n'est pas terminée")) ||
+            (m.startsWith(QStringLiteral("Le fichier ")) &&
+             m.endsWith(QStringLiteral(" : ce que l'usine y aurait écrit après n'a pu être récupéré"))) ||
             (usine.pareils && m.endsWith(QStringLiteral("Elle attend votre décision : cochez-la puis validez les "
                                                         "lignes cochées.")));
         mois.Verifie(attendu, apres + QStringLiteral(" : dit \"") + m + QStringLiteral("\""));
@@ -479,6 +494,22 @@ void MoisProduction::Monde::Attribue_douteuses(const Etat_retours& etat, const Q
     }
 }
 
+void MoisProduction::Monde::Note_partis(const QStringList& messages) {
+    static const QRegularExpression parti(
+        QStringLiteral("^Le fichier (.+), tel qu'il a été lu le (\\d\\d/\\d\\d/\\d{4}) à (\\d\\d:\\d\\d), "));
+    for (const QString& m : messages) {
+        const QRegularExpressionMatch r = parti.match(m);
+        if (!r.hasMatch()) continue;
+        const QDateTime lu =
+            QDateTime::fromString(r.captured(2) + QLatin1Char(' ') + r.captured(3), QStringLiteral("dd/MM/yyyy HH:mm"));
+        for (auto& [n, p] : pertes)
+            if (!p.dit && p.fichier == r.captured(1) && p.ecrit >= lu) {
+                p.dit = true;
+                mois.Note(QStringLiteral("lot %1 dit parti avec son fichier").arg(n));
+            }
+    }
+}
+
 void MoisProduction::Monde::Recupere(bool automatique) {
     if (usine.inodes_instables) usine.Nouveaux_inodes();
     const std::size_t avant = mois.Boites().size();
@@ -495,6 +526,7 @@ void MoisProduction::Monde::Recupere(bool automatique) {
     mois.Verifie(issue == Issue_recuperation::Rien || issue == Issue_recuperation::Terminee,
                  qui + QStringLiteral(" ") + issues[int(issue)]);
     Constate(quand, &etat, qui);
+    Note_partis(etat.messages);
     Verifie_dits(etat, automatique ? etat.dits : mois.Textes_depuis(avant), qui);
     mois.Verifie_sans_question();
 }
@@ -745,6 +777,8 @@ void MoisProduction::Monde::Joue() {
                     });
                     if (!present) {
                         l.sort = Sort::Perdu;
+                        pertes[n] = {l.fichier.section(QLatin1Char('#'), 0, 0), l.fin_ecriture,
+                                     usine.fichiers.at(l.fichier).vu.isValid()};
                         mois.Note(QStringLiteral("lot %1 parti du dépôt avant toute récupération").arg(n));
                     }
                 }
@@ -769,15 +803,27 @@ void MoisProduction::Monde::Joue() {
         std::any_of(usine.lots.begin(), usine.lots.end(), [](const auto& l) { return l.second.sort == Sort::Retenu; }))
         Regle();
     Recupere(false);
-    int integres = 0, perdus = 0;
+    int integres = 0, perdus = 0, jamais_vus = 0;
     for (const auto& [n, l] : usine.lots) {
         integres += l.sort == Sort::Integre ? 1 : 0;
         perdus += l.sort == Sort::Perdu ? 1 : 0;
     }
-    mois.Note(QStringLiteral("fin du mois : %1 lots, %2 intégrés, %3 partis avant toute lecture, %4 arrêt(s)")
+    // Each batch gone from the folder unread, the user knows of, by its file: but those of a file no
+    // run ever found (no retrieval that whole day), which nothing can tell of.
+    for (const auto& [n, p] : pertes) {
+        if (p.dit) continue;
+        mois.Verifie(!p.vu, QStringLiteral("lot %1, écrit le %2 dans %3, parti du dépôt avant d'être lu, sans que "
+                                           "l'utilisateur l'apprenne")
+                                .arg(n)
+                                .arg(p.ecrit.toString(QStringLiteral("dd/MM HH:mm")), p.fichier));
+        ++jamais_vus;
+    }
+    mois.Note(QStringLiteral("fin du mois : %1 lots, %2 intégrés, %3 partis avant toute lecture (%4 dans un fichier "
+                             "qu'aucune récupération n'a vu), %5 arrêt(s)")
                   .arg(usine.lots.size())
                   .arg(integres)
                   .arg(perdus)
+                  .arg(jamais_vus)
                   .arg(arrets_faits));
 }
 

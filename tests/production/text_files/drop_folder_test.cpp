@@ -1311,11 +1311,16 @@ TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     EXPECT_EQ(Tonnages(), postees);
     Recupere(Issue_recuperation::Rien);
 
-    // A file written over with the lines of another file read: nothing new either.
+    // A file written over with the lines of another file read: nothing new either; what it held
+    // beyond what was read of it is gone, and the user is told.
     Depose(QStringLiteral("FABR02.DAT"),
            {Frmm("261213", "5678", 2, 300000, "L3"), Frmm("261212", "1234", 2, 400000, "L1")});
     etat = Recupere(Issue_recuperation::Rien);
-    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    ASSERT_EQ(etat.messages.size(), 1) << etat.messages.join('\n').toStdString();
+    EXPECT_TRUE(etat.messages[0].startsWith("Le fichier FABR02.DAT, tel qu'il a été lu le 14/12/2026 à "));
+    EXPECT_TRUE(etat.messages[0].endsWith(", a été remplacé dans " + depot +
+                                          " par un autre fichier : ce que l'usine y aurait écrit après n'a pu "
+                                          "être récupéré"));
     EXPECT_EQ(Tonnages(), postees);
 
     // The start of FABR04.DAT, then another line: that start is FABR04.DAT's, the other line new.

@@ -632,8 +632,10 @@ TEST_P(Departs, LesLignesRetenuesRestentALUtilisateurQuandLeFichierPart) {
 // A batch begun before midnight, dated the day before, written after the factory's script took
 // FABR.DAT away, into the new FABR.DAT: another batch of that formula and day was posted at 22:00
 // under another batch number. The file that went, went whole: the new file's lines are new batches.
-// The automatic run posts it, nothing asked.
-TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreSansQuestion) {
+// The automatic run posts it, nothing asked. The batch of 23:00, written into FABR.DAT after the
+// last run and gone with it before any other, no retrieval can read: the user is told which file
+// left the folder, and since when what was written into it is unread.
+TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreEtLeFichierPartiEstDit) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
     const QDate j12(2026, 12, 12), j13(2026, 12, 13);
@@ -641,16 +643,24 @@ TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreSansQuestion) {
     Fabrique(QDateTime(j12, QTime(21, 55)), "1234", 3000);
     platform::Fixe_horloge(QDateTime(j12, QTime(22, 0)));
     Recupere(Issue_recuperation::Terminee);
+    Fabrique(QDateTime(j12, QTime(23, 0)), "5678", 1000);
     Minuit(j12);
     // Begun at 23:56, dated the 12th.
     platform::Fixe_horloge(QDateTime(j13, QTime(0, 4)));
     Ajoute("FABR.DAT", platform::Encode_windows(Ligne(j12, "1234", 3000)) + "\r\n");
     Fabrique(QDateTime(j13, QTime(2, 0)), "5678", 2500);
     platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
-    const Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_EQ(etat.messages, QStringList{"Le fichier FABR.DAT, tel qu'il a été lu le 12/12/2026 à 22:00, a été "
+                                         "remplacé dans " +
+                                         depot +
+                                         " par un autre fichier : ce que l'usine y aurait "
+                                         "écrit après n'a pu être récupéré"});
+    // Told once.
+    etat = Recupere(Issue_recuperation::Rien);
     EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
-    Recupere(Issue_recuperation::Rien);
+    faites["5678|2026-12-12"] -= 1;
     EXPECT_EQ(Postees(), Faites());
 }
 
