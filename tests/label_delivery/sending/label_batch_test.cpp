@@ -893,12 +893,9 @@ TEST_F(Envoi, ModeleAbsentLesEtiquettesSacRestent) {
 // server up and the folder free, the next send delivers them.
 TEST_F(Envoi, FtpEnPanneSansDossierDAttente) {
     Serveur_ftp_pret();
-    QString en_panne;
-    {
-        testsupport::Serveur_ftp arrete(QStringLiteral("arrete"), QStringLiteral("user"), QStringLiteral("pw"));
-        ASSERT_TRUE(arrete.Demarre());
-        en_panne = "ftp://user:pw@" + arrete.Hote();
-    }
+    // A port the test holds, where nobody listens.
+    const testsupport::Port_ferme ferme;
+    const QString en_panne = "ftp://user:pw@127.0.0.1:" + QString::number(ferme.Numero());
     const struct {
         const char *format, *nom, *fichier;  // the file the server gets for E22001
     } cas[] = {
