@@ -85,7 +85,7 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         if (c == par_contenu.end() || c->second.empty()) continue;
         const size_t k = c->second.front();
         trouve(i, k,
-               pareilles_douteuses && !lues[i].distincte && memoire[k].etat == Etat_ligne::Integree
+               pareilles_douteuses && !lues[i].distincte && memoire[k].etat != Etat_ligne::Retenue
                    ? Rapport_ligne::Douteuse
                    : Rapport_ligne::Meme);
         c->second.pop_front();

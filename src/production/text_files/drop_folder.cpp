@@ -1072,11 +1072,45 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 lecture.fin.partis_dits << m.nom;
             }
         }
+        // A file new to the memory whose name is a rotation's of a file found, that holds nothing that
+        // file does not (of the days that file keeps) but one line alike another batch's, and not as its
+        // first lines (a copy taken of it): that file rolled, or what that file was before it was
+        // emptied and began anew with a batch alike; the user tells.
+        for (Fichier_depose& g : candidats) {
+            if (memorise(g.nom)) continue;
+            for (Fichier_depose& p : candidats) {
+                if (&p == &g || !Nom_derive(g.nom, p.nom)) continue;
+                avec_chaines(g);
+                avec_chaines(p);
+                if (g.nb_lignes > 0 && g.nb_lignes <= p.nb_lignes &&
+                    g.chaines[size_t(g.nb_lignes - 1)] == p.chaines[size_t(g.nb_lignes - 1)])
+                    continue;
+                const auto* jg = jours_trouve(g.nom);
+                const auto* jp = jours_trouve(p.nom);
+                if (!jg || !jp || !avant(*jg, *jp)) continue;
+                int partagees = 0;
+                for (const auto& [jour, lignes] : *jg)
+                    if (jp->count(jour)) partagees += int(lignes.size());
+                if (partagees <= 1) incertains.emplace(g.nom, p.nom);
+            }
+        }
         // A file whose hold on what was read of its name is in doubt: whether its copies of a
-        // rotation hold its batches is in doubt as well.
-        for (const QString& nom : appartenance_douteuse)
-            for (const Fichier_depose& g : candidats)
-                if (g.nom != nom && Noms_parents(nom, g.nom)) incertains.emplace(nom, g.nom);
+        // rotation hold its batches is in doubt as well, unless the two begin with the same lines,
+        // more than one (the copy taken again over itself as its file grew).
+        for (const QString& nom : appartenance_douteuse) {
+            const auto f =
+                std::find_if(candidats.begin(), candidats.end(), [&](const Fichier_depose& c) { return c.nom == nom; });
+            for (Fichier_depose& g : candidats) {
+                if (g.nom == nom || !Noms_parents(nom, g.nom)) continue;
+                if (f != candidats.end()) {
+                    avec_chaines(*f);
+                    avec_chaines(g);
+                    const int32_t k = std::min(f->nb_lignes, g.nb_lignes);
+                    if (k >= 2 && f->chaines[size_t(k - 1)] == g.chaines[size_t(k - 1)]) continue;
+                }
+                incertains.emplace(nom, g.nom);
+            }
+        }
     }
 
     // The files known first, so that a copy is told against what its original holds now.
@@ -1886,11 +1920,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     }
                     if (o.contenu == m->ligne.contenu) {
                         o.doute = Doute::Copie;
-                        o.raison = QStringLiteral("reprend la ligne ") + QString::number(m->ligne.numero) +
-                                   QStringLiteral(
-                                       " déjà intégrée d'un fichier de ce nom, qui ne garde pas les autres "
-                                       "lignes lues de ce jour : la même ligne, ou une autre fabrication "
-                                       "toute pareille");
+                        o.raison =
+                            QStringLiteral("reprend la ligne ") + QString::number(m->ligne.numero) +
+                            (m->etat == Etat_ligne::En_cours ? QStringLiteral(", dont l'intégration a été interrompue,")
+                                                             : QStringLiteral(" déjà intégrée")) +
+                            QStringLiteral(
+                                " d'un fichier de ce nom, qui ne garde pas les autres "
+                                "lignes lues de ce jour : la même ligne, ou une autre fabrication "
+                                "toute pareille");
                         f.lignes.push_back(o);
                         tri.Douteuse(o);
                         break;
