@@ -16,11 +16,14 @@
 // batch is posted once.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <map>
 #include <set>
@@ -31,9 +34,11 @@
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
+#include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/text_input.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/printing.h"
@@ -43,8 +48,10 @@
 #include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/held_batches.h"
 #include "production/returns_tab/returns_run.h"
+#include "production/returns_tab/returns_tab_window.h"
 #include "production/text_files/drop_folder.h"
 #include "transfer/opening/factory_opening.h"
+#include "transfer/window/transfer_window.h"
 
 namespace testsupport {
 void Fixe_dossier_test(const QString& d);
@@ -230,6 +237,13 @@ protected:
         QDateTime prochain_lot;
         std::optional<Refus_drapeau> refus;
         QDateTime derniere_lecture;  // the last run that read the base to its end
+        // The manager's transfer window open on the factory, some months: its timer's ticks are the
+        // automatic runs, its tab "Retours Usine" where he settles the held lines, ticked and
+        // validated there, the window keeping what it shows.
+        std::unique_ptr<transfer::FRM_transfert> fenetre;
+        Onglet_retours_usine* page = nullptr;
+        void Ouvre_fenetre();
+        void Regle_fenetre();
         int refus_faits = 0;
 
         MoisProduction& test;
@@ -797,6 +811,12 @@ void MoisProduction::Monde::Prepare_base() {
     mois.Note(QStringLiteral("usine à base de production %1").arg(sorte_base));
     test.Ouvre(nom_usine);
     formulation = test.Formulation();
+    if (mois.Des().Chance(60)) {
+        foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
+                                      [](QWidget* f) { return new Onglet_retours_usine(f); });
+        Ouvre_fenetre();
+        mois.Note(QStringLiteral("la fenêtre de transfert du responsable reste ouverte sur l'usine"));
+    }
     // The user's answers: a batch whose posting was cut short is in the formulation system or not,
     // as he checks there.
     mois.Fixe_reponses([this](const platform::Message& m) -> std::optional<platform::Reponse> {
@@ -952,7 +972,29 @@ void MoisProduction::Monde::Verifie_base(const QString& apres, const Etat_retour
     }
 }
 
+void MoisProduction::Monde::Ouvre_fenetre() {
+    page = nullptr;
+    fenetre = std::make_unique<transfer::FRM_transfert>();
+    fenetre->show();
+    fenetre->CBX_usine->setCurrentText(nom_usine);
+    fenetre->BUT_usine->click();
+    page = fenetre->findChild<Onglet_retours_usine*>();
+    mois.Verifie(page && fenetre->Tim_recup->isActive(),
+                 QStringLiteral("la fenêtre de transfert n'a pas ouvert l'usine ou son minuteur ne tourne pas"));
+}
+
 void MoisProduction::Monde::Recupere_base(bool automatique) {
+    if (automatique && fenetre) {
+        // The window's own tick: the run, what its tab keeps and shows.
+        const QDateTime quand = mois.Maintenant();
+        QMetaObject::invokeMethod(fenetre->Tim_recup, "timeout");
+        mois.Note(QStringLiteral("tic de la fenêtre : %1 ligne(s) retenue(s) dans l'onglet")
+                      .arg(page->Etat().erreurs.size()));
+        derniere_lecture = quand;
+        Verifie_base(QStringLiteral("récupération automatique de la fenêtre"), &page->Etat());
+        mois.Verifie_sans_question();
+        return;
+    }
     Etat_retours& etat = automatique ? etat_manager : etat_formulateur;
     const QDateTime quand = mois.Maintenant();
     // As the tab runs it: the lines held for the user kept in the own database once it ends.
@@ -976,6 +1018,10 @@ void MoisProduction::Monde::Recupere_base(bool automatique) {
 // The formulator ticks every line held for him and validates them, as the tab does (the lines left
 // kept); a posting cut short is in the formulation system or not, as he sees there.
 void MoisProduction::Monde::Regle_base() {
+    if (fenetre && mois.Des().Chance(50)) {
+        Regle_fenetre();
+        return;
+    }
     Recupere_base(false);
     Etat_retours& etat = etat_formulateur;
     if (etat.erreurs.empty()) return;
@@ -1010,6 +1056,54 @@ void MoisProduction::Monde::Regle_base() {
     if (!refus)
         mois.Verifie(etat.erreurs.empty(), QStringLiteral("les lignes validées restent : ") +
                                                mois.Textes_depuis(avant).join(QStringLiteral(" / ")));
+    mois.Journee_ordinaire(true);
+}
+
+// The manager settles in his window: a retrieval by its button, then every held line ticked
+// ("Toutes") and validated.
+void MoisProduction::Monde::Regle_fenetre() {
+    const QDateTime quand = mois.Maintenant();
+    std::size_t avant = mois.Boites().size();
+    // The period the tab shows is the one of its last automatic run: he sets it to the last 35 days.
+    const Periode_recuperation periode = Periode_automatique(quand.date());
+    page->TXT_du_au[0]->setText(periode.du.toString(QStringLiteral("dd/MM/yyyy")));
+    page->TXT_du_au[1]->setText(periode.au.toString(QStringLiteral("dd/MM/yyyy")));
+    page->BUT_recup->click();
+    mois.Note(QStringLiteral("le responsable récupère dans sa fenêtre : %1 ligne(s) retenue(s)")
+                  .arg(page->Etat().erreurs.size()));
+    derniere_lecture = quand;
+    Verifie_base(QStringLiteral("récupération par le bouton de la fenêtre"), &page->Etat());
+    mois.Verifie_sans_question();
+    if (page->Etat().erreurs.empty()) return;
+    mois.Journee_ordinaire(false);
+    const bool coupees =
+        std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
+                    [](const Ligne_erreur& e) { return e.genre == Genre_erreur::Integration_interrompue; });
+    avant = mois.Boites().size();
+    mois.Note(QStringLiteral("le responsable coche toutes les lignes retenues et les valide"));
+    page->BUT_toutes->click();
+    page->BUT_valider_cochees->click();
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    bool reste = false;
+    for (Lot_base& l : lots_base) {
+        if (!l.coupe) continue;
+        if (drapeaux.at(l.numero) == 1)
+            l.coupe = false;
+        else
+            reste = true;
+    }
+    if (coupees && !reste) arrete_en_attente = false;
+    Verifie_base(QStringLiteral("validation dans la fenêtre"), &page->Etat());
+    for (std::size_t k = avant; k < mois.Boites().size(); ++k) {
+        const platform::Message& b = mois.Boites()[k];
+        if (!b.attend || b.boutons == platform::Boutons::Ok) continue;
+        mois.Verifie(b.texte.startsWith(QStringLiteral("Voulez-vous imprimer la liste des erreurs")) ||
+                         (coupees && b.texte.contains(QStringLiteral("ORBEN ?"))),
+                     QStringLiteral("validation dans la fenêtre : demande \"") + b.texte + QStringLiteral("\""));
+    }
+    if (!refus)
+        mois.Verifie(page->Etat().erreurs.empty(), QStringLiteral("les lignes validées dans la fenêtre restent : ") +
+                                                       mois.Textes_depuis(avant).join(QStringLiteral(" / ")));
     mois.Journee_ordinaire(true);
 }
 
@@ -1076,6 +1170,11 @@ void MoisProduction::Monde::Redemarre_base() {
     if (!Charge_lignes_retenues(etat)) etat = {};
     mois.Note(QStringLiteral("programme redémarré, %1 ligne(s) retenue(s) à l'ouverture").arg(etat.erreurs.size()));
     Verifie_base(QStringLiteral("ouverture de l'usine"), &etat);
+    if (fenetre) {
+        // The window too: what its tab shows at the opening, before any run.
+        Ouvre_fenetre();
+        Verifie_base(QStringLiteral("ouverture de l'usine dans la fenêtre"), &page->Etat());
+    }
 }
 
 // The month's end: the base accepts every flag again; a run, the formulator settles what waits, a
