@@ -170,10 +170,11 @@ protected:
 };
 
 // An FRMM line in factory-code mode: type, day yymmdd, code (4), version (3), 13 unread
-// characters, the quantity in hundredths (9).
-inline QString Frmm(const char* jour, const char* code, int version, qlonglong centiemes) {
+// characters (blank, or the factory's batch number `lot`), the quantity in hundredths (9).
+inline QString Frmm(const char* jour, const char* code, int version, qlonglong centiemes, const char* lot = "") {
     return QStringLiteral("1") + QLatin1String(jour) + QLatin1String(code) +
-           QStringLiteral("%1").arg(version, 3, 10, QLatin1Char('0')) + QString(13, QLatin1Char(' ')) +
+           QStringLiteral("%1").arg(version, 3, 10, QLatin1Char('0')) +
+           QString::fromLatin1(lot).leftJustified(13, QLatin1Char(' '), true) +
            QStringLiteral("%1").arg(centiemes, 9, 10, QLatin1Char('0'));
 }
 

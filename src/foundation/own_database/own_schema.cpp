@@ -416,7 +416,9 @@ std::vector<Table_schema> Construit_schema() {
     // count of whole lines and the chain of their contents' SHA-256 (each line's hashed with the
     // chain before it), by which a file renamed, a copy or a file put back is known; and whether
     // every line of it was read (COMPLET 1: none unreadable, none still being written); for a WUP
-    // file, the production day its name was read as when it was first found (yyyymmdd). A row
+    // file, the production day its name was read as when it was first found (yyyymmdd); the name it
+    // was read under before the night's rotation renamed it (or copied it, then emptied it), whose
+    // file since then is a newer one, never its copy (NOM_PRECEDENT). A row
     // without lines below and without the whole file's size stands for a file read before its lines
     // were remembered one by one. Here and below, the names and the lines' fields are kept as
     // LOT_EN_INTEGRATION keeps its numbers (Texte_de_cle), so that no collation takes FABR01.DAT
@@ -424,7 +426,7 @@ std::vector<Table_schema> Construit_schema() {
     t.push_back({QStringLiteral("FICHIERS_RECUP_USINE"),
                  {IN("CODE_USINE"), TN("NOM_FICHIER", 500), R("TAILLE"), T("EMPREINTE", 64), D("DATE_FICHIER"),
                   D("DATE_LECTURE"), R("TAILLE_TOTALE"), T("EMPREINTE_TOTALE", 64), T("IDENTITE", 60), I("NB_LIGNES"),
-                  T("CHAINE", 64), I("COMPLET"), I("JOUR")},
+                  T("CHAINE", 64), I("COMPLET"), I("JOUR"), T("NOM_PRECEDENT", 500)},
                  Cle({"CODE_USINE", "NOM_FICHIER"})});
     // The mark by which a factory's memory of its files above names itself in the drop folder it
     // reads (a file kept there says which memory follows the folder), made the first time it is

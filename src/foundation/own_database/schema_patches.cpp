@@ -858,8 +858,9 @@ void Derniers_patches(Patcheur& p) {
         Patch(QStringLiteral("TABLE LIGNES_RETENUES_BASE"), [&] { p.Cree(QStringLiteral("LIGNES_RETENUES_BASE")); });
     // What tells a factory's files and lines apart beyond their names, and a batch posted for good.
     for (const auto& [table, colonnes] :
-         {std::pair{QStringLiteral("FICHIERS_RECUP_USINE"), QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE",
-                                                                        "NB_LIGNES", "CHAINE", "COMPLET", "JOUR"}},
+         {std::pair{QStringLiteral("FICHIERS_RECUP_USINE"),
+                    QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE", "NB_LIGNES", "CHAINE", "COMPLET",
+                                "JOUR", "NOM_PRECEDENT"}},
           std::pair{QStringLiteral("LIGNES_RECUP_USINE"), QStringList{"CONTENU", "DOUTE", "RAISON", "GABARIT"}},
           std::pair{QStringLiteral("LOT_EN_INTEGRATION"), QStringList{"TONNES"}}})
         for (const QString& colonne : colonnes)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace production {
@@ -19,7 +20,7 @@ Champs Production_de(const Ligne_de_fichier& l) { return {l.code, QString(), l.v
 }  // namespace
 
 Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues,
-                        const std::function<bool(const Ligne_memorisee&)>& ailleurs) {
+                        const std::function<bool(const Ligne_memorisee&)>& ailleurs, bool pareilles_douteuses) {
     Rapprochement r;
     r.lues.resize(lues.size());
     r.retrouvees.assign(memoire.size(), false);
@@ -31,10 +32,13 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         return std::tie(memoire[a].ligne.numero, memoire[a].ligne.rang) <
                std::tie(memoire[b].ligne.numero, memoire[b].ligne.rang);
     });
+    // A line remembered that a line read stands for, or may (a doubt): no other is matched with it.
+    std::vector<bool> prises(memoire.size(), false);
     const auto trouve = [&](size_t i, size_t k, Rapport_ligne rapport) {
         r.lues[i].rapport = rapport;
         r.lues[i].memorisee = k;
         lues[i].rang = memoire[k].ligne.rang;
+        prises[k] = true;
         if (rapport != Rapport_ligne::Douteuse) r.retrouvees[k] = true;
     };
 
@@ -56,15 +60,34 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         }
     }
 
+    // A held line asking whether it is a line posted of this file (alike another batch) stands for no
+    // place of its own: it is that line, or a batch the file holds beside it; matched to a line read
+    // it would take the place of the next batch alike.
+    {
+        std::set<std::pair<QByteArray, int32_t>> integrees;
+        for (const Ligne_memorisee& m : memoire)
+            if (m.etat == Etat_ligne::Integree) integrees.emplace(m.ligne.contenu, m.ligne.numero);
+        for (size_t k = 0; k < memoire.size(); ++k) {
+            const Ligne_memorisee& m = memoire[k];
+            if (m.etat == Etat_ligne::Retenue && m.ligne.doute == Doute::Copie && !m.ligne.contenu.isEmpty() &&
+                integrees.count({m.ligne.contenu, m.ligne.numero}))
+                prises[k] = true;
+        }
+    }
+
     // 2. By content.
     std::map<QByteArray, std::deque<size_t>> par_contenu;
     for (size_t k : ordre)
-        if (!r.retrouvees[k] && !memoire[k].ligne.contenu.isEmpty()) par_contenu[memoire[k].ligne.contenu].push_back(k);
+        if (!prises[k] && !memoire[k].ligne.contenu.isEmpty()) par_contenu[memoire[k].ligne.contenu].push_back(k);
     for (size_t i = 0; i < lues.size(); ++i) {
         if (r.lues[i].memorisee) continue;
         const auto c = par_contenu.find(lues[i].contenu);
         if (c == par_contenu.end() || c->second.empty()) continue;
-        trouve(i, c->second.front(), Rapport_ligne::Meme);
+        const size_t k = c->second.front();
+        trouve(i, k,
+               pareilles_douteuses && !lues[i].distincte && memoire[k].etat != Etat_ligne::Retenue
+                   ? Rapport_ligne::Douteuse
+                   : Rapport_ligne::Meme);
         c->second.pop_front();
     }
 
@@ -72,7 +95,7 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
     std::map<Champs, std::deque<size_t>> retenues, autres;
     // A held line keeps its identity, its formula with it; a doubt is a line of its own.
     for (size_t k : ordre) {
-        if (r.retrouvees[k]) continue;
+        if (prises[k]) continue;
         if (memoire[k].etat == Etat_ligne::Retenue)
             retenues[Champs_de(memoire[k].ligne)].push_back(k);
         else

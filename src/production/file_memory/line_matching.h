@@ -22,6 +22,10 @@
 // here is a batch of its own.
 // A line remembered that no line read is (posted, held, cut short) is gone from the file as read.
 // A line read that is no line remembered takes a rank of its fields that no line of the file has.
+// `pareilles_douteuses`: the file may be another than the one remembered (a new file of that name,
+// its lines alike the ones read); step 2 then takes a line alike another batch's (its `distincte`
+// unset) that has the content of a line posted, or claimed by a posting cut short, for one that may be
+// it (Douteuse), a line of its own.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,6 +58,7 @@ struct Rapprochement {
 // content) against `memoire` (that file's lines as remembered), and gives each line read its rank:
 // that of the line it is, or a new one.
 Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues,
-                        const std::function<bool(const Ligne_memorisee&)>& ailleurs = {});
+                        const std::function<bool(const Ligne_memorisee&)>& ailleurs = {},
+                        bool pareilles_douteuses = false);
 
 }  // namespace production

@@ -162,6 +162,17 @@ QString Nouveau_groupe() { return QString::number(QRandomGenerator::global()->ge
 
 QString Marque_copie() { return QStringLiteral("copie"); }
 
+bool Retire_par_le_programme(const QString& archive) {
+    const qsizetype barre = archive.indexOf(QLatin1Char('/'));
+    return barre >= 0 && archive.mid(barre + 1).startsWith(QLatin1Char('R'));
+}
+
+bool Parti_a_dire(const QString& archive) {
+    const qsizetype barre = archive.indexOf(QLatin1Char('/'));
+    return barre >= 0 && archive.mid(barre + 1).startsWith(QLatin1Char('P'));
+}
+
+
 QByteArray Chaine_suivante(const QByteArray& chaine, const QString& ligne) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(chaine);
@@ -310,8 +321,9 @@ std::vector<Ligne_memorisee> Registre_fichiers::Lit_lignes(const QString& condit
 std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
     std::vector<Fichier_memorise> lus;
     auto r = base.Requete(
-        QStringLiteral("Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE, "
-                       "TAILLE_TOTALE, EMPREINTE_TOTALE, IDENTITE, NB_LIGNES, CHAINE, COMPLET, JOUR from ") +
+        QStringLiteral(
+            "Select NOM_FICHIER, TAILLE, EMPREINTE, DATE_FICHIER, DATE_LECTURE, "
+            "TAILLE_TOTALE, EMPREINTE_TOTALE, IDENTITE, NB_LIGNES, CHAINE, COMPLET, JOUR, NOM_PRECEDENT from ") +
             table_fichiers + QStringLiteral(" where CODE_USINE = ?"),
         {factories::CODE_USINE});
     for (; !r->Fin(); r->Suivant()) {
@@ -330,6 +342,7 @@ std::vector<Fichier_memorise> Registre_fichiers::Fichiers() {
             f.complet = r->Valeur(10).toLongLong() == 1;
         }
         f.jour = r->Valeur(11).isNull() ? 0 : int32_t(r->Valeur(11).toLongLong());
+        if (!r->Valeur(12).isNull()) f.precedent = Texte_lu_de_cle(r->Valeur(12).toString());
         lus.push_back(std::move(f));
     }
     return lus;
@@ -436,6 +449,27 @@ void Registre_fichiers::Suit_retenues(std::vector<Ligne_de_fichier>& lignes) {
              {Texte_lie(Texte_de_cle(l.code)), Texte_lie(Texte_de_cle(l.formule)), l.version, l.jour,
               QString::fromLatin1(l.contenu)});
     }
+}
+
+bool Registre_fichiers::Oublie_pareille(const Ligne_de_fichier& ligne) {
+    if (ligne.contenu.isEmpty() || ligne.groupe.isEmpty()) return false;
+    platform::Transaction transaction(base);
+    {
+        auto r =
+            base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
+                             QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ? and CONTENU = ? and "
+                                            "ETAT = 'I' and not (CODE = ? and FORMULE = ? and VERSION = ? and "
+                                            "JOUR = ? and RANG = ?)"),
+                         QVariantList{factories::CODE_USINE, Texte_lie(Texte_de_cle(ligne.fichier)),
+                                      QString::fromLatin1(ligne.contenu), Texte_lie(Texte_de_cle(ligne.code)),
+                                      Texte_lie(Texte_de_cle(ligne.formule)), ligne.version, ligne.jour, ligne.rang});
+        if (r->Fin() || r->Valeur(0).toLongLong() == 0) return false;
+    }
+    base.Execute_une_ligne(
+        QStringLiteral("Delete from ") + table_lignes + de_la_ligne + QStringLiteral(" and GROUPE = ? and ETAT = 'R'"),
+        Cle(ligne) << Texte_lie(ligne.groupe));
+    transaction.Valide();
+    return true;
 }
 
 void Registre_fichiers::Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes) {
@@ -553,9 +587,9 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
         };
         base.Execute_une_ligne(
             QStringLiteral("Insert into ") + table_fichiers +
-                QStringLiteral(
-                    " (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE,TAILLE_TOTALE,"
-                    "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET,JOUR) values (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                QStringLiteral(" (CODE_USINE,NOM_FICHIER,TAILLE,EMPREINTE,DATE_FICHIER,DATE_LECTURE,TAILLE_TOTALE,"
+                               "EMPREINTE_TOTALE,IDENTITE,NB_LIGNES,CHAINE,COMPLET,JOUR,NOM_PRECEDENT) values "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             QVariantList(cle) << double(f.taille) << QString::fromLatin1(f.empreinte)
                               << nul_si(!f.date_fichier.isValid(), f.date_fichier, QMetaType::QDateTime)
                               << (f.date_lecture.isValid() ? f.date_lecture : platform::Maintenant())
@@ -565,7 +599,9 @@ std::vector<Ligne_de_fichier> Registre_fichiers::Termine(const Fin_lecture& fin,
                               << nul_si(f.identite.isEmpty(), f.identite, QMetaType::QString)
                               << nul_si(f.nb_lignes < 0, f.nb_lignes, QMetaType::Int)
                               << nul_si(f.nb_lignes < 0, QString::fromLatin1(f.chaine), QMetaType::QString)
-                              << (f.complet ? 1 : 0) << nul_si(f.jour == 0, f.jour, QMetaType::Int));
+                              << (f.complet ? 1 : 0) << nul_si(f.jour == 0, f.jour, QMetaType::Int)
+                              << (f.precedent.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                        : QVariant(Texte_lie(Texte_de_cle(f.precedent)))));
     }
     transaction->Valide();
     transaction.reset();
@@ -692,10 +728,18 @@ void Registre_fichiers::Deplace(const std::vector<Deplacement>& deplacements) {
     transaction.Valide();
 }
 
-QString Registre_fichiers::Ferme(const QString& nom) {
-    const QString archive = nom + QLatin1Char('/') + Nouveau_groupe();
+QString Registre_fichiers::Ferme(const QString& nom, bool retire) {
+    const QString archive = nom + QLatin1Char('/') + (retire ? QStringLiteral("R") : QString()) + Nouveau_groupe();
     Renomme(nom, archive);
     return archive;
+}
+
+QString Registre_fichiers::Dit(const QString& archive) {
+    if (!Parti_a_dire(archive)) return archive;
+    const qsizetype barre = archive.indexOf(QLatin1Char('/'));
+    const QString dite = archive.left(barre + 1) + archive.mid(barre + 2);
+    Renomme(archive, dite);
+    return dite;
 }
 
 void Registre_fichiers::Rouvre(const QString& archive, const QString& nom) {
@@ -727,7 +771,8 @@ void Registre_fichiers::Renomme(const QString& ancien, const QString& nom) {
 }
 
 QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QString>>& renommages,
-                                       const QStringList& fermes, const std::map<QString, QString>& identites) {
+                                       const QStringList& fermes, const std::map<QString, QString>& identites,
+                                       const std::set<QString>& separes, const std::set<QString>& a_dire) {
     // A file's row, still as it was read, and its lines, however many.
     const auto deplace = [&](const QString& de, const QString& vers, const std::optional<QString>& identite) {
         const QVariantList valeurs = QVariantList{Texte_lie(Texte_de_cle(vers))} + Cle_fichier(de);
@@ -743,14 +788,15 @@ QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QStr
                 valeurs + QVariantList{Texte_lie(*identite)});
         base.Execute_sans_compte(QStringLiteral("Update ") + table_lignes + sql, valeurs);
     };
-    const auto identite_de = [&](const QString& nom) {
+    const auto identite_de = [&](const QString& nom) -> std::optional<QString> {
         const auto i = identites.find(nom);
-        return i == identites.end() ? QString() : i->second;
+        if (i == identites.end()) return std::nullopt;
+        return i->second;
     };
     platform::Transaction transaction(base);
     QStringList archives;
     for (const QString& nom : fermes) {
-        archives << nom + QLatin1Char('/') + Nouveau_groupe();
+        archives << nom + QLatin1Char('/') + (a_dire.count(nom) ? QStringLiteral("P") : QString()) + Nouveau_groupe();
         deplace(nom, archives.back(), identite_de(nom));
     }
     // Each under a name of its own first: a name another file takes may be one that goes.
@@ -759,7 +805,14 @@ QStringList Registre_fichiers::Renomme(const std::vector<std::pair<QString, QStr
         passages << ancien + QLatin1Char('/') + Nouveau_groupe();
         deplace(ancien, passages.back(), identite_de(ancien));
     }
-    for (size_t k = 0; k < renommages.size(); ++k) deplace(passages[qsizetype(k)], renommages[k].second, std::nullopt);
+    for (size_t k = 0; k < renommages.size(); ++k) {
+        deplace(passages[qsizetype(k)], renommages[k].second, std::nullopt);
+        if (!separes.count(renommages[k].second)) continue;
+        base.Execute_sans_compte(
+            QStringLiteral("Update ") + table_fichiers +
+                QStringLiteral(" set NOM_PRECEDENT = ? where CODE_USINE = ? and NOM_FICHIER = ?"),
+            QVariantList{Texte_lie(Texte_de_cle(renommages[k].first))} + Cle_fichier(renommages[k].second));
+    }
     transaction.Valide();
     return archives;
 }

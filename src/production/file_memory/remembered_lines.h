@@ -71,6 +71,7 @@ struct Fichier_memorise {
     QByteArray chaine;            // Chaine_lignes of those lines
     bool complet = false;         // every line of it read: none unreadable, none still being written
     int32_t jour = 0;             // a WUP file's production day (yyyymmdd), decided when it was first found
+    QString precedent;            // the name it had before the rotation that renamed it (its file now newer)
     bool operator==(const Fichier_memorise&) const = default;
 };
 
@@ -86,6 +87,13 @@ QByteArray Contenu_ligne(const QString& texte);
 QStringList Archives_du_nom(const std::vector<Fichier_memorise>& fichiers, const QString& nom);
 // A new mark, which no other retrieval or posting has.
 QString Nouveau_groupe();
+// Whether the name a file taken away is remembered under (Ferme, its mark's own letters lower-case
+// hexadecimal digits) says the program took it away itself: nothing but the program's own archive
+// can bring it back, and a file dropped under its name since is the factory's next one.
+bool Retire_par_le_programme(const QString& archive);
+// Whether that name says it left the folder while the factory may have written on into it, and the
+// user has not been told yet.
+bool Parti_a_dire(const QString& archive);
 // The mark of a line of a file that repeats the bytes of a line read in another file (a copy, a
 // file rotated by copying it, a file put back under the name of one archived): noted posted, since
 // what it repeats was taken already, and never posted by itself.
@@ -135,6 +143,10 @@ public:
     // claim: one that is not (gone, taken by another retrieval, its state changed) changes no row,
     // and the call throws (platform::erreurs_base::lignes_inattendues), noting none of them.
     void Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
+    // A held line the user says is a line of its file posted already (the bytes of a posted line of
+    // that file, which it may have been): its row goes, the posted one stands for it. False, nothing
+    // done, when its file holds no such posted line (a copy of another file's line is noted as such).
+    bool Oublie_pareille(const Ligne_de_fichier& ligne);
     // The lines claimed under `groupe` were refused: held back again; throws as Integrees does.
     void Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
 
@@ -162,6 +174,7 @@ public:
         // The bytes of its files whose last line waits, with when it first found them (Premiere_vue);
         // what it noted of other bytes goes.
         std::map<QByteArray, QDateTime> premieres_vues;
+        QStringList partis_dits;  // the files gone from the folder the run told of (Parti_a_dire)
     };
     // Gives back the held lines, their mark now `groupe`; a line another retrieval claimed meanwhile
     // is left out.
@@ -171,8 +184,9 @@ public:
     // archives made since.
     std::map<QString, QStringList> Archives_depuis(const std::map<QString, QStringList>& lus);
 
-    // A file taken away: its rows go under `nom` + "/" + a new mark, which it gives.
-    QString Ferme(const QString& nom);
+    // A file taken away: its rows go under `nom` + "/" + a new mark, which it gives; `retire`: by
+    // the program itself, archived and removed (Retire_par_le_programme tells it of the name).
+    QString Ferme(const QString& nom, bool retire = false);
     // A file dropped again that begins with the bytes of one taken away before: its rows come back
     // under its name.
     void Rouvre(const QString& archive, const QString& nom);
@@ -185,9 +199,18 @@ public:
     // and a new mark, as Ferme does, given in their order; then each file's rows under its new name.
     // Each file's row still as it was read, its identity `identites` gives by its name ("": none
     // kept), or nothing moves and it throws (platform::erreurs_base::lignes_inattendues): another
-    // retrieval moved them meanwhile.
+    // retrieval moved them meanwhile. A name `identites` does not give is a file known by its lines
+    // alone (a run stopped before it noted the file): its lines move, whatever row there is. The row
+    // of each renamed file of `separes` (by its new name) notes the name it had: the file of that
+    // name since is a newer one (Fichier_memorise::precedent).
+    // The names of `a_dire` among `fermes` are those of files that left the folder, which the user
+    // is to be told of: their mark says so (Parti_a_dire) until Dit() notes them told.
     QStringList Renomme(const std::vector<std::pair<QString, QString>>& renommages, const QStringList& fermes,
-                        const std::map<QString, QString>& identites);
+                        const std::map<QString, QString>& identites, const std::set<QString>& separes = {},
+                        const std::set<QString>& a_dire = {});
+    // A file that left the folder, the user told of it: its mark says so no longer. Gives the name
+    // its rows are under now.
+    QString Dit(const QString& archive);
 
     // A line that follows its bytes into another file: a file rotated into a copy of its lines,
     // written again without lines another file found in the same retrieval holds now, or a file

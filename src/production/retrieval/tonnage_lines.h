@@ -45,6 +45,9 @@ struct Ligne_de_fichier {
     QByteArray gabarit;    // the same without its quantity: a line whose quantity alone changed keeps it
     Doute doute = Doute::Aucun;
     QString raison;  // why it waits, with both readings
+    // Its bytes tell its batch from any other (a batch number or a time of the factory's in the
+    // columns no layout reads); known of a line read, taken so of a line remembered.
+    bool distincte = true;
     bool operator==(const Ligne_de_fichier&) const = default;
     bool Meme_ligne(const Ligne_de_fichier& autre) const {
         return fichier == autre.fichier && code == autre.code && formule == autre.formule && version == autre.version &&

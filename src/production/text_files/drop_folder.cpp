@@ -267,6 +267,45 @@ QByteArray Gabarit_lu(const QString& type, const QByteArray& graine, const QStri
                          QLatin1Char('\n') + texte.left(43));
 }
 
+// Whether a line's bytes tell its batch from any other: something of the factory's own (a batch
+// number, a time) in what its layout leaves unread (FRMM's code copy and first quantity unless they
+// repeat the code and the quantity read, as the program's editor writes them; a LIM line's fields
+// 1, 4, 5 and those after the ninth; a WUP detail's first 43 characters). Without it, two batches of
+// one product, day, version and quantity (a mixer of fixed size) are the same bytes.
+bool Distincte(const QString& type, const Ligne_lue& lue) {
+    const auto marque = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    if (type == QLatin1String("FRMM")) {
+        const Champs_frmm c = Decoupe_ligne_frmm(lue.texte, usine.SAISIE_CODE_USINE);
+        return (c.code_bis.trimmed() != c.code.trimmed() && marque(c.code_bis)) ||
+               (c.quantite.trimmed() != c.quantite_bis.trimmed() && marque(c.quantite));
+    }
+    if (type == QLatin1String("LIM")) {
+        const QStringList champs = lue.texte.split(QLatin1Char('|'));
+        for (qsizetype k = 0; k < champs.size(); ++k)
+            if ((k == 0 || k == 3 || k == 4 || k >= 9) && marque(champs[k])) return true;
+        return false;
+    }
+    return marque(lue.texte.left(43));
+}
+
+// Whether `nom` is `de`'s name as a rotation names a copy or the next file of it: something added
+// before its extension (FABR20261212.DAT of FABR.DAT, FABR01_SAUV.DAT of FABR01.DAT) or after the
+// whole name (FABR.DAT.1 of FABR.DAT). FABR0002.DAT is no such name of FABR0001.DAT.
+bool Nom_derive(const QString& nom, const QString& de) {
+    if (nom.size() <= de.size()) return false;
+    if (nom.startsWith(de, Qt::CaseInsensitive)) return true;
+    const qsizetype point = de.lastIndexOf(QLatin1Char('.'));
+    const QString tige = point < 0 ? de : de.left(point), extension = point < 0 ? QString() : de.mid(point);
+    return nom.startsWith(tige, Qt::CaseInsensitive) && nom.endsWith(extension, Qt::CaseInsensitive);
+}
+// Two files of one rotation, as their names tell (a file taken away is named as it was dropped).
+bool Noms_parents(const QString& a, const QString& b) {
+    const QString x = a.section(QLatin1Char('/'), 0, 0), y = b.section(QLatin1Char('/'), 0, 0);
+    return Nom_derive(x, y) || Nom_derive(y, x);
+}
+
 // The day a WUP file's name was counted back to, from the day the file was last written, before
 // each file's day was kept with it: what a file remembered then was read as.
 std::optional<QDate> Jour_wup_d_avant(const QString& nom, const QDateTime& date_fichier, const QDate& aujourdhui) {
@@ -493,9 +532,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                   : Lignes_wup(entieres.lignes, *jour);
         const QByteArray g = graine(f);
         for (const Ligne_lue& lue : lues)
-            if (lue.probleme.isEmpty())
+            if (lue.probleme.isEmpty()) {
                 lignes.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, g, entieres.lignes, lue),
                                           Gabarit_lu(type, g, entieres.lignes, lue)));
+                lignes.back().distincte = Distincte(type, lue);
+            }
         return lignes;
     };
 
@@ -509,6 +550,94 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         indexe();
     };
 
+    // The files found under the name of a file read whose lines alike other batches' they hold are
+    // not every line read of their days: that file written again, or a new one of its name.
+    std::set<QString> appartenance_douteuse;
+    // Two files of one rotation that moved (the file read renamed or copied then emptied, a new one
+    // begun under its name), in this run or before: the new one is no copy of the other, whatever
+    // their names.
+    std::set<std::pair<QString, QString>> separes;
+    std::map<QString, QString> precedents;  // the files renamed in this run: their names before
+    // The file found under a name and the one the memory of that name went to, that one line alike
+    // another batch's alone ties (the one kept whole, or a new one after the other went?).
+    std::set<std::pair<QString, QString>> incertains;
+    // A file that took in this run the memory of one whose name still holds its next file, which goes
+    // on from it (a rolling file whose days read are gone, its dated copy taken since): the copies of
+    // that name are its copies too.
+    std::map<QString, QString> heritiers;
+    // Two copies of one file (the dated copies of FABR.DAT, when that name is found or remembered),
+    // each taken at its moment of a file kept whole, rolled by whole days: of each day, the earlier
+    // holds some of the later's lines, or a day the later dropped, older than all it kept. Two files
+    // that each were FABR.DAT on their days (renamed away each night) hold days of their own.
+    std::map<QString, std::map<int32_t, std::multiset<QByteArray>>> jours_trouves;
+    const auto jours_trouve = [&](const QString& nom) -> const std::map<int32_t, std::multiset<QByteArray>>* {
+        if (const auto j = jours_trouves.find(nom); j != jours_trouves.end()) return &j->second;
+        for (Fichier_depose& f : candidats)
+            if (f.nom == nom) {
+                auto& jours = jours_trouves[nom];
+                for (const Ligne_de_fichier& l : lignes_de(f)) jours[l.jour].insert(l.contenu);
+                return &jours;
+            }
+        return nullptr;
+    };
+    const auto avant = [](const std::map<int32_t, std::multiset<QByteArray>>& tot,
+                          const std::map<int32_t, std::multiset<QByteArray>>& tard) {
+        if (tot.empty() || tard.empty()) return false;
+        const int32_t premier = tard.begin()->first;
+        return std::all_of(tot.begin(), tot.end(), [&](const auto& jour) {
+            const auto j = tard.find(jour.first);
+            if (j == tard.end()) return jour.first < premier;
+            return std::includes(j->second.begin(), j->second.end(), jour.second.begin(), jour.second.end());
+        });
+    };
+    std::map<std::pair<QString, QString>, bool> parentes;
+    const auto copies_d_un_fichier = [&](const QString& a, const QString& b) {
+        const QString x = a.section(QLatin1Char('/'), 0, 0), y = b.section(QLatin1Char('/'), 0, 0);
+        const auto commun = [&](const QString& nom) {
+            const QString n = nom.section(QLatin1Char('/'), 0, 0);
+            return !n.isEmpty() && Nom_derive(x, n) && Nom_derive(y, n);
+        };
+        const bool meme_origine =
+            std::any_of(candidats.begin(), candidats.end(), [&](const Fichier_depose& f) { return commun(f.nom); }) ||
+            std::any_of(fichiers_memorises.begin(), fichiers_memorises.end(),
+                        [&](const Fichier_memorise& m) { return commun(m.nom) || commun(m.precedent); });
+        if (!meme_origine) return false;
+        const auto* ja = jours_trouve(a);
+        const auto* jb = jours_trouve(b);
+        return ja && jb && (avant(*ja, *jb) || avant(*jb, *ja));
+    };
+    // A file new to the memory whose name is another's as a rotation names its files (FABR20261104.DAT of
+    // FABR.DAT), when that file is not there, or holds now less than it of its days (it was emptied
+    // since): it is what that file was, not a copy of it as it is; the file of that name from then on
+    // is a newer one. Its name then, else none.
+    const auto Generation_de = [&](const QString& nom) -> QString {
+        QString origine;
+        const auto candidate = [&](const QString& autre) {
+            if (!autre.contains(QLatin1Char('/')) && autre != nom && Nom_derive(nom, autre) &&
+                autre.size() > origine.size())
+                origine = autre;
+        };
+        for (const Fichier_depose& f : candidats) candidate(f.nom);
+        for (const Fichier_memorise& m : fichiers_memorises) candidate(m.nom);
+        if (origine.isEmpty()) return {};
+        const auto* jours_g = jours_trouve(nom);
+        const auto* jours_p = jours_trouve(origine);
+        if (jours_g && jours_p && avant(*jours_g, *jours_p)) return {};
+        return origine;
+    };
+    const auto parents = [&](const QString& a, const QString& b) {
+        if (separes.count({a, b}) || separes.count({b, a})) return false;
+        if (Noms_parents(a, b)) return true;
+        const auto herite = [&](const QString& x, const QString& y) {
+            const auto h = heritiers.find(x);
+            return h != heritiers.end() && Noms_parents(y, h->second);
+        };
+        if (herite(a, b) || herite(b, a)) return true;
+        const auto [p, nouveau] = parentes.emplace(std::pair{a, b}, false);
+        if (!nouveau) return p->second;
+        p->second = copies_d_un_fichier(a, b);
+        return p->second;
+    };
     // A file whose content begins with exactly what was read of a file remembered, whatever its
     // name, inode or time, is that file, when the file of that name no longer begins so (renamed,
     // copied then emptied, or gone): its memory follows it, its lines read are those read, with
@@ -529,6 +658,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (Fichier_depose& f : candidats) {
             const Fichier_memorise* m = memorise(f.nom);
             bool continue_sa_memoire = m && (meme_octets_que(f, m) || continue_de(avec_chaines(f), *m));
+            // Lines alike other batches' that begin it as they began the file read, while another file
+            // of the folder begins so too and holds more, which this one, were it that file kept
+            // since, would hold as well: the file read went on into the other (renamed, copied then
+            // emptied), and this one is a new file whose first batches happen to be alike.
             if (m && !continue_sa_memoire) {
                 std::vector<Ligne_memorisee> lignes;
                 try {
@@ -547,8 +680,32 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
                     gabarits.insert(l.gabarit);
                 }
+                // A line whose bytes are its batch's alone says the file is the one read; lines alike
+                // another batch's say it only when they are every line read of their days (the file
+                // written again whole: rolled, sorted): one or two of them, the others of their days
+                // gone, may as well be the next batches of a new file of that name (the one read taken
+                // away at night, a batch begun before midnight written after).
+                std::set<QByteArray> tenus_distincts;
+                std::map<int32_t, std::multiset<QByteArray>> par_jour;
+                for (const Ligne_de_fichier& l : lues) {
+                    if (l.distincte) tenus_distincts.insert(l.contenu);
+                    par_jour[l.jour].insert(l.contenu);
+                }
                 const bool tient = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
+                    return !l.ligne.contenu.isEmpty() && tenus_distincts.count(l.ligne.contenu);
+                });
+                const bool tient_pareil = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
                     return !l.ligne.contenu.isEmpty() && tenus.count(l.ligne.contenu);
+                });
+                // (A held line may be corrected in its file: the lines posted must be there.)
+                const bool jours_entiers = std::all_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
+                    if (l.etat != Etat_ligne::Integree) return true;
+                    const auto j = par_jour.find(l.ligne.jour);
+                    if (j == par_jour.end()) return true;
+                    const auto c = j->second.find(l.ligne.contenu);
+                    if (c == j->second.end()) return false;
+                    j->second.erase(c);
+                    return true;
                 });
                 // Every line read of it has a line of its fields there: the file with its lines
                 // corrected in place (a quantity, a LIM line's formula), whose lines wait for the user
@@ -572,10 +729,85 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 const bool connus = !lignes.empty() && std::none_of(lignes.begin(), lignes.end(), [](const auto& l) {
                     return l.ligne.contenu.isEmpty();
                 });
-                if (tient)
+                // Written again as such files are: its oldest days dropped whole and the rest as it was,
+                // then the new lines; or sorted by product. Not so, its lines alike those read are
+                // another file's.
+                const bool reecrit = [&] {
+                    if (lues.empty()) return false;
+                    int32_t premier_jour = lues.front().jour;
+                    for (const Ligne_de_fichier& l : lues) premier_jour = std::min(premier_jour, l.jour);
+                    // The lines of its days kept, where the last reading saw them (not those a later
+                    // run claimed and did not note the file of), one a place.
+                    std::map<int32_t, QByteArray> gardees;
+                    for (const Ligne_memorisee& l : lignes)
+                        if (l.ligne.jour >= premier_jour && !l.ligne.gabarit.isEmpty() && l.ligne.numero > 0 &&
+                            l.ligne.numero <= m->nb_lignes)
+                            gardees.emplace(l.ligne.numero, l.ligne.gabarit);
+                    std::map<int32_t, QByteArray> places;
+                    for (const Ligne_de_fichier& l : lues) places.emplace(l.numero, l.gabarit);
+                    bool debut = true;
+                    if (!gardees.empty()) {
+                        const int32_t decalage = places.begin()->first - gardees.begin()->first;
+                        for (const auto& [numero, gabarit] : gardees) {
+                            const auto p = places.find(numero + decalage);
+                            if (p == places.end() || p->second != gabarit) {
+                                debut = false;
+                                break;
+                            }
+                        }
+                    }
+                    const bool trie = std::is_sorted(lues.begin(), lues.end(),
+                                                     [](const auto& a, const auto& b) { return a.code < b.code; });
+                    return debut || trie;
+                }();
+                if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit))
                     continue_sa_memoire = true;
+                else if (tient_pareil)
+                    // That file's, unless a file found goes on from what was read of it.
+                    appartenance_douteuse.insert(f.nom);
                 else if (connus && !corrige)
                     partis.insert(f.nom);
+            }
+            // Lines alike other batches' that stand in it as they stood in the file read, while another
+            // file of the folder begins with all that was read of it and holds more, which this one,
+            // were it that file kept since, would hold as well: the file read went on into the other
+            // (renamed, copied then emptied), and this one is a new file whose batches happen to be
+            // alike.
+            // A file that is not the file its name's memory remembers (new, or another under a name
+            // a rotation passed on) may be the one the file read went on into.
+            const auto detache = [&](Fichier_depose& g) {
+                const Fichier_memorise* mg = memorise(g.nom);
+                return !mg || !(meme_octets_que(g, mg) || continue_de(avec_chaines(g), *mg));
+            };
+            const bool nouveau_trouve = std::any_of(candidats.begin(), candidats.end(),
+                                                    [&](Fichier_depose& g) { return &g != &f && detache(g); });
+            if (continue_sa_memoire && nouveau_trouve && m->nb_lignes > 0 && !m->chaine.isEmpty() &&
+                !meme_octets_que(f, m)) {
+                const std::vector<Ligne_de_fichier> siennes = lignes_de(f);
+                const auto* jours_f =
+                    std::none_of(siennes.begin(), siennes.end(), [](const Ligne_de_fichier& l) { return l.distincte; })
+                        ? jours_trouve(f.nom)
+                        : nullptr;
+                for (Fichier_depose& g : candidats) {
+                    if (!jours_f || &g == &f || !detache(g)) continue;
+                    avec_chaines(g);
+                    if (g.nb_lignes <= m->nb_lignes || g.chaines[size_t(m->nb_lignes - 1)] != m->chaine) continue;
+                    const auto* jours_g = jours_trouve(g.nom);
+                    if (jours_g && !avant(*jours_g, *jours_f)) {
+                        continue_sa_memoire = false;
+                        appartenance_douteuse.erase(f.nom);
+                        break;
+                    }
+                }
+            }
+            // Its one line read, alike another batch's, that it begins with again: the file grown, or a
+            // new file of that name whose first batch is alike (the one read taken out of the folder
+            // at night); the same file on the disk says the first, else nothing does.
+            if (continue_sa_memoire && m->nb_lignes == 1 && m->taille_totale >= 0 &&
+                (!meme_octets_que(f, m) || f.date != m->date_fichier) && !Meme_identite(m->identite, f.identite)) {
+                const std::vector<Ligne_de_fichier> siennes = lignes_de(f);
+                if (!siennes.empty() && siennes.front().numero == 1 && !siennes.front().distincte)
+                    appartenance_douteuse.insert(f.nom);
             }
             suit[f.nom] = continue_sa_memoire;
             if (!continue_sa_memoire) libres.push_back(&f);
@@ -611,9 +843,13 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 for (auto it = debut; it != fin; ++it) suites.push_back(it->second);
             } else if (m->nb_lignes == 0) {
                 // Its bytes as they were, elsewhere: a last line the retrievals wait for keeps the
-                // time it was first found.
+                // time it was first found; or those bytes and more (its line ended since, others
+                // written after it).
                 for (Fichier_depose* f : libres)
-                    if (meme_octets_que(*f, m)) suites.push_back(f);
+                    if (meme_octets_que(*f, m) ||
+                        (f->octets.size() > m->taille_totale &&
+                         platform::Empreinte_sha256(f->octets.left(m->taille_totale)) == m->empreinte_totale))
+                        suites.push_back(f);
             } else {
                 for (Fichier_depose* f : libres)
                     if (continue_de(*f, *m)) suites.push_back(f);
@@ -630,54 +866,165 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             sources.insert(m->nom);
             cibles.insert(suite->nom);
         }
-        // A file remembered whose name another file took and that none goes on from, whose lines
-        // stand in a file found (renamed or copied after a run stopped before it noted what it read,
-        // the file's remembered start then behind what its lines are): that file is it, the one that
-        // holds the most of them.
-        for (const QString& parti : partis) {
-            if (sources.count(parti)) continue;
-            const Fichier_memorise* m = memorise(parti);
+        // A file remembered that no file found goes on from, whose lines stand in a file found
+        // (renamed or copied after a run stopped before it noted what it read, the file's remembered
+        // start then behind what its lines are): that file is it, the one that holds the most of
+        // them. Lines alike another batch's stand for it only in a file its rotation names so.
+        std::map<Fichier_depose*, std::vector<Ligne_de_fichier>> lignes_libres;
+        const auto lignes_libres_de = [&](Fichier_depose* f) -> const std::vector<Ligne_de_fichier>& {
+            auto it = lignes_libres.find(f);
+            if (it == lignes_libres.end()) it = lignes_libres.emplace(f, lignes_de(*f)).first;
+            return it->second;
+        };
+        const auto suit_par_lignes = [&](const QString& nom) {
+            if (sources.count(nom)) return;
             std::vector<Ligne_memorisee> lignes;
             try {
-                lignes = registre->Lignes_du_fichier(m->nom);
+                lignes = registre->Lignes_du_fichier(nom);
             } catch (const platform::Erreur_base& erreur) {
                 Journalise_erreur(erreur);
             }
             std::multiset<QByteArray> siennes;
             for (const Ligne_memorisee& l : lignes)
                 if (!l.ligne.contenu.isEmpty()) siennes.insert(l.ligne.contenu);
-            if (siennes.empty()) continue;
+            if (siennes.empty()) return;
             Fichier_depose* suite = nullptr;
             size_t tenues_suite = 0;
             for (Fichier_depose* f : libres) {
-                if (f->nom == m->nom || cibles.count(f->nom)) continue;
+                if (f->nom == nom || cibles.count(f->nom)) continue;
+                const bool parents = Noms_parents(nom, f->nom);
                 std::multiset<QByteArray> reste = siennes;
                 size_t tenues = 0;
-                for (const Ligne_de_fichier& l : lignes_de(*f))
+                for (const Ligne_de_fichier& l : lignes_libres_de(f)) {
+                    if (!l.distincte && !parents) continue;
                     if (const auto r = reste.find(l.contenu); r != reste.end()) {
                         reste.erase(r);
                         ++tenues;
                     }
+                }
                 if (tenues > tenues_suite) {
                     suite = f;
                     tenues_suite = tenues;
                 }
             }
-            if (!suite) continue;
-            renommages.emplace_back(m->nom, suite->nom);
-            sources.insert(m->nom);
+            if (!suite) return;
+            renommages.emplace_back(nom, suite->nom);
+            sources.insert(nom);
             cibles.insert(suite->nom);
+        };
+        // Its name taken by another file.
+        for (const QString& parti : partis) suit_par_lignes(parti);
+        // Known by its lines alone (a run stopped dead once it had claimed them, before it noted the
+        // file they are in), its name no longer in the folder: the night's rotation renamed it.
+        {
+            std::set<QString> trouves;
+            for (const Fichier_depose& f : candidats) trouves.insert(f.nom);
+            std::vector<QByteArray> contenus;
+            for (Fichier_depose* f : libres)
+                if (!cibles.count(f->nom))
+                    for (const Ligne_de_fichier& l : lignes_libres_de(f)) contenus.push_back(l.contenu);
+            std::sort(contenus.begin(), contenus.end());
+            contenus.erase(std::unique(contenus.begin(), contenus.end()), contenus.end());
+            std::set<QString> sans_fichier;
+            if (!contenus.empty()) {
+                try {
+                    for (const auto& [contenu, nom] : registre->Fichiers_des_contenus(contenus))
+                        if (!nom.contains(QLatin1Char('/')) && !memorise(nom) && !trouves.count(nom))
+                            sans_fichier.insert(nom);
+                } catch (const platform::Erreur_base& erreur) {
+                    memoire_illisible(erreur);
+                    return std::nullopt;
+                }
+            }
+            for (const QString& nom : sans_fichier) suit_par_lignes(nom);
         }
         QStringList fermes;
+        std::set<QString> partis_a_dire;
         for (const QString& nom : partis) cibles.insert(nom);
         for (const QString& cible : cibles)
             if (memorise(cible) && !sources.count(cible)) fermes << cible;
+        // Files read before that left the folder while the factory may have written on into them
+        // (moved out of it at night, renamed to a name the mask does not take, deleted, replaced by
+        // another file), the memory following them nowhere: what the factory wrote there after they
+        // were last read no retrieval will read. The user is told of the file then being written
+        // (the last one read), once: its memory is kept as a file's taken away. Not while the folder
+        // shows neither the mask's files nor its note of the memory that follows it (a share not
+        // mounted).
+        {
+            std::set<QString> trouves;
+            for (const Fichier_depose& f : candidats) trouves.insert(f.nom);
+            const bool dossier_vu = !candidats.empty() || QFileInfo::exists(depot + Nom_fichier_suivi());
+            QDateTime derniere;
+            for (const Fichier_memorise& m : fichiers_memorises)
+                if (!m.nom.contains(QLatin1Char('/')) && m.date_lecture > derniere) derniere = m.date_lecture;
+            for (const Fichier_memorise& m : fichiers_memorises) {
+                if (m.nom.contains(QLatin1Char('/')) || sources.count(m.nom) || m.taille_totale < 0) continue;
+                const bool absent = !trouves.count(m.nom) && dossier_vu;
+                if (absent && !fermes.contains(m.nom) && !cibles.count(m.nom)) fermes << m.nom;
+                if ((absent || partis.count(m.nom)) && m.date_lecture == derniere && m.taille_totale > 0)
+                    partis_a_dire.insert(m.nom);
+            }
+        }
+        // A file that went on into another while a new one began under its name (renamed, copied then
+        // emptied): the new one holds no batch of the other, unless it goes on from what the other
+        // holds beyond what was read of it (a rolling file whose days read are gone, its dated copy
+        // taken since). What the other holds beyond that were the very bytes last seen of the file
+        // (its last line then waiting for its line end): it went, and the new one began after.
+        std::set<QString> nouveaux_separes;
+        {
+            std::map<QString, Fichier_depose*> par_nom_trouve;
+            for (Fichier_depose& f : candidats) par_nom_trouve.emplace(f.nom, &f);
+            for (const auto& [ancien, nom] : renommages) {
+                const auto reste = par_nom_trouve.find(ancien);
+                const auto suite = par_nom_trouve.find(nom);
+                const Fichier_memorise* m = memorise(ancien);
+                if (suite == par_nom_trouve.end()) continue;
+                // None under its name now: whatever comes there next is a newer file.
+                if (reste == par_nom_trouve.end()) {
+                    nouveaux_separes.insert(nom);
+                    continue;
+                }
+                Fichier_depose& g = *suite->second;
+                if (m && m->taille_totale == g.octets.size() && m->empreinte_totale == empreinte_de(g)) {
+                    nouveaux_separes.insert(nom);
+                    continue;
+                }
+                // Goes on from it: holds, of each day they share, every line the other holds (a rolling
+                // file drops whole days).
+                // One line alike another batch's, shared so, tells nothing: the lines of those two files
+                // that may be one batch wait for the user.
+                std::map<int32_t, std::multiset<QByteArray>> jours_g, jours_f;
+                std::set<QByteArray> distinctes;
+                for (const Ligne_de_fichier& l : lignes_libres_de(&g)) {
+                    jours_g[l.jour].insert(l.contenu);
+                    if (l.distincte) distinctes.insert(l.contenu);
+                }
+                for (const Ligne_de_fichier& l : lignes_de(*reste->second)) jours_f[l.jour].insert(l.contenu);
+                bool contraire = false;
+                std::multiset<QByteArray> partagees;
+                for (const auto& [jour, lignes] : jours_f) {
+                    const auto j = jours_g.find(jour);
+                    if (j == jours_g.end()) continue;
+                    if (std::includes(lignes.begin(), lignes.end(), j->second.begin(), j->second.end()))
+                        partagees.insert(j->second.begin(), j->second.end());
+                    else
+                        contraire = true;
+                }
+                if (partagees.empty() || contraire)
+                    nouveaux_separes.insert(nom);
+                else if (partagees.size() == 1 && !distinctes.count(*partagees.begin()))
+                    incertains.emplace(ancien, nom);
+            }
+        }
+        // The rows of the files as they were read (none of a file known by its lines alone).
         std::map<QString, QString> identites;
         for (const QString& nom : fermes) identites[nom] = memorise(nom)->identite;
-        for (const QString& nom : sources) identites[nom] = memorise(nom)->identite;
+        for (const QString& nom : sources)
+            if (const Fichier_memorise* m = memorise(nom)) identites[nom] = m->identite;
         if (!renommages.empty() || !fermes.isEmpty()) {
             try {
-                const QStringList archives = registre->Renomme(renommages, fermes, identites);
+                const QStringList archives =
+                    registre->Renomme(renommages, fermes, identites, nouveaux_separes, partis_a_dire);
                 std::map<QString, QString> noms;
                 for (qsizetype k = 0; k < fermes.size(); ++k) {
                     noms[fermes[k]] = archives[k];
@@ -691,8 +1038,90 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                                  "intégrées"));
                 }
                 suit_noms(noms);
+                for (const auto& [ancien, nom] : renommages) {
+                    if (!nouveaux_separes.count(nom)) continue;
+                    precedents[nom] = ancien;
+                    if (Fichier_memorise* m = memorise(nom)) m->precedent = ancien;
+                }
             } catch (const platform::Erreur_base& erreur) {
                 Journalise_erreur(erreur);
+            }
+        }
+        // A file that went on into another (renamed, copied then emptied), or whose name another's
+        // memory took: the file found under its name is decided.
+        for (const QString& nom : sources) appartenance_douteuse.erase(nom);
+        for (const QString& nom : cibles) appartenance_douteuse.erase(nom);
+        for (const Fichier_memorise& m : fichiers_memorises)
+            if (!m.precedent.isEmpty() && !m.nom.contains(QLatin1Char('/'))) separes.emplace(m.precedent, m.nom);
+        for (const auto& [ancien, nom] : renommages)
+            if (!nouveaux_separes.count(nom)) heritiers.emplace(nom, ancien);
+        // The files that left the folder, not told yet (a run stopped before its end told nobody).
+        {
+            std::set<QString> trouves;
+            for (const Fichier_depose& f : candidats) trouves.insert(f.nom);
+            for (const Fichier_memorise& m : fichiers_memorises) {
+                if (!Parti_a_dire(m.nom)) continue;
+                const QString nom = Nom_vu(m.nom);
+                problemes << QStringLiteral("Le fichier ") + nom + QStringLiteral(", tel qu'il a été lu le ") +
+                                 m.date_lecture.toString(QStringLiteral("dd/MM/yyyy à HH:mm")) +
+                                 (trouves.count(nom) ? QStringLiteral(", a été remplacé dans ") + depot +
+                                                           QStringLiteral(" par un autre fichier")
+                                                     : QStringLiteral(", n'est plus dans ") + depot +
+                                                           QStringLiteral(" (déplacé, renommé ou supprimé)")) +
+                                 QStringLiteral(" : ce que l'usine y aurait écrit après n'a pu être récupéré");
+                lecture.fin.partis_dits << m.nom;
+            }
+        }
+        // A file new to the memory whose name is a rotation's of a file found, that holds nothing that
+        // file does not (of the days that file keeps) but one line alike another batch's, and not as its
+        // first lines (a copy taken of it): that file rolled, or what that file was before it was
+        // emptied and began anew with a batch alike; the user tells. The other way round, the file
+        // found holding, of a day the new one keeps, only a part of its lines (its first ones, or
+        // others): a copy holds what its file held, no rotation leaves part of a day behind, that file
+        // was emptied and began anew, its lines alike the copy's are batches of their own, or the
+        // same; the user tells as well.
+        const auto debute_par = [](const Fichier_depose& a, const Fichier_depose& b) {
+            return a.nb_lignes > 0 && a.nb_lignes <= b.nb_lignes &&
+                   a.chaines[size_t(a.nb_lignes - 1)] == b.chaines[size_t(a.nb_lignes - 1)];
+        };
+        for (Fichier_depose& g : candidats) {
+            if (memorise(g.nom)) continue;
+            for (Fichier_depose& p : candidats) {
+                if (&p == &g || !Nom_derive(g.nom, p.nom)) continue;
+                avec_chaines(g);
+                avec_chaines(p);
+                const auto* jg = jours_trouve(g.nom);
+                const auto* jp = jours_trouve(p.nom);
+                if (!jg || !jp) continue;
+                if (!debute_par(g, p) && avant(*jg, *jp)) {
+                    int partagees = 0;
+                    for (const auto& [jour, lignes] : *jg)
+                        if (jp->count(jour)) partagees += int(lignes.size());
+                    if (partagees <= 1) incertains.emplace(g.nom, p.nom);
+                } else if (p.nb_lignes > 0 && avant(*jp, *jg) &&
+                           std::any_of(jp->begin(), jp->end(), [&](const auto& jour) {
+                               const auto k = jg->find(jour.first);
+                               return k != jg->end() && jour.second.size() < k->second.size();
+                           })) {
+                    incertains.emplace(g.nom, p.nom);
+                }
+            }
+        }
+        // A file whose hold on what was read of its name is in doubt: whether its copies of a
+        // rotation hold its batches is in doubt as well, unless the two begin with the same lines,
+        // more than one (the copy taken again over itself as its file grew).
+        for (const QString& nom : appartenance_douteuse) {
+            const auto f =
+                std::find_if(candidats.begin(), candidats.end(), [&](const Fichier_depose& c) { return c.nom == nom; });
+            for (Fichier_depose& g : candidats) {
+                if (g.nom == nom || !Noms_parents(nom, g.nom)) continue;
+                if (f != candidats.end()) {
+                    avec_chaines(*f);
+                    avec_chaines(g);
+                    const int32_t k = std::min(f->nb_lignes, g.nb_lignes);
+                    if (k >= 2 && f->chaines[size_t(k - 1)] == g.chaines[size_t(k - 1)]) continue;
+                }
+                incertains.emplace(nom, g.nom);
             }
         }
     }
@@ -750,22 +1179,26 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         std::vector<Ligne_memorisee> memoire;
         std::vector<Ligne_de_fichier> valides;
         bool illisible = false;
-        QString copie_de;             // the file whose lines this one repeats from its start
-        int32_t copie_lue = 0;        // up to that line, what was read of it or all of it: a copy
-        int32_t copie_changee = 0;    // up to that line, a part of it, then other lines: the user decides
-        std::optional<bool> reprise;  // read before lines were remembered: whether it begins with those bytes
+        QString copie_de;               // the file whose lines this one repeats from its start
+        int32_t copie_lue = 0;          // up to that line, what was read of it or all of it: a copy
+        int32_t copie_changee = 0;      // up to that line, a part of it, then other lines: the user decides
+        bool copie_incertaine = false;  // or alike lines of a file that may be its copy: the user decides
+        std::optional<bool> reprise;    // read before lines were remembered: whether it begins with those bytes
         std::vector<qint64> fins;
         qint64 taille_lue = 0;
         std::vector<Ligne_memorisee> archivees;  // of the archives of its name, of its days
         QDateTime archive_le;                    // when the last of them was read
         Rapprochement r;
         std::vector<std::optional<Ligne_memorisee>> apparies;  // by line read: the line of another file it is
-        std::vector<bool> connues;        // by line read: the same bytes as a line posted from an archive of its name
-        int du_nom = 0;                   // lines read that are lines of an archive of its name, posted or held
-        std::vector<bool> doubles;        // by line read: the bytes of a line of another file read now
-        std::vector<Sort_memoire> sorts;  // by line remembered gone from the file
-        QDateTime lus_depuis;             // its bytes as they are, first read then (else now)
-        bool entamee = false;             // its last line, without its end, begins a line of another file
+        std::vector<bool> connues;  // by line read: the same bytes as a line posted from an archive of its name
+        int du_nom = 0;             // lines read that are lines of an archive of its name, posted or held
+        std::vector<bool> doubles;  // by line read: the bytes of a line of another file read now
+        std::vector<bool> doubles_incertains;  // or perhaps so: for the user to decide
+        std::vector<Sort_memoire> sorts;       // by line remembered gone from the file
+        QDateTime lus_depuis;                  // its bytes as they are, first read then (else now)
+        bool entamee = false;                  // its last line, without its end, begins a line of another file
+        bool appartenance_douteuse = false;    // its lines alike those read of its name may be new batches
+        std::set<size_t> connues_douteuses;    // by line read: alike a line posted of an archive of its name
     };
     std::vector<Lecture_fichier> lus;
 
@@ -775,16 +1208,28 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         QByteArray debut = f.octets.mid(fin);
         while (debut.endsWith('\x1a') || debut.endsWith('\r')) debut.chop(1);
         if (debut.trimmed().isEmpty()) return {};
+        // Without anything of the factory's own, the start of a line is that of any batch alike: a
+        // copy of this file only under a name its rotation gives.
+        Ligne_lue partielle;
+        partielle.texte = QString::fromLatin1(debut);
+        const bool distincte = Distincte(type, partielle);
         for (const Fichier_depose& g : candidats) {
-            if (&g == &f) continue;
+            if (&g == &f || (!distincte && !parents(f.nom, g.nom))) continue;
             const qsizetype derniere = g.octets.lastIndexOf('\n');
+            // The start of a line there, not that whole line (a line whole but for its line end is one).
             for (qsizetype p = g.octets.indexOf(debut); p >= 0 && p + debut.size() <= derniere;
-                 p = g.octets.indexOf(debut, p + 1))
+                 p = g.octets.indexOf(debut, p + 1)) {
+                const char suivant = g.octets[p + debut.size()];
+                if (suivant == '\r' || suivant == '\n') continue;
                 if (p == 0 || g.octets[p - 1] == '\n' || (p == 3 && g.octets.startsWith("\xEF\xBB\xBF"))) return g.nom;
+            }
         }
         return {};
     };
 
+    std::set<QString> en_cours_de;  // the files with lines being posted
+    for (const Ligne_memorisee& m : a_revoir)
+        if (m.etat == Etat_ligne::En_cours) en_cours_de.insert(m.ligne.fichier);
     lecture.fin.poste = platform::Nom_machine();
     for (Fichier_depose& f : candidats) {
         Fichier_memorise* connu = memorise(f.nom);
@@ -794,7 +1239,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         const QDateTime lus_depuis = meme_octets ? connu->date_lecture : QDateTime();
         // As it was read, every line of it read: nothing in it is new. Its held lines are shown
         // below with those of the files gone. Files taken away once read are read to be taken.
-        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE) {
+        // (Lines of it claimed by a run stopped before it noted the file are read again with it: they
+        // may have gone with the night's rotation into another file.)
+        if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE && !appartenance_douteuse.count(f.nom) &&
+            !en_cours_de.count(f.nom)) {
             laisses.push_back(&f);
             continue;
         }
@@ -808,6 +1256,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         Lecture_fichier lu;
         lu.f = &f;
         lu.lus_depuis = lus_depuis;
+        lu.appartenance_douteuse = appartenance_douteuse.count(f.nom) > 0;
         if (wup) {
             const auto j = jour_wup(f);
             if (!j) {
@@ -870,6 +1319,15 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             frmm  ? Lignes_frmm(entieres.lignes, usine.SAISIE_CODE_USINE, usine.USINE_EN_TONNES)
             : lim ? Lignes_lim(entieres.lignes)
                   : Lignes_wup(entieres.lignes, lu.jour);
+        // Whether the file's first `k` lines hold one whose bytes tell its batch from any other: only
+        // then do they say, by themselves, that the file repeats another's (a copy, an archive put
+        // back, the file of that name taken away): lines of fixed-size batches without a number of
+        // theirs are new batches as well.
+        const auto debut_distinct = [&](int32_t k) {
+            return k < 0 || std::any_of(lues.begin(), lues.end(), [&](const Ligne_lue& l) {
+                       return l.numero <= k && l.probleme.isEmpty() && Distincte(type, l);
+                   });
+        };
 
         // Its lines as remembered (a WUP file's of its day alone: the name comes back each year).
         try {
@@ -895,9 +1353,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             for (Fichier_memorise& m : fichiers_memorises) {
                 if (!m.nom.startsWith(f.nom + QLatin1Char('/'))) continue;
                 if (!dernier || m.date_lecture > dernier->date_lecture) dernier = &m;
-                if (continue_de(f, m) && (!ancien || m.date_lecture > ancien->date_lecture)) ancien = &m;
+                if (continue_de(f, m) && (debut_distinct(m.nb_lignes) || !Retire_par_le_programme(m.nom)) &&
+                    (!ancien || m.date_lecture > ancien->date_lecture))
+                    ancien = &m;
             }
             if (ancien) {
+                // Its lines alike other batches': the file put back, or the next one the factory
+                // began under that name whose batches happen to be alike; the user tells.
+                if (!debut_distinct(ancien->nb_lignes)) lu.appartenance_douteuse = true;
                 try {
                     registre->Rouvre(ancien->nom, f.nom);
                     lu.memoire = registre->Lignes_du_fichier(f.nom);
@@ -929,7 +1392,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0; --k) {
             const auto [debut, fin] = par_chaine.equal_range({k, f.chaines[size_t(k - 1)]});
             for (auto m = debut; m != fin; ++m)
-                if (Nom_vu(m->second->nom) != f.nom) {
+                if (Nom_vu(m->second->nom) != f.nom && (debut_distinct(k) || parents(f.nom, m->second->nom))) {
                     lu.copie_de = Nom_vu(m->second->nom);
                     lu.copie_lue = k;
                     break;
@@ -937,8 +1400,12 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         }
         for (int32_t k = f.nb_lignes; k > lu.copie_lue; --k) {
             const auto l = chaines_lues.find(f.chaines[size_t(k - 1)]);
-            if (l == chaines_lues.end()) continue;
-            if (k == f.nb_lignes || k == l->second.lignes) {
+            if (l == chaines_lues.end() || (!debut_distinct(k) && !parents(f.nom, l->second.nom))) continue;
+            if (!debut_distinct(k) &&
+                (incertains.count({f.nom, l->second.nom}) || incertains.count({l->second.nom, f.nom}))) {
+                lu.copie_changee = k;
+                lu.copie_incertaine = true;
+            } else if (k == f.nb_lignes || k == l->second.lignes) {
                 lu.copie_lue = k;
             } else {
                 lu.copie_changee = k;
@@ -972,6 +1439,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
             lu.valides.push_back(Ligne_de(f.nom, lue, Contenu_lu(wup, graine_lignes, entieres.lignes, lue),
                                           Gabarit_lu(type, graine_lignes, entieres.lignes, lue), f.archives));
+            lu.valides.back().distincte = Distincte(type, lue);
             jours.insert(lu.valides.back().jour);
         }
         // Dropped under the name of a file read and archived, and not going on from it: its lines
@@ -1002,6 +1470,48 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // run, into another file found (a line that file did not hold before) moved there: it is no
     // candidate for a line changed in its old file. A line another file held before (a backup copy
     // left beside its file) did not move: a file corrected in place keeps its question.
+    // Lines alike another batch's (Distincte) stand for one line in two files only where a rotation's
+    // names say so: the same bytes in files of unrelated names are two batches.
+    std::set<QByteArray> pareilles;  // by content: lines read without anything of their own
+    for (const Lecture_fichier& lu : lus)
+        for (const Ligne_de_fichier& o : lu.valides)
+            if (!o.distincte) pareilles.insert(o.contenu);
+    // Such a line and its copy are of one day of two files of which one is a copy of the other, taken
+    // at some moment: that day's lines of one are among the other's (a rolling file drops whole
+    // days). Two files of which neither holds the other's lines of the day are no such copies.
+    std::map<QString, std::map<int32_t, std::multiset<QByteArray>>> jours_des_fichiers;
+    std::map<QString, const Fichier_depose*> laisse_nomme;
+    for (const Fichier_depose* l : laisses) laisse_nomme.emplace(l->nom, l);
+    const auto jours_de = [&](const QString& nom) -> const std::map<int32_t, std::multiset<QByteArray>>* {
+        if (const auto j = jours_des_fichiers.find(nom); j != jours_des_fichiers.end()) return &j->second;
+        for (const Lecture_fichier& lu : lus)
+            if (lu.f->nom == nom) {
+                auto& jours = jours_des_fichiers[nom];
+                for (const Ligne_de_fichier& o : lu.valides) jours[o.jour].insert(o.contenu);
+                return &jours;
+            }
+        if (const auto l = laisse_nomme.find(nom); l != laisse_nomme.end()) {
+            auto& jours = jours_des_fichiers[nom];
+            for (const Ligne_de_fichier& o : lignes_de(*const_cast<Fichier_depose*>(l->second)))
+                jours[o.jour].insert(o.contenu);
+            return &jours;
+        }
+        return nullptr;
+    };
+    const auto coherents = [&](int32_t, const QString& a, const QString& b) {
+        const auto* ja = jours_de(a);
+        const auto* jb = jours_de(b);
+        if (!ja || !jb) return true;
+        return avant(*ja, *jb) || avant(*jb, *ja);
+    };
+    const auto meme_lot = [&](const QByteArray& contenu, int32_t jour, const QString& a, const QString& b) {
+        return !pareilles.count(contenu) || (parents(a, b) && coherents(jour, a, b));
+    };
+    // A line that left its file for another (a rotation that moved it): the files' names say it,
+    // whatever each holds now.
+    const auto meme_deplace = [&](const QByteArray& contenu, int32_t, const QString& a, const QString& b) {
+        return !pareilles.count(contenu) || parents(a, b);
+    };
     std::map<QByteArray, std::vector<size_t>> venues;  // by content: the files read that it came into
     for (size_t x = 0; x < lus.size(); ++x) {
         std::map<QByteArray, int> tenues;
@@ -1015,11 +1525,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 venues[o.contenu].push_back(x);
         }
     }
-    const auto venue_ailleurs = [&](const QString& nom, const QByteArray& contenu) {
+    const auto venue_ailleurs = [&](const QString& nom, const QByteArray& contenu, int32_t jour) {
         if (contenu.isEmpty()) return false;
         if (const auto v = venues.find(contenu); v != venues.end())
             for (size_t x : v->second)
-                if (lus[x].f->nom != nom) return true;
+                if (lus[x].f->nom != nom && meme_deplace(contenu, jour, nom, lus[x].f->nom)) return true;
         return false;
     };
     // Whether a held line's bytes stand anywhere else: in a file read, or in one left as it was
@@ -1032,23 +1542,28 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         if (places_laissees) return *places_laissees;
         places_laissees.emplace();
         for (Fichier_depose* l : laisses)
-            for (const Ligne_de_fichier& ligne : lignes_de(*l)) places_laissees->emplace(ligne.contenu, l);
+            for (const Ligne_de_fichier& ligne : lignes_de(*l)) {
+                places_laissees->emplace(ligne.contenu, l);
+                if (!ligne.distincte) pareilles.insert(ligne.contenu);
+            }
         return *places_laissees;
     };
-    const auto ailleurs = [&](const QString& nom, const QByteArray& contenu) {
+    const auto ailleurs = [&](const QString& nom, const QByteArray& contenu, int32_t jour) {
         if (contenu.isEmpty()) return false;
+        const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
         if (const auto p = places.find(contenu); p != places.end())
             for (size_t x : p->second)
-                if (lus[x].f->nom != nom) return true;
-        const auto [debut, fin] = laisses_par_contenu().equal_range(contenu);
+                if (lus[x].f->nom != nom && meme_deplace(contenu, jour, nom, lus[x].f->nom)) return true;
         for (auto it = debut; it != fin; ++it)
-            if (it->second->nom != nom) return true;
+            if (it->second->nom != nom && meme_deplace(contenu, jour, nom, it->second->nom)) return true;
         return false;
     };
     for (Lecture_fichier& lu : lus) {
         const QString nom = lu.f->nom;
-        lu.r = Rapproche(lu.memoire, lu.valides,
-                         [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu); });
+        lu.r = Rapproche(
+            lu.memoire, lu.valides,
+            [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu, m.ligne.jour); },
+            lu.appartenance_douteuse);
         lu.apparies.assign(lu.valides.size(), std::nullopt);
         lu.connues.assign(lu.valides.size(), false);
         lu.sorts.assign(lu.memoire.size(), Sort_memoire::Disparue);
@@ -1078,9 +1593,12 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             }
         }
         std::optional<std::map<QString, std::vector<Ligne_memorisee>>> copies_laissees;
-        const auto prend = [](auto& file, size_t x) -> std::optional<std::pair<size_t, size_t>> {
+        // The first place in another file than `x` where the line may have gone.
+        const auto prend = [&](auto& file, size_t x) -> std::optional<std::pair<size_t, size_t>> {
             for (auto it = file.begin(); it != file.end(); ++it)
-                if (it->first != x) {
+                if (it->first != x &&
+                    meme_deplace(lus[it->first].valides[it->second].contenu, lus[it->first].valides[it->second].jour,
+                                 lus[x].f->nom, lus[it->first].f->nom)) {
                     const auto p = *it;
                     file.erase(it);
                     return p;
@@ -1115,14 +1633,15 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     lu.sorts[k] = Sort_memoire::Deplacee;
                     continue;
                 }
-                if (m.etat == Etat_ligne::Integree || !ailleurs(lu.f->nom, m.ligne.contenu)) continue;
+                if (m.etat == Etat_ligne::Integree || !ailleurs(lu.f->nom, m.ligne.contenu, m.ligne.jour)) continue;
                 lu.sorts[k] = Sort_memoire::Ailleurs;
                 // Held, or cut short, and standing in a file left as it was: it follows into the
                 // copy of it noted there.
                 const auto [debut, fin] = laisses_par_contenu().equal_range(m.ligne.contenu);
                 for (auto it = debut; it != fin && lu.sorts[k] == Sort_memoire::Ailleurs; ++it) {
                     Fichier_depose* l = it->second;
-                    if (l->nom == lu.f->nom) continue;
+                    if (l->nom == lu.f->nom || !meme_deplace(m.ligne.contenu, m.ligne.jour, lu.f->nom, l->nom))
+                        continue;
                     if (!copies_laissees) copies_laissees.emplace();
                     auto c = copies_laissees->find(l->nom);
                     if (c == copies_laissees->end()) {
@@ -1162,9 +1681,20 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             for (size_t j = 0; j < lu.valides.size(); ++j) {
                 if (lu.apparies[j] || lu.r.lues[j].rapport != Rapport_ligne::Nouvelle) continue;
                 const auto a = archivees.find(lu.valides[j].contenu);
-                if (a == archivees.end() || a->second.empty() || lu.valides[j].contenu.isEmpty()) continue;
-                const Ligne_memorisee& m = lu.archivees[a->second.front()];
-                a->second.pop_front();
+                if (a == archivees.end() || lu.valides[j].contenu.isEmpty()) continue;
+                // A line without anything of its own is no line of a file the program took away
+                // itself: a new batch alike one posted; of one taken away by the factory's IT (or
+                // written over), it may be either: the user tells.
+                const auto prise = std::find_if(a->second.begin(), a->second.end(), [&](size_t k) {
+                    return lu.valides[j].distincte || !Retire_par_le_programme(lu.archivees[k].ligne.fichier);
+                });
+                if (prise == a->second.end()) continue;
+                const Ligne_memorisee& m = lu.archivees[*prise];
+                a->second.erase(prise);
+                if (m.etat == Etat_ligne::Integree && !lu.valides[j].distincte) {
+                    lu.connues_douteuses.insert(j);
+                    continue;
+                }
                 ++lu.du_nom;
                 if (m.etat == Etat_ligne::Integree) {
                     lu.connues[j] = true;
@@ -1184,26 +1714,35 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // again, sorted or rolled, that does not begin as it does; the start of a file read, then
         // other lines), or that is new in another file read now too (a batch written into a file
         // and its copy before any retrieval found either), is that line, noted as a copy; the first
-        // file read (those known first) has it.
-        std::map<QByteArray, size_t> connues_ailleurs;  // by content: a file read that holds it, known
-        for (size_t x = 0; x < lus.size(); ++x) {
-            const Lecture_fichier& lu = lus[x];
-            for (size_t j = 0; j < lu.valides.size(); ++j) {
-                const Rapport_ligne rapport = lu.r.lues[j].rapport;
-                // A line of a copy stands for its original's, known or new there.
-                if (rapport == Rapport_ligne::Meme || rapport == Rapport_ligne::Retenue_corrigee || lu.apparies[j] ||
-                    lu.connues[j])
-                    connues_ailleurs.emplace(lu.valides[j].contenu, x);
-            }
-        }
+        // file read (those known first) has it. Lines alike another batch's are counted: a file that
+        // holds one more of them than its copy holds has one more batch.
         const auto candidate = [&](const Lecture_fichier& lu, size_t j) {
             return !lu.valides[j].contenu.isEmpty() && lu.r.lues[j].rapport == Rapport_ligne::Nouvelle &&
                    !lu.apparies[j] && !lu.connues[j] && lu.valides[j].numero > lu.copie_lue;
         };
+        // By file read and content: its lines that stand for a batch of their own accounted for (read
+        // before, or decided below; not the start of a file that repeats another's, which stands
+        // for that file's lines).
+        std::vector<std::map<QByteArray, int>> pris(lus.size());
+        for (size_t x = 0; x < lus.size(); ++x)
+            for (size_t j = 0; j < lus[x].valides.size(); ++j) {
+                const Ligne_de_fichier& o = lus[x].valides[j];
+                const bool copie =
+                    o.numero <= lus[x].copie_lue && (lus[x].r.lues[j].rapport == Rapport_ligne::Nouvelle ||
+                                                     lus[x].r.lues[j].rapport == Rapport_ligne::Douteuse);
+                if (!candidate(lus[x], j) && !copie && !o.contenu.isEmpty()) ++pris[x][o.contenu];
+            }
+        // And the lines read of it before that it no longer holds (a rolling file's day gone): its
+        // copies taken before hold them still.
+        for (size_t x = 0; x < lus.size(); ++x)
+            for (size_t k = 0; k < lus[x].memoire.size(); ++k)
+                if (!lus[x].r.retrouvees[k] && !lus[x].memoire[k].ligne.contenu.isEmpty())
+                    ++pris[x][lus[x].memoire[k].ligne.contenu];
         // What the memory holds of those bytes, in the other files found now (asked only when lines
         // are new).
-        std::set<QString> presents;
+        std::set<QString> presents, lus_ici;
         for (const Fichier_depose& f : candidats) presents.insert(f.nom);
+        for (const Lecture_fichier& lu : lus) lus_ici.insert(lu.f->nom);
         std::vector<QByteArray> a_chercher;
         for (const Lecture_fichier& lu : lus)
             for (size_t j = 0; j < lu.valides.size(); ++j)
@@ -1224,23 +1763,37 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 return std::nullopt;
             }
         }
-        std::map<QByteArray, size_t> nouvelles_ici;  // by content: the file read where it is new first
+        // The files found and left as they were, by content: how many of their lines have it.
+        std::map<QByteArray, std::map<QString, int>> laisses_pris;
+        for (const auto& [contenu, nom] : memorisees)
+            if (presents.count(nom) && !lus_ici.count(nom)) ++laisses_pris[contenu][nom];
         for (size_t x = 0; x < lus.size(); ++x) {
             Lecture_fichier& lu = lus[x];
             lu.doubles.assign(lu.valides.size(), false);
+            lu.doubles_incertains.assign(lu.valides.size(), false);
             for (size_t j = 0; j < lu.valides.size(); ++j) {
                 if (!candidate(lu, j)) continue;
                 const QByteArray& contenu = lu.valides[j].contenu;
-                const auto c = connues_ailleurs.find(contenu);
-                const auto n = nouvelles_ici.find(contenu);
-                const auto [debut, fin] = memorisees.equal_range(contenu);
-                const bool memorisee = std::any_of(
-                    debut, fin, [&](const auto& m) { return m.second != lu.f->nom && presents.count(m.second); });
-                if (memorisee || (c != connues_ailleurs.end() && c->second != x) ||
-                    (n != nouvelles_ici.end() && n->second != x))
-                    lu.doubles[j] = true;
-                else
-                    nouvelles_ici.emplace(contenu, x);
+                const QString& nom = lu.f->nom;
+                int& ici = pris[x][contenu];
+                // The files that may hold its batch: sure of it, or only by a tie that tells nothing.
+                bool double_ = false, incertain = false;
+                const auto autre_tient = [&](const QString& autre, int nombre) {
+                    if (autre == nom || nombre <= ici || !meme_lot(contenu, lu.valides[j].jour, nom, autre)) return;
+                    if (pareilles.count(contenu) && (incertains.count({nom, autre}) || incertains.count({autre, nom})))
+                        incertain = true;
+                    else
+                        double_ = true;
+                };
+                for (size_t y = 0; y < lus.size(); ++y) {
+                    if (y == x) continue;
+                    if (const auto p = pris[y].find(contenu); p != pris[y].end()) autre_tient(lus[y].f->nom, p->second);
+                }
+                if (const auto l = laisses_pris.find(contenu); l != laisses_pris.end())
+                    for (const auto& [autre, nombre] : l->second) autre_tient(autre, nombre);
+                lu.doubles[j] = double_;
+                lu.doubles_incertains[j] = !double_ && incertain;
+                ++ici;
             }
         }
     }
@@ -1298,6 +1851,25 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 Ligne_memorisee notee{o, Etat_ligne::Integree, o.tonnes};
                 notee.ligne.groupe = Marque_copie();
                 lecture.fin.ajoutees.push_back(notee);
+                continue;
+            }
+            if (lu.connues_douteuses.count(i) && o.tonnes != 0) {
+                o.doute = Doute::Copie;
+                o.raison = QStringLiteral(
+                    "reprend une ligne déjà intégrée du fichier de ce nom qui l'a précédé, "
+                    "emporté ou remplacé depuis : cette ligne remise, ou une autre fabrication "
+                    "toute pareille");
+                f.lignes.push_back(o);
+                tri.Douteuse(o);
+                continue;
+            }
+            if (!lu.doubles_incertains.empty() && lu.doubles_incertains[i] && o.tonnes != 0) {
+                o.doute = Doute::Copie;
+                o.raison = QStringLiteral(
+                    "est pareille à une ligne d'un autre fichier de ses rotations, que seule cette "
+                    "ligne lie à celui-ci : la même fabrication, ou une autre toute pareille");
+                f.lignes.push_back(o);
+                tri.Douteuse(o);
                 continue;
             }
             const Ligne_memorisee* m = rl.memorisee ? &lu.memoire[*rl.memorisee] : nullptr;
@@ -1359,6 +1931,20 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                   << Detail(o.version, o.jour, avant);
                         break;
                     }
+                    if (o.contenu == m->ligne.contenu) {
+                        o.doute = Doute::Copie;
+                        o.raison =
+                            QStringLiteral("reprend la ligne ") + QString::number(m->ligne.numero) +
+                            (m->etat == Etat_ligne::En_cours ? QStringLiteral(", dont l'intégration a été interrompue,")
+                                                             : QStringLiteral(" déjà intégrée")) +
+                            QStringLiteral(
+                                " d'un fichier de ce nom, qui ne garde pas les autres "
+                                "lignes lues de ce jour : la même ligne, ou une autre fabrication "
+                                "toute pareille");
+                        f.lignes.push_back(o);
+                        tri.Douteuse(o);
+                        break;
+                    }
                     o.doute = Doute::Ligne_changee;
                     o.raison = QStringLiteral("dit ") + Tonnes_texte(o.tonnes) +
                                QStringLiteral(" où une ligne de mêmes code, version et jour a été intégrée pour ") +
@@ -1374,11 +1960,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     f.lignes.push_back(o);
                     if (o.numero <= lu.copie_changee) {
                         o.doute = Doute::Copie;
-                        o.raison = QStringLiteral("reprend la ligne ") + QString::number(o.numero) +
-                                   QStringLiteral(" du fichier ") + lu.copie_de +
-                                   QStringLiteral(
-                                       ", déjà lu, puis ce fichier continue autrement : copie de ce "
-                                       "fichier, ou autre fabrication");
+                        o.raison =
+                            QStringLiteral("reprend la ligne ") + QString::number(o.numero) +
+                            QStringLiteral(" du fichier ") + lu.copie_de +
+                            (lu.copie_incertaine
+                                 ? QStringLiteral(", toute pareille, sans que rien dise si l'un des deux fichiers est "
+                                                  "la copie de l'autre : la même fabrication, ou une autre")
+                                 : QStringLiteral(", déjà lu, puis ce fichier continue autrement : copie de ce "
+                                                  "fichier, ou autre fabrication"));
                         f.lignes.back() = o;
                         tri.Douteuse(o);
                         break;
@@ -1442,6 +2031,12 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // A last line left as the start of another file's line: nothing in it is to read until it changes.
         lu_memorise.complet = !f.garde || (lu.entamee && !lu.illisible);
         lu_memorise.jour = wup ? Jour_entier(lu.jour) : 0;
+        if (const auto p = precedents.find(f.nom); p != precedents.end())
+            lu_memorise.precedent = p->second;
+        else if (const Fichier_memorise* connu = memorise(f.nom))
+            lu_memorise.precedent = connu->precedent;
+        else
+            lu_memorise.precedent = Generation_de(f.nom);
         lecture.fin.fichiers.push_back(lu_memorise);
         if (lu.illisible && usine.SUPPRESSION_FICHIERS_USINE)
             problemes << QStringLiteral("Le fichier ") + f.nom + QStringLiteral(" reste dans ") + depot +
@@ -1507,13 +2102,21 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
         if (e.genre != Genre_erreur::Integration_interrompue)
             fin.retenues.insert(fin.retenues.end(), e.origines.begin(), e.origines.end());
     if (fin.retenues.empty() && fin.ajoutees.empty() && fin.vues.empty() && fin.oubliees.empty() &&
-        fin.fichiers.empty())
+        fin.fichiers.empty() && fin.partis_dits.isEmpty())
         return;
     std::optional<Registre_fichiers> registre;
     const QString groupe = Nouveau_groupe();
     try {
         registre.emplace();
         const std::vector<Ligne_de_fichier> notees = registre->Termine(fin, groupe);
+        // The files gone from the folder that the problem list now tells of: told once (their held
+        // lines, in the error lines, follow the name their rows take).
+        for (const QString& archive : fin.partis_dits) {
+            const QString dite = registre->Dit(archive);
+            for (Ligne_erreur& e : erreurs)
+                for (Ligne_de_fichier& o : e.origines)
+                    if (o.fichier == archive) o.fichier = dite;
+        }
         for (Ligne_erreur& e : erreurs)
             for (Ligne_de_fichier& o : e.origines)
                 if (e.genre != Genre_erreur::Integration_interrompue &&
@@ -1592,7 +2195,7 @@ void Termine_fichiers_production(const Lecture_depot& lecture, std::vector<Ligne
         // taken for it, the lines held of it forgotten). A file noted so that stays is found again
         // by its bytes at the next retrieval.
         try {
-            const QString ferme = registre->Ferme(f.nom);
+            const QString ferme = registre->Ferme(f.nom, true);
             for (Ligne_erreur& e : erreurs)
                 for (Ligne_de_fichier& o : e.origines)
                     if (o.fichier == f.nom) o.fichier = ferme;

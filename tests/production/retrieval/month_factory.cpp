@@ -22,7 +22,8 @@ const char* Nom_rotation(Rotation r) {
                                        "rotation numérotée (.1, .2)",
                                        "un fichier par lot, purgés après une semaine",
                                        "fichiers finis puis renommés, emportés une fois lus",
-                                       "un fichier par jour, gardés"};
+                                       "un fichier par jour, gardés",
+                                       "FABR.DAT complété lot après lot, emporté à chaque lecture"};
     return noms[int(r)];
 }
 
@@ -44,6 +45,28 @@ QString Date_fichier_nom(const QDate& jour) { return jour.toString(QStringLitera
 
 Usine_simulee::Usine_simulee(testsupport::simulation::Mois& mois, const QString& depot, const QString& dehors)
     : mois(mois), depot(depot), dehors(dehors) {}
+
+int Usine_simulee::Kilos_pareils(int formule, bool retour) {
+    if (retour) return -500;
+    switch (formule) {
+        case 1234: return 4000;
+        case 5678: return 3000;
+        case 2468: return 5000;
+        case 1357: return 2500;
+        case 9753: return 3500;
+    }
+    return 2000;
+}
+
+int Usine_simulee::Version_interne(int formule) {
+    switch (formule) {
+        case 5678: return 22;
+        case 2468: return 42;
+        case 1357: return 52;
+        case 9753: return 62;
+    }
+    return 12;
+}
 
 QString Usine_simulee::Masque() const {
     if (disposition == Disposition::Wup) return QStringLiteral("PROD*.TXT");
@@ -119,6 +142,11 @@ void Usine_simulee::Tire_journee(const QDate& jour) {
         const int tirage = des.Entre(0, 99);
         const bool inconnu = tirage < 4, retour = !inconnu && tirage < 7;
         l.formule = inconnu ? 0 : des.Chance(50) ? 1234 : 5678;
+        // A mixer of fixed size makes a few products more, each its own size.
+        if (pareils && !inconnu) {
+            const int p = des.Entre(0, 99);
+            l.formule = p < 40 ? 1234 : p < 65 ? 5678 : p < 80 ? 2468 : p < 90 ? 1357 : 9753;
+        }
         l.code = inconnu ? QStringLiteral("XYZ") : QString::number(l.formule);
         // A day of the batch's start, by the factory's clock; a WUP file's day is its name's.
         l.jour = debut.date();
@@ -127,10 +155,13 @@ void Usine_simulee::Tire_journee(const QDate& jour) {
                                   rotation == Rotation::Instantane_trie;
         const QDateTime premiere = une_ecriture ? fin : fin.addSecs(-ecart);
         if (disposition == Disposition::Wup) l.jour = premiere.date();
-        // Every batch its own tonnage: the tonnes posted tell the batches apart.
-        const int kilos = retour ? -(200 + 3 * l.numero) : 1500 + 13 * l.numero;
+        // Every batch its own tonnage: the tonnes posted tell the batches apart; a mixer of fixed
+        // size makes the same for each batch of a product.
+        const int kilos = pareils  ? Kilos_pareils(l.formule, retour)
+                          : retour ? -(200 + 3 * l.numero)
+                                   : 1500 + 13 * l.numero;
         l.tonnes = kilos / 1000.0;
-        const QString lot_texte = QStringLiteral("L%1").arg(l.numero, 6, 10, QLatin1Char('0'));
+        const QString lot_texte = pareils ? QString() : QStringLiteral("L%1").arg(l.numero, 6, 10, QLatin1Char('0'));
         QStringList morceaux;
         switch (disposition) {
             case Disposition::Frmm_kilos:
@@ -153,7 +184,7 @@ void Usine_simulee::Tire_journee(const QDate& jour) {
                          << QString::number(kilos);
                 break;
             case Disposition::Wup: {
-                const QString version = l.formule == 5678 ? QStringLiteral("22") : QStringLiteral("12");
+                const QString version = QString::number(Version_interne(l.formule));
                 morceaux << QStringLiteral("F") + l.code.leftJustified(8, QLatin1Char(' ')) + QStringLiteral("  ") +
                                 version
                          << lot_texte.leftJustified(43, QLatin1Char('.')) << QString::number(l.tonnes, 'f', 3);
@@ -250,6 +281,7 @@ void Usine_simulee::Ecrit_morceau(Lot& l) {
     ++l.ecrits;
     if (derniere) l.fin = avec_fin;
     f.reste = !avec_fin;
+    f.contenu += octets;
     const bool cache = rotation == Rotation::Retires;
     const QString chemin = Chemin(f);
     const QString ecrit = cache ? chemin + QStringLiteral(".TMP") : chemin;
@@ -286,6 +318,7 @@ void Usine_simulee::Reecrit_entier(const QString& cle) {
     const QString chemin = Chemin(f);
     if (!platform::Ecrit_fichier_windows(chemin + QStringLiteral(".TMP"), lignes))
         throw Echec_mois("le fichier ne peut être écrit");
+    f.contenu = testsupport::Lit_fichier(chemin + QStringLiteral(".TMP"));
     QFile::remove(chemin);
     if (!QFile::rename(chemin + QStringLiteral(".TMP"), chemin)) throw Echec_mois("le fichier ne peut être renommé");
     Date_fichier(chemin, Usine(mois.Maintenant()));
@@ -319,6 +352,7 @@ void Usine_simulee::Tourne() {
         Fichier_usine& f = fichiers.at(cle);
         testsupport::Ecrit_fichier(Chemin(f), QByteArray());
         Date_fichier(Chemin(f), usine);
+        f.contenu.clear();
         f.lots.clear();
         f.reste = false;
         f.change = mois.Maintenant();
@@ -389,7 +423,8 @@ void Usine_simulee::Tourne() {
         }
         case Rotation::Fichier_par_lot:
         case Rotation::Retires:
-        case Rotation::Journalier: return;
+        case Rotation::Journalier:
+        case Rotation::Ajout_retire: return;
     }
 }
 
@@ -408,14 +443,32 @@ void Usine_simulee::Purge() {
 
 std::vector<int> Usine_simulee::Lisibles(const QDateTime& quand) const {
     std::vector<int> lisibles;
+    // A workstation counts a last line's quiet minutes by the file's bytes: a file whose bytes are
+    // another's whose last line waits unread since earlier (two files of one batch alike, each its
+    // one line without its end) waits since then.
+    // A workstation counts a last line's quiet minutes by the file's bytes, from the first completed
+    // run that found them waiting, for as long as each completed run finds them waiting: a file of
+    // the same bytes as another's (two files each one batch alike, its line without its end) waits
+    // since then.
+    const auto vu_depuis = [&](const Fichier_usine& f) {
+        QDateTime vu = f.vu;
+        if (!pareils) return vu;
+        const auto v = vues_octets.find(f.contenu);
+        if (v != vues_octets.end() && (!vu.isValid() || v->second < vu)) vu = v->second;
+        return vu;
+    };
     for (const auto& [cle, f] : fichiers) {
         if (!f.depot) continue;
         for (size_t k = 0; k < f.lots.size(); ++k) {
             const Lot& l = lots.at(f.lots[k]);
             if (l.ecrits < int(l.morceaux.size())) continue;
             const bool derniere = k + 1 == f.lots.size();
-            if (!derniere || !f.reste || (f.vu.isValid() && f.vu.secsTo(quand) >= 10 * minute))
+            if (!derniere || !f.reste) {
                 lisibles.push_back(l.numero);
+                continue;
+            }
+            const QDateTime vu = vu_depuis(f);
+            if (vu.isValid() && vu.secsTo(quand) >= 10 * minute) lisibles.push_back(l.numero);
         }
     }
     std::sort(lisibles.begin(), lisibles.end());
@@ -425,6 +478,17 @@ std::vector<int> Usine_simulee::Lisibles(const QDateTime& quand) const {
 
 std::vector<int> Usine_simulee::Lecture_faite(const QDateTime& quand) {
     std::vector<int> lisibles = Lisibles(quand);
+    if (pareils) {
+        // The bytes that still wait, noted from when they were first found so.
+        std::map<QByteArray, QDateTime> vues;
+        for (const auto& [cle, f] : fichiers) {
+            if (!f.depot || !f.reste || f.lots.empty()) continue;
+            if (std::binary_search(lisibles.begin(), lisibles.end(), f.lots.back())) continue;
+            const auto v = vues_octets.find(f.contenu);
+            vues.emplace(f.contenu, v != vues_octets.end() ? v->second : quand);
+        }
+        vues_octets = std::move(vues);
+    }
     for (auto& [cle, f] : fichiers) {
         if (!f.depot) continue;
         if (!f.vu.isValid()) f.vu = quand;

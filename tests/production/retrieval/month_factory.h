@@ -4,7 +4,9 @@
 // lines in one, two or three writes, the last line with or without its line end), and its IT
 // rotates the files every night by one of the schemes real sites use. Every batch carries a number
 // of its own, in the columns no layout reads and in the month's record, with a tonnage no other
-// batch has, so that the tonnages posted tell which batches went in. The record keeps, for each
+// batch has, so that the tonnages posted tell which batches went in; or, a mixer of fixed size
+// (`pareils`), nothing in those columns and one tonnage per product: two batches of a product and
+// day are the same bytes, and the month counts them by their product and day. The record keeps, for each
 // batch, the file that holds it and whether its line is whole; for each file, when its bytes last
 // changed and when a retrieval first found them so, from which the month knows when each batch is
 // there to be read. File times follow the factory's clock, which may be minutes off the month's.
@@ -34,6 +36,7 @@ enum class Rotation {
     Fichier_par_lot,      // one file per batch, its one line without its end; IT removes those a week old
     Retires,              // each file finished under another name, then renamed; taken away once read
     Journalier,           // one file a day, named for its day (WUP: the day is read from the name), kept
+    Ajout_retire,         // each batch appended to FABR.DAT, which the program takes away once read
 };
 const char* Nom_rotation(Rotation r);
 
@@ -52,6 +55,7 @@ enum class Sort {
     Retenu,   // held for the user (a product the formulation system does not know, a return)
     Coupe,    // its posting cut short by a workstation stopped dead: held for the user to check
     Perdu,    // gone from the drop folder before any retrieval could read it (moved away at night)
+    Douteux,  // alike another batch: held for the user to say whether it is a batch of its own
 };
 
 struct Lot {
@@ -78,6 +82,7 @@ struct Fichier_usine {
     bool reste = false;     // its last line has no line end
     QDateTime change;       // when its bytes last changed
     QDateTime vu;           // the first retrieval that found them so (invalid: none yet)
+    QByteArray contenu;     // its bytes
 };
 
 class Usine_simulee {
@@ -89,9 +94,16 @@ public:
     Ecriture ecriture = Ecriture::Entiere;
     int decalage = 0;               // the factory's clock, in seconds ahead of the month's
     bool inodes_instables = false;  // a share that gives files new inode numbers each time
+    bool pareils = false;           // batches of a product and day alike byte for byte
 
     QString Masque() const;
-    bool Retire_les_fichiers() const { return rotation == Rotation::Retires; }
+    bool Retire_les_fichiers() const { return rotation == Rotation::Retires || rotation == Rotation::Ajout_retire; }
+    // The tonnes of a batch of that product (`retour`: a return) when batches are alike.
+    static int Kilos_pareils(int formule, bool retour);
+    // The formulation system's version (display version 2) of the products it makes.
+    static int Version_interne(int formule);
+    // The products a mixer of fixed size makes besides 1234 and 5678.
+    static constexpr int autres_formules[] = {2468, 1357, 9753};
 
     // The day's batches drawn, each with its writes at its times (from the day's start).
     void Tire_journee(const QDate& jour);
@@ -134,6 +146,7 @@ private:
     testsupport::simulation::Mois& mois;
     QString depot, dehors;
     std::vector<Ecriture_due> a_faire;
+    std::map<QByteArray, QDateTime> vues_octets;  // the bytes of files whose last line waits, first found then
     int numero = 0;
     QDateTime derniere_ecriture;  // the last write drawn, by the factory's clock
 };

@@ -8,13 +8,22 @@
 // own. After every run the month checks what users rely on: no batch posted twice; every batch whose
 // line is whole in the folder posted at the first run that could read it, at its own day, or held
 // with its reason; a held line shown until it is settled, never again once settled; nothing asked,
-// nothing said but what the day holds.
+// nothing said but what the day holds. Some months the factory writes its batches into a production
+// base instead (QIR, ZOV, MOVANE, or MySQL on the tests' MariaDB), which refuses now and then to
+// change one batch's flag for some hours; the lines held for the user are kept as the tab keeps them,
+// and the month checks after every event, by the batches' flags, that none is posted twice, that each
+// flagged batch is posted, that each batch read and not posted is held, and at the end that every
+// batch is posted once.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <map>
 #include <set>
@@ -25,9 +34,11 @@
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
+#include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/text_input.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/printing.h"
@@ -35,9 +46,12 @@
 #include "production/production_fixture.h"
 #include "production/retrieval/month_factory.h"
 #include "production/returns_tab/error_editing.h"
+#include "production/returns_tab/held_batches.h"
 #include "production/returns_tab/returns_run.h"
+#include "production/returns_tab/returns_tab_window.h"
 #include "production/text_files/drop_folder.h"
 #include "transfer/opening/factory_opening.h"
+#include "transfer/window/transfer_window.h"
 
 namespace testsupport {
 void Fixe_dossier_test(const QString& d);
@@ -60,6 +74,27 @@ struct Arret {
     bool apres_validation;
 };
 const Arret arrets[] = {{"pck_st_pfo", false}, {"set ETAT = 'I'", true}};
+
+// What a seed plays besides its days: drawn apart from them (a seed of the month as it first was
+// plays its days as it did, in `classique`).
+struct Variante {
+    bool pareils = false;       // fixed-size batches without a number of theirs: alike byte for byte
+    bool ajout_retire = false;  // FABR.DAT appended batch after batch, taken away at each retrieval
+    // A factory whose production system writes its batches into a production base of a kind ("QIR",
+    // "ZOV", "MOVANE", or "MYSQL" on the tests' MariaDB) rather than into files.
+    bool base = false;
+    int sorte = 0;
+    static Variante classique() { return {}; }
+};
+Variante Tire_variante(std::uint64_t graine) {
+    testsupport::simulation::Tirage des(graine * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull);
+    Variante v;
+    v.pareils = des.Chance(45);
+    v.ajout_retire = des.Chance(12);
+    v.base = des.Chance(30);
+    v.sorte = des.Entre(0, 3);
+    return v;
+}
 
 // The program's state of a workstation whose own database is the seed's (or another, `base`), for a
 // workstation started as a program of its own.
@@ -107,7 +142,9 @@ protected:
     // Plays the month of each seed; gives those that failed. The seeds' folders are in memory when
     // the machine has it (/dev/shm): a month writes its bases thousands of times, and a disk's
     // flushes would make it three times as long, for nothing the month checks.
-    std::vector<std::uint64_t> Joue(const std::vector<std::uint64_t>& graines) {
+    std::vector<std::uint64_t> Joue(const std::vector<std::uint64_t>& graines,
+                                    std::optional<Variante> forcee = std::nullopt) {
+        variante_forcee = forcee;
         const QString dossier_test = testsupport::Dossier_test();
         std::optional<QTemporaryDir> memoire;
         if (QFileInfo(QStringLiteral("/dev/shm")).isWritable() &&
@@ -130,7 +167,11 @@ protected:
     // One seed's world: the factory, the workstations, the record of the batches, the checks.
     class Monde {
     public:
-        Monde(MoisProduction& t, Mois& m) : test(t), mois(m), usine(m, Depot(), Dehors()) {}
+        Monde(MoisProduction& t, Mois& m)
+            : test(t),
+              mois(m),
+              variante(t.variante_forcee.value_or(Tire_variante(m.Graine()))),
+              usine(m, Depot(), Dehors()) {}
         void Joue();
 
     private:
@@ -146,13 +187,68 @@ protected:
         void Verifie_retenues(const Etat_retours& etat, const QString& apres, const std::set<int>& genres = {});
         void Verifie_dits(const Etat_retours& etat, const QStringList& boites, const QString& apres);
         void Regle();
+        // Alike batches: the held lines that ask whether they are batches of their own stand for the
+        // batches of their product, day and tonnes that the tonnages posted lack.
+        void Attribue_douteuses(const Etat_retours& etat, const QDateTime& quand);
+        // The user's answer to such a line, as he finds it out at the factory: a batch of its own
+        // while fewer of those batches are in the formulation system than the factory made.
+        void Regle_douteuses(Etat_retours& etat);
         void Arrete();
         void Autre_base();
         void Redemarre();
         QString Lots_de(int formule, const QDate& jour) const;
 
+        // A base factory (variante.base): its batches are rows of its production base, each with a
+        // number of its own; the month reads their flags there to know what each run did with them.
+        struct Lot_base {
+            QString numero;
+            int formule = 0;
+            QDate jour;
+            int kilos = 0;
+            QDateTime ecrit;
+            bool coupe = false;         // claimed by a workstation stopped dead, not settled yet
+            bool coupe_valide = false;  // its tonnage committed before the stop
+        };
+        // The base refusing to change one batch's flag for some hours: its claim (0), the claim written
+        // again just before the formulation system's commit (1), or its flag once posted (2).
+        struct Refus_drapeau {
+            QString lot;
+            int genre = 0;
+            QDateTime fin;
+        };
+        void Prepare_base();
+        QDateTime Prochain_base() const;
+        void Agit_base();
+        void Refuse_drapeau(const QString& lot, int genre);
+        void Leve_refus();
+        std::map<QString, int> Drapeaux_base() const;
+        void Recupere_base(bool automatique);
+        // After every event: no batch posted twice, each batch flagged posted in the formulation system;
+        // after a run or a validation (`etat`), each batch read and not posted held for the user, no held
+        // line of a batch posted.
+        void Verifie_base(const QString& apres, const Etat_retours* etat);
+        void Regle_base();
+        void Arrete_base();
+        void Redemarre_base();
+        void Fin_base();
+        std::vector<Lot_base> lots_base;
+        QString sorte_base;
+        platform::Connexion_ptr base_production;
+        QDateTime prochain_lot;
+        std::optional<Refus_drapeau> refus;
+        QDateTime derniere_lecture;  // the last run that read the base to its end
+        // The manager's transfer window open on the factory, some months: its timer's ticks are the
+        // automatic runs, its tab "Retours Usine" where he settles the held lines, ticked and
+        // validated there, the window keeping what it shows.
+        std::unique_ptr<transfer::FRM_transfert> fenetre;
+        Onglet_retours_usine* page = nullptr;
+        void Ouvre_fenetre();
+        void Regle_fenetre();
+        int refus_faits = 0;
+
         MoisProduction& test;
         Mois& mois;
+        Variante variante;
         Usine_simulee usine;
         Etat_retours etat_manager, etat_formulateur;
         bool arrete_en_attente = false;  // cut-short lines not settled yet
@@ -160,10 +256,28 @@ protected:
         platform::Connexion_ptr autre_base;
         platform::Connexion_ptr formulation;
         int arrets_faits = 0;
+        std::optional<platform::Reponse> reponse_douteuse;  // to the question of the line validated alone
+        // The batches gone from the folder before any run could read them, as the user must learn:
+        // the file they were written into (its name there), when, whether a run ever found that file.
+        struct Perte {
+            QString fichier;
+            QDateTime ecrit;
+            bool vu = false;
+            bool dit = false;
+        };
+        std::map<int, Perte> pertes;
+        // What the problem list said of a file gone from the folder: its batches written since it was
+        // read are named.
+        void Note_partis(const QStringList& messages);
     };
+    std::optional<Variante> variante_forcee;
 };
 
 void MoisProduction::Monde::Prepare() {
+    if (variante.base) {
+        Prepare_base();
+        return;
+    }
     test.Production::SetUp();
     platform::Fixe_horloge(mois.Maintenant());
     auto& des = mois.Des();
@@ -185,6 +299,24 @@ void MoisProduction::Monde::Prepare() {
         (usine.ecriture == Ecriture::Sans_fin || usine.ecriture == Ecriture::En_trois_sans_fin))
         usine.ecriture = Ecriture::En_deux;
     if (usine.rotation == Rotation::Fichier_par_lot) usine.ecriture = Ecriture::Sans_fin;
+    if (variante.ajout_retire) usine.rotation = Rotation::Ajout_retire;
+    // Batches alike byte for byte, in the rotations whose files the program follows through them
+    // without mistaking a new batch for a copy (the others, README "What the program does not do").
+    usine.pareils =
+        variante.pareils && (usine.rotation == Rotation::Copie_minuit || usine.rotation == Rotation::Deplacement ||
+                             usine.rotation == Rotation::Fichier_par_lot || usine.rotation == Rotation::Retires ||
+                             usine.rotation == Rotation::Journalier || usine.rotation == Rotation::Ajout_retire);
+    if (usine.pareils) {
+        // Its other products, in production since the start of the year before.
+        auto f = test.Formulation();
+        for (const int formule : Usine_simulee::autres_formules) {
+            Production::Formule(*f, formule, QString::number(formule));
+            Production::Version(*f, formule, Usine_simulee::Version_interne(formule) - 1, 1,
+                                QStringLiteral("2025-01-01 06:00:00"));
+            Production::Version(*f, formule, Usine_simulee::Version_interne(formule), 2,
+                                QStringLiteral("2025-06-01 06:00:00"));
+        }
+    }
     usine.decalage = des.Chance(40) ? des.Entre(-5, 7) * 60 : 0;
     usine.inodes_instables = des.Chance(25);
     QDir().mkpath(Depot());
@@ -204,11 +336,12 @@ void MoisProduction::Monde::Prepare() {
         u.DATE_RECUP_USINE = debut_mois.addDays(-1);
     });
     static const char* const dispositions[] = {"FRMM en kilos", "FRMM en tonnes", "LIM", "WUP"};
-    mois.Note(QStringLiteral("usine %1, rotation : %2, écriture : %3, horloge de l'usine %4 s, inodes %5")
+    mois.Note(QStringLiteral("usine %1, rotation : %2, écriture : %3, horloge de l'usine %4 s, inodes %5%6")
                   .arg(QString::fromUtf8(dispositions[int(usine.disposition)]),
                        QString::fromUtf8(Nom_rotation(usine.rotation)), QString::fromUtf8(Nom_ecriture(usine.ecriture)))
                   .arg(usine.decalage)
-                  .arg(usine.inodes_instables ? QStringLiteral("changeants") : QStringLiteral("stables")));
+                  .arg(usine.inodes_instables ? QStringLiteral("changeants") : QStringLiteral("stables"),
+                       usine.pareils ? QStringLiteral(", lots de taille fixe sans numéro") : QString()));
     // A workstation with an own database of its own, set up before anything was read.
     if (des.Chance(30)) {
         const QString chemin = testsupport::Chemin(QStringLiteral("AUTRE_POSTE.MDB"));
@@ -223,13 +356,14 @@ void MoisProduction::Monde::Prepare() {
         if (m.texte.contains(QStringLiteral("son tonnage est-il déjà dans ORBEN")) ||
             m.texte.contains(QStringLiteral("leurs tonnages sont-ils déjà dans ORBEN")))
             return arret_valide ? platform::Reponse::Oui : platform::Reponse::Non;
+        if (reponse_douteuse) return reponse_douteuse;
         return std::nullopt;
     });
 }
 
 QString MoisProduction::Monde::Lots_de(int formule, const QDate& jour) const {
     QStringList l;
-    static const char* const sorts[] = {"écrit", "intégré", "retenu", "coupé", "perdu"};
+    static const char* const sorts[] = {"écrit", "intégré", "retenu", "coupé", "perdu", "en doute"};
     for (const auto& [n, lot] : usine.lots)
         if (lot.jour == jour && (lot.formule_postee == formule || lot.formule == formule || formule == 0))
             l << QStringLiteral("lot %1 %2 %3 t %4%5")
@@ -272,9 +406,37 @@ void MoisProduction::Monde::Verifie_retenues(const Etat_retours& etat, const QSt
     // By kind, code and day: the tonnes the error lines hold.
     using Cle = std::tuple<int, QString, QDate>;
     std::map<Cle, double> vues, attendues;
-    for (const Ligne_erreur& e : etat.erreurs)
-        vues[{int(e.genre), e.code_usine.trimmed(), QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy"))}] +=
-            platform::Val(e.tonnes);
+    // The lines that ask whether they are batches of their own: at least one for each batch in doubt;
+    // others only of alike batches (the program cannot tell a copy from another such batch).
+    using Signature = std::tuple<QString, QDate, qint64>;
+    std::map<Signature, int> doutes_vus, doutes_attendus;
+    for (const Ligne_erreur& e : etat.erreurs) {
+        const QDate jour = QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy"));
+        if (e.genre == Genre_erreur::Douteuse) {
+            ++doutes_vus[{e.code_usine.trimmed(), jour, qRound64(platform::Val(e.tonnes) * 1000)}];
+            continue;
+        }
+        vues[{int(e.genre), e.code_usine.trimmed(), jour}] += platform::Val(e.tonnes);
+    }
+    for (const auto& [n, l] : usine.lots)
+        if (l.sort == Sort::Douteux) ++doutes_attendus[{l.code, l.jour, qRound64(l.tonnes * 1000)}];
+    if (genres.empty() || genres.count(int(Genre_erreur::Douteuse))) {
+        std::set<Signature> signatures;
+        for (const auto& [c, k] : doutes_vus) signatures.insert(c);
+        for (const auto& [c, k] : doutes_attendus) signatures.insert(c);
+        for (const Signature& c : signatures) {
+            const int vus = doutes_vus[c], attendus = doutes_attendus[c];
+            if (vus == attendus || (vus > attendus && usine.pareils)) continue;
+            mois.Echoue(QStringLiteral("%1 : %2 ligne(s) en attente de décision pour %3 du %4 (%5 t) où %6 sont "
+                                       "attendues (%7)")
+                            .arg(apres)
+                            .arg(vus)
+                            .arg(std::get<0>(c), std::get<1>(c).toString(QStringLiteral("dd/MM/yyyy")))
+                            .arg(std::get<2>(c) / 1000.0)
+                            .arg(attendus)
+                            .arg(Lots_de(0, std::get<1>(c))));
+        }
+    }
     for (const auto& [n, l] : usine.lots) {
         if (l.sort == Sort::Retenu)
             attendues[{int(l.tonnes < 0 ? Genre_erreur::Quantite_negative : Genre_erreur::Produit_inconnu), l.code,
@@ -308,7 +470,11 @@ void MoisProduction::Monde::Verifie_dits(const Etat_retours& etat, const QString
     for (const QString& m : etat.messages) {
         const bool attendu =
             std::any_of(debuts.begin(), debuts.end(), [&](const QString& d) { return m.startsWith(d); }) ||
-            m.contains(QStringLiteral(" : sa dernière ligne n'est pas terminée"));
+            m.contains(QStringLiteral(" : sa dernière ligne n'est pas terminée")) ||
+            (m.startsWith(QStringLiteral("Le fichier ")) &&
+             m.endsWith(QStringLiteral(" : ce que l'usine y aurait écrit après n'a pu être récupéré"))) ||
+            (usine.pareils && m.endsWith(QStringLiteral("Elle attend votre décision : cochez-la puis validez les "
+                                                        "lignes cochées.")));
         mois.Verifie(attendu, apres + QStringLiteral(" : dit \"") + m + QStringLiteral("\""));
     }
     static const QStringList ordinaires{QStringLiteral("Récupération terminée !"),
@@ -339,11 +505,87 @@ void MoisProduction::Monde::Constate(const QDateTime& quand, const Etat_retours*
             l.formule_postee = l.formule;
         }
     }
+    if (etat) Attribue_douteuses(*etat, quand);
     Verifie_tonnages(qui);
     if (etat) Verifie_retenues(*etat, qui);
 }
 
+void MoisProduction::Monde::Attribue_douteuses(const Etat_retours& etat, const QDateTime& quand) {
+    if (!usine.pareils) return;
+    using Signature = std::tuple<QString, QDate, qint64>;
+    const auto signature = [](const mois_production::Lot& l) {
+        return Signature{l.code, l.jour, qRound64(l.tonnes * 1000)};
+    };
+    std::map<Signature, int> tenues;
+    for (const Ligne_erreur& e : etat.erreurs)
+        if (e.genre == Genre_erreur::Douteuse)
+            ++tenues[{e.code_usine.trimmed(), QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy")),
+                      qRound64(platform::Val(e.tonnes) * 1000)}];
+    for (const auto& [n, l] : usine.lots)
+        if (l.sort == Sort::Douteux) --tenues[signature(l)];
+    // What the formulation system and the other held lines lack of what the month expects.
+    std::map<std::pair<int, QDate>, qint64> manque_orben;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        manque_orben[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] -= qRound64(c[2].toDouble() * 1000);
+    }
+    for (const auto& [n, l] : usine.lots)
+        if (l.dans_orben) manque_orben[{l.formule_postee, l.jour}] += qRound64(l.tonnes * 1000);
+    std::map<std::tuple<int, QString, QDate>, qint64> manque_retenues;
+    for (const Ligne_erreur& e : etat.erreurs)
+        manque_retenues[{int(e.genre), e.code_usine.trimmed(),
+                         QDate::fromString(e.date, QStringLiteral("dd/MM/yyyy"))}] -=
+            qRound64(platform::Val(e.tonnes) * 1000);
+    for (const auto& [n, l] : usine.lots)
+        if (l.sort == Sort::Retenu)
+            manque_retenues[{int(l.tonnes < 0 ? Genre_erreur::Quantite_negative : Genre_erreur::Produit_inconnu),
+                             l.code, l.jour}] += qRound64(l.tonnes * 1000);
+    for (auto& [n, l] : usine.lots) {
+        if (l.lisible != quand) continue;
+        int& en_attente = tenues[signature(l)];
+        if (en_attente <= 0) continue;
+        const qint64 kilos = qRound64(l.tonnes * 1000);
+        if (l.sort == Sort::Integre && l.dans_orben) {
+            qint64& manque = manque_orben[{l.formule_postee, l.jour}];
+            if (manque < kilos) continue;
+            manque -= kilos;
+            l.dans_orben = false;
+        } else if (l.sort == Sort::Retenu) {
+            qint64& manque = manque_retenues[{
+                int(l.tonnes < 0 ? Genre_erreur::Quantite_negative : Genre_erreur::Produit_inconnu), l.code, l.jour}];
+            if (manque != kilos && (kilos < 0 ? manque > kilos : manque < kilos)) continue;
+            manque -= kilos;
+        } else {
+            continue;
+        }
+        l.sort = Sort::Douteux;
+        --en_attente;
+        mois.Note(QStringLiteral("lot %1 en attente de décision").arg(n));
+    }
+}
+
+void MoisProduction::Monde::Note_partis(const QStringList& messages) {
+    static const QRegularExpression parti(
+        QStringLiteral("^Le fichier (.+), tel qu'il a été lu le (\\d\\d/\\d\\d/\\d{4}) à (\\d\\d:\\d\\d), "));
+    for (const QString& m : messages) {
+        const QRegularExpressionMatch r = parti.match(m);
+        if (!r.hasMatch()) continue;
+        const QDateTime lu =
+            QDateTime::fromString(r.captured(2) + QLatin1Char(' ') + r.captured(3), QStringLiteral("dd/MM/yyyy HH:mm"));
+        for (auto& [n, p] : pertes)
+            if (!p.dit && p.fichier == r.captured(1) && p.ecrit >= lu) {
+                p.dit = true;
+                mois.Note(QStringLiteral("lot %1 dit parti avec son fichier").arg(n));
+            }
+    }
+}
+
 void MoisProduction::Monde::Recupere(bool automatique) {
+    if (variante.base) {
+        Recupere_base(automatique);
+        return;
+    }
     if (usine.inodes_instables) usine.Nouveaux_inodes();
     const std::size_t avant = mois.Boites().size();
     Etat_retours& etat = automatique ? etat_manager : etat_formulateur;
@@ -359,6 +601,7 @@ void MoisProduction::Monde::Recupere(bool automatique) {
     mois.Verifie(issue == Issue_recuperation::Rien || issue == Issue_recuperation::Terminee,
                  qui + QStringLiteral(" ") + issues[int(issue)]);
     Constate(quand, &etat, qui);
+    Note_partis(etat.messages);
     Verifie_dits(etat, automatique ? etat.dits : mois.Textes_depuis(avant), qui);
     mois.Verifie_sans_question();
 }
@@ -367,6 +610,10 @@ void MoisProduction::Monde::Recupere(bool automatique) {
 // the formula 1234 (typed in its cell), a return is posted as it is, a posting cut short is in the
 // formulation system or not, as he sees there.
 void MoisProduction::Monde::Regle() {
+    if (variante.base) {
+        Regle_base();
+        return;
+    }
     Recupere(false);
     Etat_retours& etat = etat_formulateur;
     if (etat.erreurs.empty()) return;
@@ -376,6 +623,11 @@ void MoisProduction::Monde::Regle() {
     // Validating asks what the user alone knows (whether a posting cut short went in), and offers
     // to print the list of what went: those questions, and only those.
     mois.Journee_ordinaire(false);
+    Regle_douteuses(etat);
+    if (etat.erreurs.empty()) {
+        mois.Journee_ordinaire(true);
+        return;
+    }
     for (Ligne_erreur& e : etat.erreurs) {
         if (e.genre == Genre_erreur::Produit_inconnu) {
             bool en_cours = false;
@@ -418,8 +670,47 @@ void MoisProduction::Monde::Regle() {
     mois.Journee_ordinaire(true);
 }
 
+void MoisProduction::Monde::Regle_douteuses(Etat_retours& etat) {
+    for (;;) {
+        const auto e = std::find_if(etat.erreurs.begin(), etat.erreurs.end(),
+                                    [](const Ligne_erreur& l) { return l.genre == Genre_erreur::Douteuse; });
+        if (e == etat.erreurs.end()) return;
+        const QDate jour = QDate::fromString(e->date, QStringLiteral("dd/MM/yyyy"));
+        const qint64 kilos = qRound64(platform::Val(e->tonnes) * 1000);
+        const auto lot = std::find_if(usine.lots.begin(), usine.lots.end(), [&](const auto& l) {
+            return l.second.sort == Sort::Douteux && l.second.code == e->code_usine.trimmed() &&
+                   l.second.jour == jour && qRound64(l.second.tonnes * 1000) == kilos;
+        });
+        const bool autre = lot != usine.lots.end();
+        Coche_toutes(etat.erreurs, false);
+        // A product unknown to the formulation system: named as the formulator names it (a line
+        // of this kind takes no typing in the grid, its fields are the file's).
+        if (platform::Val(e->formule) == 0) e->formule = QStringLiteral("1234");
+        e->coche = QStringLiteral("X");
+        mois.Note(QStringLiteral("le formulateur dit de la ligne %1 du %2 (%3 t) : %4")
+                      .arg(e->code_usine, e->date, e->tonnes,
+                           autre ? QStringLiteral("une autre fabrication") : QStringLiteral("une copie")));
+        const std::size_t avant = etat.erreurs.size();
+        reponse_douteuse = autre ? platform::Reponse::Non : platform::Reponse::Oui;
+        Reprend_lignes_cochees(etat, {});
+        reponse_douteuse.reset();
+        mois.Verifie(etat.erreurs.size() < avant, QStringLiteral("la ligne en attente de décision reste"));
+        if (autre) {
+            mois_production::Lot& l = lot->second;
+            l.sort = Sort::Integre;
+            l.dans_orben = true;
+            l.formule_postee = l.formule == 0 ? 1234 : l.formule;
+        }
+        Verifie_tonnages(QStringLiteral("décision sur une ligne en attente"));
+    }
+}
+
 // The formulator's workstation stopped dead in the middle of a posting.
 void MoisProduction::Monde::Arrete() {
+    if (variante.base) {
+        Arrete_base();
+        return;
+    }
     const std::vector<int> lisibles = usine.Lisibles(mois.Maintenant());
     const bool a_poster = std::any_of(lisibles.begin(), lisibles.end(), [&](int n) {
         const mois_production::Lot& l = usine.lots.at(n);
@@ -433,6 +724,13 @@ void MoisProduction::Monde::Arrete() {
     const bool arrete = testsupport::simulation::Arrete_au_point(
         mois, QStringLiteral("mois_production_poste"),
         {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque);
+    if (!arrete && usine.pareils) {
+        // Batches alike others: the run found nothing it could post without asking (it held them for
+        // the user), so that it never came to the posting; what it held shows at the next run.
+        mois.Journee_ordinaire(true);
+        Recupere(false);
+        return;
+    }
     mois.Verifie(arrete, QStringLiteral("le poste n'a pas atteint son point d'arrêt"));
     ++arrets_faits;
     // What it claimed: every batch it found to post.
@@ -467,6 +765,10 @@ void MoisProduction::Monde::Autre_base() {
 // The program started again on the manager's workstation: the lines held for the user show at the
 // opening of the factory, before any run.
 void MoisProduction::Monde::Redemarre() {
+    if (variante.base) {
+        Redemarre_base();
+        return;
+    }
     etat_manager = {};
     test.Ouvre(nom_usine);
     Etat_retours etat;
@@ -477,17 +779,449 @@ void MoisProduction::Monde::Redemarre() {
     mois.Note(QStringLiteral("programme redémarré, %1 ligne(s) retenue(s) à l'ouverture").arg(etat.erreurs.size()));
 }
 
+// ---------------------------------------------------------------------------------------------
+// A factory whose production comes from its production base.
+
+void MoisProduction::Monde::Prepare_base() {
+    test.Production::SetUp();
+    platform::Fixe_horloge(mois.Maintenant());
+    static const char* const sortes[] = {"QIR", "ZOV", "MOVANE", "MYSQL"};
+    sorte_base = QString::fromLatin1(sortes[variante.sorte]);
+    const bool mysql = sorte_base == QLatin1String("MYSQL");
+    const QString chemin = testsupport::Chemin(sorte_base + QStringLiteral(".DB"));
+    if (mysql) {
+        Production::Prepare_base_mariadb();
+        base_production = Production::Base_mariadb();
+    } else {
+        base_production = platform::Connexion::Ouvre_substitut_oracle(chemin, sorte_base);
+        production::Cree_tables_production(*base_production);
+    }
+    test.Usine_production(1, nom_usine, "35", [&](auto& u) {
+        if (mysql) {
+            Production::Regle_mariadb(u);
+        } else {
+            u.FORMAT_RECUP_USINE = sorte_base;
+            u.DSN_RECUP_USINE = chemin;
+            u.UID_RECUP_USINE = sorte_base;
+        }
+        u.RECUP_AUTO_USINE = true;
+        u.DATE_RECUP_USINE = debut_mois.addDays(-1);
+    });
+    prochain_lot = debut_mois.addSecs(mois.Des().Entre(20, 180) * 60);
+    mois.Note(QStringLiteral("usine à base de production %1").arg(sorte_base));
+    test.Ouvre(nom_usine);
+    formulation = test.Formulation();
+    if (mois.Des().Chance(60)) {
+        foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
+                                      [](QWidget* f) { return new Onglet_retours_usine(f); });
+        Ouvre_fenetre();
+        mois.Note(QStringLiteral("la fenêtre de transfert du responsable reste ouverte sur l'usine"));
+    }
+    // The user's answers: a batch whose posting was cut short is in the formulation system or not,
+    // as he checks there.
+    mois.Fixe_reponses([this](const platform::Message& m) -> std::optional<platform::Reponse> {
+        if (!m.texte.contains(QStringLiteral("déjà dans ORBEN ?"))) return std::nullopt;
+        static const QRegularExpression numero(QStringLiteral("\\bB\\d{5}\\b"));
+        const QString lot = numero.match(m.texte).captured();
+        // Asked of several together (one stop's, all in or none): of any of them.
+        const auto l = std::find_if(lots_base.begin(), lots_base.end(),
+                                    [&](const Lot_base& b) { return b.coupe && (lot.isEmpty() || b.numero == lot); });
+        return l != lots_base.end() && l->coupe_valide ? platform::Reponse::Oui : platform::Reponse::Non;
+    });
+}
+
+QDateTime MoisProduction::Monde::Prochain_base() const {
+    if (refus && refus->fin < prochain_lot) return refus->fin;
+    return prochain_lot;
+}
+
+std::map<QString, int> MoisProduction::Monde::Drapeaux_base() const {
+    std::map<QString, int> d;
+    for (const QString& l : testsupport::Lignes(
+             base_production, QStringLiteral("SELECT EFAB_NLOT, coalesce(EFAB_FLG, 0) FROM EXPORT_FABRICATION")))
+        d[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
+    return d;
+}
+
+void MoisProduction::Monde::Refuse_drapeau(const QString& lot, int genre) {
+    // The transition refused: the claim (waiting to 2), the claim written again (2 to 2), the flag (to 1).
+    static const char* const transitions[] = {"coalesce(OLD.EFAB_FLG, 0) NOT IN (2, 3) AND NEW.EFAB_FLG = 2",
+                                              "OLD.EFAB_FLG = 2 AND NEW.EFAB_FLG = 2", "NEW.EFAB_FLG = 1"};
+    const QString quand =
+        QStringLiteral("OLD.EFAB_NLOT = '") + lot + QStringLiteral("' AND ") + QLatin1String(transitions[genre]);
+    if (sorte_base == QLatin1String("MYSQL"))
+        base_production->Execute(QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE ON EXPORT_FABRICATION FOR "
+                                                "EACH ROW BEGIN IF ") +
+                                 quand +
+                                 QStringLiteral(" THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'verrou'; END IF; "
+                                                "END"));
+    else
+        base_production->Execute(QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE OF EFAB_FLG ON "
+                                                "EXPORT_FABRICATION WHEN ") +
+                                 quand +
+                                 QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    static const char* const genres[] = {"sa réservation", "sa réservation confirmée", "son marquage"};
+    refus = Refus_drapeau{lot, genre, mois.Maintenant().addSecs(mois.Des().Entre(1, 30) * 3600)};
+    ++refus_faits;
+    mois.Note(QStringLiteral("la base refuse %1 au lot %2 jusqu'au %3")
+                  .arg(QString::fromUtf8(genres[genre]), lot, refus->fin.toString(QStringLiteral("dd/MM HH:mm"))));
+}
+
+void MoisProduction::Monde::Leve_refus() {
+    if (!refus) return;
+    base_production->Execute(QStringLiteral("DROP TRIGGER REFUS_DRAPEAU"));
+    mois.Note(QStringLiteral("la base accepte de nouveau le drapeau du lot %1").arg(refus->lot));
+    refus.reset();
+}
+
+// The factory's system ends a batch: its row, waiting; now and then its base begins to refuse the
+// flag of a batch in the middle of those that wait.
+void MoisProduction::Monde::Agit_base() {
+    auto& des = mois.Des();
+    const QDateTime maintenant = mois.Maintenant();
+    if (refus && refus->fin <= maintenant) {
+        Leve_refus();
+        Verifie_base(QStringLiteral("refus levé"), nullptr);
+        return;
+    }
+    Lot_base l;
+    l.numero = QStringLiteral("B%1").arg(lots_base.size() + 1, 5, 10, QLatin1Char('0'));
+    l.formule = des.Chance(60) ? 1234 : 5678;
+    l.jour = maintenant.date();
+    l.kilos = des.Entre(2, 12) * 500;
+    l.ecrit = maintenant;
+    base_production->Execute(
+        QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_IFB,"
+                       "EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES ('35',?,1,?,?,2,?,?,?,0,'OU')"),
+        {l.numero, maintenant.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString::number(l.formule),
+         QString::number(l.formule), l.kilos, l.kilos});
+    lots_base.push_back(l);
+    mois.Note(QStringLiteral("usine : lot %1 de %2, %3 kg").arg(l.numero).arg(l.formule).arg(l.kilos));
+    // The next batch: through the day and evening, a night's pause.
+    QDateTime suivant = maintenant.addSecs(des.Entre(15, 150) * 60);
+    if (suivant.time() > QTime(22, 30) || suivant.time() < QTime(5, 0))
+        suivant = QDateTime(suivant.time() < QTime(5, 0) ? suivant.date() : suivant.date().addDays(1), QTime(5, 0))
+                      .addSecs(des.Entre(0, 90) * 60);
+    prochain_lot = suivant;
+    if (!refus && des.Chance(4)) {
+        std::vector<QString> attente;
+        for (const auto& [lot, drapeau] : Drapeaux_base())
+            if (drapeau == 0) attente.push_back(lot);
+        // In the middle of the batches a run will read together, when there are some.
+        const QString lot = attente.size() >= 3 ? attente[size_t(des.Entre(1, int(attente.size()) - 2))] : l.numero;
+        Refuse_drapeau(lot, des.Entre(0, 2));
+    }
+}
+
+void MoisProduction::Monde::Verifie_base(const QString& apres, const Etat_retours* etat) {
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    std::map<std::pair<int, QDate>, qint64> postes, au_moins, au_plus;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += qRound64(c[2].toDouble() * 1000);
+    }
+    QStringList detail;
+    for (const Lot_base& l : lots_base) {
+        const auto d = drapeaux.find(l.numero);
+        const int drapeau = d == drapeaux.end() ? -1 : d->second;
+        const std::pair<int, QDate> cle{l.formule, l.jour};
+        // Flagged, it is in; claimed by a stop after the commit, it is in; waiting, it is not.
+        if (drapeau == 1 || (l.coupe && l.coupe_valide)) au_moins[cle] += l.kilos;
+        if (drapeau != 0) au_plus[cle] += l.kilos;
+        detail << QStringLiteral("%1 %2 %3 kg drapeau %4%5")
+                      .arg(l.numero)
+                      .arg(l.formule)
+                      .arg(l.kilos)
+                      .arg(drapeau)
+                      .arg(l.coupe ? (l.coupe_valide ? QStringLiteral(" coupé validé") : QStringLiteral(" coupé"))
+                                   : QString());
+    }
+    std::set<std::pair<int, QDate>> cles;
+    for (const auto& [c, k] : postes) cles.insert(c);
+    for (const auto& [c, k] : au_plus) cles.insert(c);
+    for (const auto& c : cles) {
+        if (postes[c] >= au_moins[c] && postes[c] <= au_plus[c]) continue;
+        QStringList du_jour;
+        for (const QString& t : detail)
+            if (t.section(QLatin1Char(' '), 1, 1).toInt() == c.first) du_jour << t;
+        mois.Echoue(QStringLiteral("%1 : %2 kg intégrés pour la formule %3 le %4 où entre %5 et %6 kg étaient attendus "
+                                   "(%7)")
+                        .arg(apres)
+                        .arg(postes[c])
+                        .arg(c.first)
+                        .arg(c.second.toString(QStringLiteral("dd/MM/yyyy")))
+                        .arg(au_moins[c])
+                        .arg(au_plus[c])
+                        .arg(du_jour.join(QStringLiteral(", "))));
+    }
+    if (!etat) return;
+    std::set<QString> retenus;
+    for (const Ligne_erreur& e : etat->erreurs) {
+        retenus.insert(e.lot.trimmed());
+        const auto d = drapeaux.find(e.lot.trimmed());
+        mois.Verifie(d == drapeaux.end() || d->second != 1,
+                     apres + QStringLiteral(" : la ligne retenue du lot %1 est intégrée et marquée").arg(e.lot));
+    }
+    for (const Lot_base& l : lots_base) {
+        if (l.ecrit > derniere_lecture) continue;
+        const auto d = drapeaux.find(l.numero);
+        mois.Verifie(d == drapeaux.end() || d->second != 0 || retenus.count(l.numero),
+                     apres + QStringLiteral(" : le lot %1, lu, n'est ni intégré ni retenu pour l'utilisateur (%2)")
+                                 .arg(l.numero, etat->messages.join(QStringLiteral(" / "))));
+    }
+}
+
+void MoisProduction::Monde::Ouvre_fenetre() {
+    page = nullptr;
+    fenetre = std::make_unique<transfer::FRM_transfert>();
+    fenetre->show();
+    fenetre->CBX_usine->setCurrentText(nom_usine);
+    fenetre->BUT_usine->click();
+    page = fenetre->findChild<Onglet_retours_usine*>();
+    mois.Verifie(page && fenetre->Tim_recup->isActive(),
+                 QStringLiteral("la fenêtre de transfert n'a pas ouvert l'usine ou son minuteur ne tourne pas"));
+}
+
+void MoisProduction::Monde::Recupere_base(bool automatique) {
+    if (automatique && fenetre) {
+        // The window's own tick: the run, what its tab keeps and shows.
+        const QDateTime quand = mois.Maintenant();
+        QMetaObject::invokeMethod(fenetre->Tim_recup, "timeout");
+        mois.Note(QStringLiteral("tic de la fenêtre : %1 ligne(s) retenue(s) dans l'onglet")
+                      .arg(page->Etat().erreurs.size()));
+        derniere_lecture = quand;
+        Verifie_base(QStringLiteral("récupération automatique de la fenêtre"), &page->Etat());
+        mois.Verifie_sans_question();
+        return;
+    }
+    Etat_retours& etat = automatique ? etat_manager : etat_formulateur;
+    const QDateTime quand = mois.Maintenant();
+    // As the tab runs it: the lines held for the user kept in the own database once it ends.
+    const Issue_recuperation issue = automatique ? Recuperation_automatique(Periode_automatique(quand.date()), {}, etat)
+                                                 : Lance_recuperation(Periode_automatique(quand.date()), {}, etat);
+    Complete_retenues_base(etat);
+    const QString qui =
+        automatique ? QStringLiteral("récupération automatique") : QStringLiteral("récupération à la main");
+    static const char* const issues[] = {"impossible", "interrompue", "rien", "terminée"};
+    mois.Note(QStringLiteral("%1 : %2, %3 ligne(s) retenue(s)")
+                  .arg(qui, QString::fromUtf8(issues[int(issue)]))
+                  .arg(etat.erreurs.size()));
+    mois.Verifie(issue == Issue_recuperation::Rien || issue == Issue_recuperation::Terminee,
+                 qui + QStringLiteral(" ") + issues[int(issue)] + QStringLiteral(" : ") +
+                     etat.messages.join(QStringLiteral(" / ")));
+    derniere_lecture = quand;
+    Verifie_base(qui, &etat);
+    mois.Verifie_sans_question();
+}
+
+// The formulator ticks every line held for him and validates them, as the tab does (the lines left
+// kept); a posting cut short is in the formulation system or not, as he sees there.
+void MoisProduction::Monde::Regle_base() {
+    if (fenetre && mois.Des().Chance(50)) {
+        Regle_fenetre();
+        return;
+    }
+    Recupere_base(false);
+    Etat_retours& etat = etat_formulateur;
+    if (etat.erreurs.empty()) return;
+    mois.Journee_ordinaire(false);
+    const bool coupees = std::any_of(etat.erreurs.begin(), etat.erreurs.end(), [](const Ligne_erreur& e) {
+        return e.genre == Genre_erreur::Integration_interrompue;
+    });
+    Coche_toutes(etat.erreurs, true);
+    const std::size_t avant = mois.Boites().size();
+    mois.Note(QStringLiteral("le formulateur valide %1 ligne(s) retenue(s)").arg(etat.erreurs.size()));
+    Reprend_lignes_cochees(etat, {});
+    Memorise_retenues_base(etat.controle);
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    bool reste = false;
+    for (Lot_base& l : lots_base) {
+        if (!l.coupe) continue;
+        if (drapeaux.at(l.numero) == 1)
+            l.coupe = false;
+        else
+            reste = true;
+    }
+    if (coupees && !reste) arrete_en_attente = false;
+    Verifie_base(QStringLiteral("validation"), &etat);
+    for (std::size_t k = avant; k < mois.Boites().size(); ++k) {
+        const platform::Message& b = mois.Boites()[k];
+        if (!b.attend || b.boutons == platform::Boutons::Ok) continue;
+        mois.Verifie(b.texte.startsWith(QStringLiteral("Voulez-vous imprimer la liste des erreurs")) ||
+                         (coupees && b.texte.contains(QStringLiteral("ORBEN ?"))),
+                     QStringLiteral("validation : demande \"") + b.texte + QStringLiteral("\""));
+    }
+    // Nothing held stays but what the base still refuses.
+    if (!refus)
+        mois.Verifie(etat.erreurs.empty(), QStringLiteral("les lignes validées restent : ") +
+                                               mois.Textes_depuis(avant).join(QStringLiteral(" / ")));
+    mois.Journee_ordinaire(true);
+}
+
+// The manager settles in his window: a retrieval by its button, then every held line ticked
+// ("Toutes") and validated.
+void MoisProduction::Monde::Regle_fenetre() {
+    const QDateTime quand = mois.Maintenant();
+    std::size_t avant = mois.Boites().size();
+    // The period the tab shows is the one of its last automatic run: he sets it to the last 35 days.
+    const Periode_recuperation periode = Periode_automatique(quand.date());
+    page->TXT_du_au[0]->setText(periode.du.toString(QStringLiteral("dd/MM/yyyy")));
+    page->TXT_du_au[1]->setText(periode.au.toString(QStringLiteral("dd/MM/yyyy")));
+    page->BUT_recup->click();
+    mois.Note(QStringLiteral("le responsable récupère dans sa fenêtre : %1 ligne(s) retenue(s)")
+                  .arg(page->Etat().erreurs.size()));
+    derniere_lecture = quand;
+    Verifie_base(QStringLiteral("récupération par le bouton de la fenêtre"), &page->Etat());
+    mois.Verifie_sans_question();
+    if (page->Etat().erreurs.empty()) return;
+    mois.Journee_ordinaire(false);
+    const bool coupees =
+        std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
+                    [](const Ligne_erreur& e) { return e.genre == Genre_erreur::Integration_interrompue; });
+    avant = mois.Boites().size();
+    mois.Note(QStringLiteral("le responsable coche toutes les lignes retenues et les valide"));
+    page->BUT_toutes->click();
+    page->BUT_valider_cochees->click();
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    bool reste = false;
+    for (Lot_base& l : lots_base) {
+        if (!l.coupe) continue;
+        if (drapeaux.at(l.numero) == 1)
+            l.coupe = false;
+        else
+            reste = true;
+    }
+    if (coupees && !reste) arrete_en_attente = false;
+    Verifie_base(QStringLiteral("validation dans la fenêtre"), &page->Etat());
+    for (std::size_t k = avant; k < mois.Boites().size(); ++k) {
+        const platform::Message& b = mois.Boites()[k];
+        if (!b.attend || b.boutons == platform::Boutons::Ok) continue;
+        mois.Verifie(b.texte.startsWith(QStringLiteral("Voulez-vous imprimer la liste des erreurs")) ||
+                         (coupees && b.texte.contains(QStringLiteral("ORBEN ?"))),
+                     QStringLiteral("validation dans la fenêtre : demande \"") + b.texte + QStringLiteral("\""));
+    }
+    if (!refus)
+        mois.Verifie(page->Etat().erreurs.empty(), QStringLiteral("les lignes validées dans la fenêtre restent : ") +
+                                                       mois.Textes_depuis(avant).join(QStringLiteral(" / ")));
+    mois.Journee_ordinaire(true);
+}
+
+void MoisProduction::Monde::Arrete_base() {
+    const std::map<QString, int> avant = Drapeaux_base();
+    const bool a_poster = std::any_of(avant.begin(), avant.end(), [](const auto& d) { return d.second == 0; });
+    if (!a_poster || arrete_en_attente) return;
+    const Arret& a = arrets[mois.Des().Entre(0, 1)];
+    mois.Journee_ordinaire(false);
+    const QString marque = testsupport::Chemin(QStringLiteral("arret.marque"));
+    const bool arrete = testsupport::simulation::Arrete_au_point(
+        mois, QStringLiteral("mois_production_poste"),
+        {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque);
+    // A base refusing a claim may leave the run nothing to post: it then ends by itself.
+    mois.Verifie(arrete || refus, QStringLiteral("le poste n'a pas atteint son point d'arrêt"));
+    if (arrete) {
+        ++arrets_faits;
+        // What it claimed: the batches it found waiting that are claimed now. Whether their tonnages
+        // went in, the formulation system tells by what it holds beyond the batches posted before
+        // (flagged, or posted and left claimed when the base refused their flag): all of them or none
+        // (one group's commit), as the user finds there.
+        const std::map<QString, int> apres = Drapeaux_base();
+        std::map<std::pair<int, QDate>, qint64> postes, avant_arret, coupes;
+        for (const QString& ligne :
+             testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+            const QStringList c = ligne.split(QLatin1Char('|'));
+            postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += qRound64(c[2].toDouble() * 1000);
+        }
+        for (Lot_base& l : lots_base) {
+            const auto d = avant.find(l.numero);
+            if (d == avant.end()) continue;
+            if (d->second != 0) {
+                avant_arret[{l.formule, l.jour}] += l.kilos;
+            } else if (apres.at(l.numero) != 0) {
+                l.coupe = true;
+                coupes[{l.formule, l.jour}] += l.kilos;
+                arrete_en_attente = true;
+            }
+        }
+        for (Lot_base& l : lots_base) {
+            if (!l.coupe) continue;
+            const std::pair<int, QDate> c{l.formule, l.jour};
+            const qint64 en_plus = postes[c] - avant_arret[c];
+            mois.Verifie(en_plus == 0 || en_plus == coupes[c],
+                         QStringLiteral("arrêt net : %1 kg intégrés de plus pour la formule %2 le %3, où les lots "
+                                        "réservés font %4 kg")
+                             .arg(en_plus)
+                             .arg(c.first)
+                             .arg(c.second.toString(QStringLiteral("dd/MM/yyyy")))
+                             .arg(coupes[c]));
+            l.coupe_valide = en_plus != 0;
+        }
+    }
+    Verifie_base(QStringLiteral("arrêt net"), nullptr);
+    mois.Journee_ordinaire(true);
+}
+
+// The program started again: the lines held for the user show at the factory's opening, before any
+// run: every batch read and neither posted nor claimed, and none posted since.
+void MoisProduction::Monde::Redemarre_base() {
+    etat_manager = {};
+    test.Ouvre(nom_usine);
+    Etat_retours etat;
+    if (!Charge_lignes_retenues(etat)) etat = {};
+    mois.Note(QStringLiteral("programme redémarré, %1 ligne(s) retenue(s) à l'ouverture").arg(etat.erreurs.size()));
+    Verifie_base(QStringLiteral("ouverture de l'usine"), &etat);
+    if (fenetre) {
+        // The window too: what its tab shows at the opening, before any run.
+        Ouvre_fenetre();
+        Verifie_base(QStringLiteral("ouverture de l'usine dans la fenêtre"), &page->Etat());
+    }
+}
+
+// The month's end: the base accepts every flag again; a run, the formulator settles what waits, a
+// last run: every batch is posted once and flagged.
+void MoisProduction::Monde::Fin_base() {
+    mois.Va_a(mois.Maintenant().addSecs(3600));
+    Leve_refus();
+    Regle_base();
+    Recupere_base(false);
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    int integres = 0;
+    for (const Lot_base& l : lots_base) {
+        mois.Verifie(
+            drapeaux.at(l.numero) == 1,
+            QStringLiteral("fin du mois : le lot %1 a le drapeau %2").arg(l.numero).arg(drapeaux.at(l.numero)));
+        ++integres;
+    }
+    // Every batch flagged: what is posted is what was made, neither more nor less.
+    for (Lot_base& l : lots_base) l.coupe = false;
+    Verifie_base(QStringLiteral("fin du mois"), nullptr);
+    std::map<std::pair<int, QDate>, qint64> postes, faits;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += qRound64(c[2].toDouble() * 1000);
+    }
+    for (const Lot_base& l : lots_base) faits[{l.formule, l.jour}] += l.kilos;
+    mois.Verifie(postes == faits, QStringLiteral("fin du mois : les tonnages intégrés ne sont pas ceux fabriqués"));
+    mois.Note(QStringLiteral("fin du mois : %1 lots intégrés, %2 refus de drapeau, %3 arrêt(s)")
+                  .arg(integres)
+                  .arg(refus_faits)
+                  .arg(arrets_faits));
+}
+
 void MoisProduction::Monde::Joue() {
     Prepare();
     auto& des = mois.Des();
-    usine.Tire_journee(debut_mois.date());
-    usine.Tire_journee(debut_mois.date().addDays(1));
+    if (!variante.base) {
+        usine.Tire_journee(debut_mois.date());
+        usine.Tire_journee(debut_mois.date().addDays(1));
+    }
     const bool arrets = des.Chance(35);
     // The manager's window, open on working days, some nights too: its next tick, and its closing.
     QDateTime tic, fin_fenetre;
     for (int d = 0; d < jours_mois; ++d) {
         const QDate jour = debut_mois.date().addDays(d);
-        if (d > 0) usine.Tire_journee(jour.addDays(1));
+        if (d > 0 && !variante.base) usine.Tire_journee(jour.addDays(1));
         // The day's runs: the manager's window (working days, some left open overnight), the
         // formulator's by hand, his settling of what waits, a stop, the other workstation.
         const bool ouvre = jour.dayOfWeek() <= 5;
@@ -533,7 +1267,7 @@ void MoisProduction::Monde::Joue() {
         std::size_t p = 0;
         for (;;) {
             QDateTime prochain = fin_jour;
-            const QDateTime u = usine.Prochain();
+            const QDateTime u = variante.base ? Prochain_base() : usine.Prochain();
             if (u.isValid() && u < prochain) prochain = u;
             if (p < passages.size() && passages[p].quand < prochain) prochain = passages[p].quand;
             while (tic.isValid() && tic < fin_fenetre && tic < prochain) {
@@ -551,6 +1285,10 @@ void MoisProduction::Monde::Joue() {
             }
             if (prochain >= fin_jour) break;
             mois.Va_a(prochain);
+            if (u.isValid() && u <= prochain && variante.base) {
+                Agit_base();
+                continue;
+            }
             if (u.isValid() && u <= prochain) {
                 usine.Agit();
                 // A batch whose line left the folder before any run could read it.
@@ -562,6 +1300,8 @@ void MoisProduction::Monde::Joue() {
                     });
                     if (!present) {
                         l.sort = Sort::Perdu;
+                        pertes[n] = {l.fichier.section(QLatin1Char('#'), 0, 0), l.fin_ecriture,
+                                     usine.fichiers.at(l.fichier).vu.isValid()};
                         mois.Note(QStringLiteral("lot %1 parti du dépôt avant toute récupération").arg(n));
                     }
                 }
@@ -579,6 +1319,10 @@ void MoisProduction::Monde::Joue() {
         }
         mois.Va_a(fin_jour);
     }
+    if (variante.base) {
+        Fin_base();
+        return;
+    }
     // The last run: every batch whose line is whole is in, or held.
     mois.Va_a(mois.Maintenant().addSecs(3600));
     Recupere(false);
@@ -586,15 +1330,27 @@ void MoisProduction::Monde::Joue() {
         std::any_of(usine.lots.begin(), usine.lots.end(), [](const auto& l) { return l.second.sort == Sort::Retenu; }))
         Regle();
     Recupere(false);
-    int integres = 0, perdus = 0;
+    int integres = 0, perdus = 0, jamais_vus = 0;
     for (const auto& [n, l] : usine.lots) {
         integres += l.sort == Sort::Integre ? 1 : 0;
         perdus += l.sort == Sort::Perdu ? 1 : 0;
     }
-    mois.Note(QStringLiteral("fin du mois : %1 lots, %2 intégrés, %3 partis avant toute lecture, %4 arrêt(s)")
+    // Each batch gone from the folder unread, the user knows of, by its file: but those of a file no
+    // run ever found (no retrieval that whole day), which nothing can tell of.
+    for (const auto& [n, p] : pertes) {
+        if (p.dit) continue;
+        mois.Verifie(!p.vu, QStringLiteral("lot %1, écrit le %2 dans %3, parti du dépôt avant d'être lu, sans que "
+                                           "l'utilisateur l'apprenne")
+                                .arg(n)
+                                .arg(p.ecrit.toString(QStringLiteral("dd/MM HH:mm")), p.fichier));
+        ++jamais_vus;
+    }
+    mois.Note(QStringLiteral("fin du mois : %1 lots, %2 intégrés, %3 partis avant toute lecture (%4 dans un fichier "
+                             "qu'aucune récupération n'a vu), %5 arrêt(s)")
                   .arg(usine.lots.size())
                   .arg(integres)
                   .arg(perdus)
+                  .arg(jamais_vus)
                   .arg(arrets_faits));
 }
 
@@ -608,3 +1364,31 @@ TEST_F(MoisProduction, Graines) { EXPECT_TRUE(Joue(testsupport::simulation::Grai
 // Renamed at midnight, FABR.DAT held only a line without its end, which a retrieval had found the
 // afternoon before: the renamed file was taken for a new one and its line waited ten minutes more.
 TEST_F(MoisProduction, UnFichierRenommeDontLaSeuleLigneAttendSaFin) { EXPECT_TRUE(Joue({2}).empty()); }
+
+// A workstation stopped dead once it had claimed the lines of a FABR.DAT begun after the night's
+// rename, and before it noted the file; the next night's rename: the renamed file's lines were
+// posted again, while their claims were held for the user. Stopped after the formulation system's
+// commit (seed 1317), and before it (seed 1633).
+TEST_F(MoisProduction, UnArretApresValidationPuisLeRenommageNeRepostePas) {
+    EXPECT_TRUE(Joue({1317}, Variante::classique()).empty());
+}
+TEST_F(MoisProduction, UnArretAvantValidationPuisLeRenommageNeRepostePas) {
+    EXPECT_TRUE(Joue({1633}, Variante::classique()).empty());
+}
+
+// Copied then emptied at midnight, FABR.DAT held batches of fixed size, none read yet; a batch
+// alike one of them (the last, then the first), begun before midnight, began the emptied FABR.DAT:
+// taken for the copy's line, it was never posted.
+TEST_F(MoisProduction, UnLotPareilDansLeFichierVideNEstPasPrisPourCeluiDeLaCopie) { EXPECT_TRUE(Joue({789}).empty()); }
+
+// A factory whose production comes from a base, of each kind (the MySQL kind on the tests' MariaDB):
+// its base refusing now and then a batch's claim, the claim written again before the commit, or its
+// flag, in the middle of the batches a run reads together.
+TEST_F(MoisProduction, UneUsineABaseDeChaqueSorte) {
+    for (int sorte = 0; sorte < 4; ++sorte) {
+        Variante v;
+        v.base = true;
+        v.sorte = sorte;
+        EXPECT_TRUE(Joue({std::uint64_t(11 + sorte)}, v).empty());
+    }
+}

@@ -999,7 +999,9 @@ TEST_F(Fichiers, UnArchivageQueLaBaseNePeutNoterLaisseLeFichier) {
 
 // A file read while the factory writes it again from its start (empty, then whole): a line whose
 // posting was cut short, and a held line, stay held for the user whatever the file shows meanwhile,
-// and are neither posted again by themselves nor doubled when they come back.
+// and are neither posted again by themselves nor doubled when they come back. The cut line's bytes
+// are alike any batch of its product, size and day: in the file come back they wait as well, once,
+// asked whether they are that line or another batch.
 TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -1014,10 +1016,13 @@ TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) 
     for (int fois = 0; fois < 2; ++fois) {
         Depose(QStringLiteral("FABR01.DAT"), lignes);
         etat = Recupere_auto(Issue_recuperation::Terminee);
-        EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.000", "10:1234:5.000"}));
+        EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.000", "10:1234:5.000", "11:1234:5.000"}));
+        EXPECT_EQ(etat.messages.filter("dont l'intégration a été interrompue").size(), 1)
+            << etat.messages.join('\n').toStdString();
     }
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
-    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261210|0|E|5", "FABR01.DAT|XYZ|1|20261211|0|R|1"}));
+    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261210|0|E|5", "FABR01.DAT|1234|2|20261210|1|R|5",
+                                      "FABR01.DAT|XYZ|1|20261211|0|R|1"}));
 }
 
 // A line whose posting was cut short and whose file is archived: the user, asked when he validates
@@ -1295,13 +1300,14 @@ TEST_F(Fichiers, DesFichiersQuiEchangentLeursNomsNeSontPasRepostes) {
 TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
-    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000)});
+    Depose(QStringLiteral("FABR01.DAT"), {Frmm("261212", "1234", 2, 400000, "L1")});
     Recupere(Issue_recuperation::Terminee);
     ASSERT_TRUE(QFile::copy(depot + "FABR01.DAT", depot + "FABR01_SAUV.DAT"));
     // Dropped together, both new: the second read is the copy.
-    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 100000)});
-    Depose(QStringLiteral("FABR02_SAUV.DAT"), {Frmm("261213", "1234", 2, 100000)});
-    Depose(QStringLiteral("FABR03.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
+    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "1234", 2, 100000, "L2")});
+    Depose(QStringLiteral("FABR02_SAUV.DAT"), {Frmm("261213", "1234", 2, 100000, "L2")});
+    Depose(QStringLiteral("FABR03.DAT"),
+           {Frmm("261213", "5678", 2, 300000, "L3"), Frmm("261212", "1234", 2, 400000, "L1")});
     const QStringList postees{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1",
                               "5678|22|35|2026-12-13 00:00:00|3"};
     Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
@@ -1310,16 +1316,24 @@ TEST_F(Fichiers, UneCopieDUnFichierLuNEstNiReposteeNiDemandee) {
     EXPECT_EQ(Tonnages(), postees);
     Recupere(Issue_recuperation::Rien);
 
-    // A file written over with the lines of another file read: nothing new either.
-    Depose(QStringLiteral("FABR02.DAT"), {Frmm("261213", "5678", 2, 300000), Frmm("261212", "1234", 2, 400000)});
+    // A file written over with the lines of another file read: nothing new either; what it held
+    // beyond what was read of it is gone, and the user is told.
+    Depose(QStringLiteral("FABR02.DAT"),
+           {Frmm("261213", "5678", 2, 300000, "L3"), Frmm("261212", "1234", 2, 400000, "L1")});
     etat = Recupere(Issue_recuperation::Rien);
-    EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+    ASSERT_EQ(etat.messages.size(), 1) << etat.messages.join('\n').toStdString();
+    EXPECT_TRUE(etat.messages[0].startsWith("Le fichier FABR02.DAT, tel qu'il a été lu le 14/12/2026 à "));
+    EXPECT_TRUE(etat.messages[0].endsWith(", a été remplacé dans " + depot +
+                                          " par un autre fichier : ce que l'usine y aurait écrit après n'a pu "
+                                          "être récupéré"));
     EXPECT_EQ(Tonnages(), postees);
 
     // The start of FABR04.DAT, then another line: that start is FABR04.DAT's, the other line new.
-    Depose(QStringLiteral("FABR04.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "5678", 2, 200000)});
+    Depose(QStringLiteral("FABR04.DAT"),
+           {Frmm("261214", "5678", 2, 100000, "L4"), Frmm("261214", "5678", 2, 200000, "L5")});
     Recupere(Issue_recuperation::Terminee);
-    Depose(QStringLiteral("FABR04_BIS.DAT"), {Frmm("261214", "5678", 2, 100000), Frmm("261214", "1234", 2, 200000)});
+    Depose(QStringLiteral("FABR04_BIS.DAT"),
+           {Frmm("261214", "5678", 2, 100000, "L4"), Frmm("261214", "1234", 2, 200000, "L6")});
     const QStringList avec_04 = QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|1",
                                             "1234|12|35|2026-12-14 00:00:00|2", "5678|22|35|2026-12-13 00:00:00|3",
                                             "5678|22|35|2026-12-14 00:00:00|3"};
@@ -1469,18 +1483,19 @@ TEST_F(Fichiers, UneLigneLimDontLaFormuleChangeAttendLUtilisateur) {
 // become 5500): it does not go on from the file archived, so its lines are matched by their whole
 // text against those archived under its name: the two it repeats are the lines posted, the changed
 // one is new, posted, and the problem list and report say how many lines were known and how many
-// new. Put back as it was, it posts nothing.
+// new. Put back as it was, it posts nothing. (The factory writes its batch numbers: lines that hold
+// nothing of their own would be new batches, UnLotPareilAUnLotArchiveEstIntegre.)
 TEST_F(Fichiers, UnFichierArchiveRemisSousSonNomEstDit) {
     Ouvre("ALPHA");
-    const QStringList lignes{Frmm("261212", "1234", 2, 800000), Frmm("261212", "1234", 2, 500000),
-                             Frmm("261212", "5678", 2, 500000)};
+    const QStringList lignes{Frmm("261212", "1234", 2, 800000, "L1"), Frmm("261212", "1234", 2, 500000, "L2"),
+                             Frmm("261212", "5678", 2, 500000, "L3")};
     Depose(QStringLiteral("FABR01.DAT"), lignes);
     Recupere(Issue_recuperation::Terminee);
     const QByteArray archive = testsupport::Lit_fichier(archives + "FABR01141226.old");
     ASSERT_EQ(archive, platform::Octets_windows(lignes));
     const QStringList posees{"1234|12|35|2026-12-12 00:00:00|13", "5678|22|35|2026-12-12 00:00:00|5"};
     EXPECT_EQ(Tonnages(), posees);
-    Depose(QStringLiteral("FABR01.DAT"), {lignes[0], lignes[1], Frmm("261212", "5678", 2, 550000)});
+    Depose(QStringLiteral("FABR01.DAT"), {lignes[0], lignes[1], Frmm("261212", "5678", 2, 550000, "L4")});
     const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
     const QString dit = QStringLiteral(
         "Le fichier FABR01.DAT porte le nom d'un fichier déjà intégré et archivé le 14/12/2026 : 2 de ses lignes y "
@@ -1551,4 +1566,62 @@ TEST_F(Fichiers, UneLigneRepriseParUnAutrePendantSonIntegrationNEstPasDoublee) {
     EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-13 00:00:00|3"}));
     Recupere(Issue_recuperation::Rien);
     EXPECT_EQ(Tonnages().size(), 2);
+}
+
+// A mixer of fixed size whose factory writes no batch number: two batches of 1234 version 2 the
+// same day are the same 4 t line. The factory appends each batch to FABR.DAT, which the program
+// archives and takes away at each retrieval; the next batch begins a new FABR.DAT, alone or with
+// another batch. The program took that file away itself: the new one cannot be it come back, its
+// lines are new batches, each posted, nothing asked.
+TEST_F(Fichiers, UnLotPareilAUnLotArchiveEstIntegre) {
+    Ouvre("ALPHA");
+    const QString lot = Frmm("261212", "1234", 2, 400000);
+    for (const bool seul : {true, false}) {
+        SCOPED_TRACE(seul ? "seul dans le nouveau fichier" : "suivi d'un autre lot");
+        Repart_de_rien();
+        Depose(QStringLiteral("FABR.DAT"), {lot});
+        Recupere(Issue_recuperation::Terminee);
+        ASSERT_TRUE(Fichiers_de(depot).isEmpty());
+        Depose(QStringLiteral("FABR.DAT"),
+               seul ? QStringList{lot} : QStringList{lot, Frmm("261212", "5678", 2, 300000)});
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        const QStringList postees{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4"};
+        EXPECT_EQ(Tonnages(), seul ? postees : postees + QStringList{"5678|22|35|2026-12-12 00:00:00|3"});
+        Recupere(Issue_recuperation::Rien);
+    }
+}
+
+// The same mixer, one file per batch kept in the folder (FABR0001.DAT, FABR0002.DAT, each its one
+// line, alike): no rotation names one file the other's copy, so each holds a batch of its own,
+// posted, whether one retrieval finds both or each is found by its own. Its name's copy
+// (FABR0002_SAUV.DAT) is a copy: its line is the line read.
+TEST_F(Fichiers, DesFichiersDUnLotPareilSontIntegresChacun) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QString lot = Frmm("261212", "1234", 2, 400000), autre = Frmm("261213", "5678", 2, 300000);
+    for (const bool ensemble : {true, false}) {
+        SCOPED_TRACE(ensemble ? "trouvés par une récupération" : "trouvés par deux");
+        Repart_de_rien();
+        Depose(QStringLiteral("FABR0001.DAT"), {lot});
+        if (!ensemble) Recupere(Issue_recuperation::Terminee);
+        Depose(QStringLiteral("FABR0002.DAT"), {lot});
+        Depose(QStringLiteral("FABR0002_SAUV.DAT"), {lot});
+        Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        // Read in one run, the two are one tonnage line of their formula, version and day.
+        const QStringList postees =
+            ensemble ? QStringList{"1234|12|35|2026-12-12 00:00:00|8"}
+                     : QStringList{"1234|12|35|2026-12-12 00:00:00|4", "1234|12|35|2026-12-12 00:00:00|4"};
+        EXPECT_EQ(Tonnages(), postees);
+        // The next day, two more.
+        Depose(QStringLiteral("FABR0003.DAT"), {autre});
+        Recupere(Issue_recuperation::Terminee);
+        Depose(QStringLiteral("FABR0004.DAT"), {autre});
+        etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        Recupere(Issue_recuperation::Rien);
+        EXPECT_EQ(Tonnages().filter("5678").size(), 2) << Tonnages().join('\n').toStdString();
+    }
 }

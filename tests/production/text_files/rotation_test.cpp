@@ -45,8 +45,10 @@ protected:
         platform::Fixe_horloge(quand);
         Ajoute(fichier, platform::Encode_windows(Ligne(quand.date(), code, kilos)) + "\r\n");
     }
-    QString Ligne(const QDate& jour, const char* code, int kilos) {
-        const QString lot = QStringLiteral("LOT%1").arg(++lots, 6, 10, QLatin1Char('0'));
+    // `numerote` unset: a batch of a factory that writes no number, alike any other of its product,
+    // size and day.
+    QString Ligne(const QDate& jour, const char* code, int kilos, bool numerote = true) {
+        const QString lot = numerote ? QStringLiteral("LOT%1").arg(++lots, 6, 10, QLatin1Char('0')) : QString();
         faites[QString::fromLatin1(code) + '|' + jour.toString(Qt::ISODate)] += kilos / 1000.0;
         return QStringLiteral("1") + jour.toString(QStringLiteral("yyMMdd")) + QLatin1String(code) +
                QStringLiteral("002") + lot.leftJustified(13, QLatin1Char(' ')) +
@@ -632,8 +634,10 @@ TEST_P(Departs, LesLignesRetenuesRestentALUtilisateurQuandLeFichierPart) {
 // A batch begun before midnight, dated the day before, written after the factory's script took
 // FABR.DAT away, into the new FABR.DAT: another batch of that formula and day was posted at 22:00
 // under another batch number. The file that went, went whole: the new file's lines are new batches.
-// The automatic run posts it, nothing asked.
-TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreSansQuestion) {
+// The automatic run posts it, nothing asked. The batch of 23:00, written into FABR.DAT after the
+// last run and gone with it before any other, no retrieval can read: the user is told which file
+// left the folder, and since when what was written into it is unread.
+TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreEtLeFichierPartiEstDit) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
     const QDate j12(2026, 12, 12), j13(2026, 12, 13);
@@ -641,16 +645,24 @@ TEST_P(Departs, UnLotAChevalSurMinuitEstIntegreSansQuestion) {
     Fabrique(QDateTime(j12, QTime(21, 55)), "1234", 3000);
     platform::Fixe_horloge(QDateTime(j12, QTime(22, 0)));
     Recupere(Issue_recuperation::Terminee);
+    Fabrique(QDateTime(j12, QTime(23, 0)), "5678", 1000);
     Minuit(j12);
     // Begun at 23:56, dated the 12th.
     platform::Fixe_horloge(QDateTime(j13, QTime(0, 4)));
     Ajoute("FABR.DAT", platform::Encode_windows(Ligne(j12, "1234", 3000)) + "\r\n");
     Fabrique(QDateTime(j13, QTime(2, 0)), "5678", 2500);
     platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
-    const Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
     EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_EQ(etat.messages, QStringList{"Le fichier FABR.DAT, tel qu'il a été lu le 12/12/2026 à 22:00, a été "
+                                         "remplacé dans " +
+                                         depot +
+                                         " par un autre fichier : ce que l'usine y aurait "
+                                         "écrit après n'a pu être récupéré"});
+    // Told once.
+    etat = Recupere(Issue_recuperation::Rien);
     EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
-    Recupere(Issue_recuperation::Rien);
+    faites["5678|2026-12-12"] -= 1;
     EXPECT_EQ(Postees(), Faites());
 }
 
@@ -706,5 +718,183 @@ TEST_F(Rotation_lignes, UneLigneInterrompueSuitSonFichierTourneSansSaDerniereLec
         }
         EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-13 00:00:00|4", "5678|22|35|2026-12-13 00:00:00|2",
                                            "5678|22|35|2026-12-14 00:00:00|3"}));
+    }
+}
+
+// A workstation stopped dead while it posted the lines of a FABR.DAT the memory had no row of yet
+// (begun after the night's rename of the one before, which that same run followed): its lines are
+// claimed "being posted", nothing is noted of the file. Stopped after the formulation system's commit
+// or before it, then the next night's rename: the renamed file is that file, found by the lines
+// claimed in it. The line is held once for the user to check, never posted again by itself, and
+// once he has said whether its tonnage is in ORBEN nothing is left to ask nor post.
+TEST_F(Rotation_lignes, UnArretPuisLeRenommageNePostentRienDeuxFois) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    for (const bool valide : {true, false}) {
+        SCOPED_TRACE(valide ? "arrêté après la validation d'ORBEN" : "arrêté avant la validation d'ORBEN");
+        Repart_de_rien();
+        faites.clear();
+        const QDate j12(2026, 12, 12), j13(2026, 12, 13), j14(2026, 12, 14);
+        Fabrique(QDateTime(j12, QTime(10, 0)), "5678", 2000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(14, 0)));
+        Recupere(Issue_recuperation::Terminee);
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261212.DAT"));
+        Fabrique(QDateTime(j13, QTime(8, 0)), "1234", 4000);
+        // The run that reads it is stopped: nothing of the files is noted, the line stays claimed.
+        platform::Fixe_horloge(QDateTime(j13, QTime(9, 0)));
+        auto usines = foundation::base_usines;
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN "
+                           "SELECT RAISE(ABORT, 'arrêt'); END"));
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT "
+                           "<> OLD.ETAT BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        if (!valide)
+            Formulation()->Execute(QStringLiteral(
+                "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        Recupere(Issue_recuperation::Terminee);
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+        if (!valide) Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+        const QStringList avant{"5678|22|35|2026-12-12 00:00:00|2"};
+        ASSERT_EQ(Tonnages(), valide ? QStringList{"1234|12|35|2026-12-13 00:00:00|4"} + avant : avant);
+        ASSERT_EQ(Memoire().filter("|E|").size(), 1) << Memoire().join('\n').toStdString();
+        // The night's rename; the factory writes nothing before the first run, then writes on.
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + "FABR20261213.DAT"));
+        for (int fois = 0; fois < 3; ++fois) {
+            if (fois == 1) Fabrique(QDateTime(j14, QTime(6, 30)), "5678", 3000);
+            platform::Fixe_horloge(QDateTime(j14, QTime(6 + fois, 0)));
+            const Etat_retours etat =
+                fois == 0 ? Recupere_auto(Issue_recuperation::Terminee) : Recupere(Issue_recuperation::Terminee);
+            EXPECT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+        }
+        Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        ASSERT_EQ(Genres(etat), QStringList{"10:1234:4.000"});
+        Coche_toutes(etat.erreurs, true);
+        Messages::Efface();
+        Messages::Repondre({valide ? Reponse::Oui : Reponse::Non, Reponse::Ok, Reponse::Non});
+        Reprend_lignes_cochees(etat, {});
+        EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+        for (int fois = 0; fois < 2; ++fois) {
+            EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+            EXPECT_TRUE(Recupere_auto(Issue_recuperation::Rien).erreurs.empty());
+        }
+        EXPECT_EQ(Postees(), Faites());
+        EXPECT_TRUE(Memoire().filter(QRegularExpression("\\|[RE]\\|")).isEmpty()) << Memoire().join('\n').toStdString();
+    }
+}
+
+// A run stopped once it had claimed a batch, then IT moves the file out of the folder at night and
+// the factory begins a new one with a batch alike byte for byte (no number of its own): the new
+// line is not taken for the claimed one it looks like; each waits for the user, told why, and each
+// batch ends posted once.
+TEST_F(Rotation_lignes, UnLotPareilAUnLotInterrompuDansLeFichierSuivantNEstPasConfondu) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDir ailleurs(QDir(depot).filePath(QStringLiteral("../sortis")));
+    ASSERT_TRUE(QDir().mkpath(ailleurs.path()));
+    for (const bool valide : {true, false}) {
+        SCOPED_TRACE(valide ? "arrêté après la validation d'ORBEN" : "arrêté avant la validation d'ORBEN");
+        Repart_de_rien();
+        faites.clear();
+        const QDate j12(2026, 12, 12), j13(2026, 12, 13);
+        const auto ecrit = [&](const QDateTime& quand, const QDate& jour, const char* code, int kilos) {
+            platform::Fixe_horloge(quand);
+            Ajoute("FABR.DAT", platform::Encode_windows(Ligne(jour, code, kilos, false)) + "\r\n");
+        };
+        ecrit(QDateTime(j12, QTime(10, 0)), j12, "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(11, 0)));
+        Recupere(Issue_recuperation::Terminee);
+        ecrit(QDateTime(j12, QTime(12, 0)), j12, "5678", 3000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(13, 0)));
+        auto usines = foundation::base_usines;
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN "
+                           "SELECT RAISE(ABORT, 'arrêt'); END"));
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT "
+                           "<> OLD.ETAT BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        if (!valide)
+            Formulation()->Execute(QStringLiteral(
+                "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        Recupere(Issue_recuperation::Terminee);
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+        if (!valide) Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+        ASSERT_EQ(Memoire().filter("|E|").size(), 1) << Memoire().join('\n').toStdString();
+        // Midnight: the file leaves the folder; a batch alike the claimed one, begun before midnight,
+        // starts the next file, then the night's batch.
+        QFile::remove(ailleurs.filePath(QStringLiteral("FABR.DAT")));
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", ailleurs.filePath(QStringLiteral("FABR.DAT"))));
+        ecrit(QDateTime(j13, QTime(0, 10)), j12, "5678", 3000);
+        ecrit(QDateTime(j13, QTime(2, 0)), j13, "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
+        Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+        QStringList genres = Genres(etat);
+        genres.sort();
+        ASSERT_EQ(genres, (QStringList{"10:5678:3.000", "11:5678:3.000"})) << etat.messages.join('\n').toStdString();
+        EXPECT_EQ(etat.messages.filter("dont l'intégration a été interrompue").size(), 1)
+            << etat.messages.join('\n').toStdString();
+        // The user settles each: the claimed batch's tonnage is in ORBEN as it was committed there;
+        // the new line is another batch.
+        for (const Genre_erreur genre : {Genre_erreur::Integration_interrompue, Genre_erreur::Douteuse}) {
+            etat = Recupere(Issue_recuperation::Terminee);
+            for (Ligne_erreur& e : etat.erreurs) e.coche = e.genre == genre ? QStringLiteral("X") : QString();
+            Messages::Efface();
+            const bool oui = genre == Genre_erreur::Integration_interrompue && valide;
+            Messages::Repondre({oui ? Reponse::Oui : Reponse::Non, Reponse::Ok, Reponse::Non});
+            Reprend_lignes_cochees(etat, {});
+        }
+        EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+        EXPECT_EQ(Postees(), Faites());
+        EXPECT_TRUE(Memoire().filter(QRegularExpression("\\|[RE]\\|")).isEmpty()) << Memoire().join('\n').toStdString();
+    }
+}
+
+// Copied then emptied at midnight, FABR.DAT held batches alike byte for byte (no number of their
+// own), none of them read yet; a batch alike one of them, begun before midnight, is the first line
+// of the emptied FABR.DAT. The copy's line and the new line are two batches: each is posted, or the
+// new one waits for the user, never taken for the other. Alike the copy's last line, or its first
+// (FABR.DAT then holds the copy's first line alone).
+TEST_F(Rotation_lignes, UnLotPareilAUnLotDeLaCopieDansLeFichierVideEstUnAutreLot) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j11(2026, 12, 11), j12(2026, 12, 12), j13(2026, 12, 13);
+    const auto ecrit = [&](const QDateTime& quand, const char* code, int kilos) {
+        platform::Fixe_horloge(quand);
+        Ajoute("FABR.DAT", platform::Encode_windows(Ligne(quand.addSecs(-3600).date(), code, kilos, false)) + "\r\n");
+    };
+    for (const bool premiere : {false, true}) {
+        SCOPED_TRACE(premiere ? "pareil à la première ligne de la copie" : "pareil à la dernière ligne de la copie");
+        Repart_de_rien();
+        faites.clear();
+        ecrit(QDateTime(j11, QTime(10, 0)), "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j11, QTime(12, 0)));
+        Recupere(Issue_recuperation::Terminee);
+        ecrit(QDateTime(j11, QTime(13, 0)), "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j11, QTime(23, 56)));
+        Tourne(Rotation::Copie_minuit, j11);
+        // The day's first run finds FABR.DAT empty; the day's batches all come after it.
+        platform::Fixe_horloge(QDateTime(j12, QTime(12, 55)));
+        Recupere(Issue_recuperation::Terminee);
+        if (premiere) ecrit(QDateTime(j12, QTime(13, 0)), "5678", 3000);
+        ecrit(QDateTime(j12, QTime(13, 41)), "1234", 4000);
+        ecrit(QDateTime(j12, QTime(15, 9)), "1234", 4000);
+        if (!premiere) ecrit(QDateTime(j12, QTime(22, 0)), "5678", 3000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(23, 56)));
+        Tourne(Rotation::Copie_minuit, j12);
+        ecrit(QDateTime(j13, QTime(0, 5)), "5678", 3000);
+        platform::Fixe_horloge(QDateTime(j13, QTime(0, 29)));
+        Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        // A line waiting for the user is another batch.
+        if (!etat.erreurs.empty()) {
+            ASSERT_EQ(Genres(etat), QStringList{"11:5678:3.000"}) << etat.messages.join('\n').toStdString();
+            Coche_toutes(etat.erreurs, true);
+            Messages::Efface();
+            Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
+            Reprend_lignes_cochees(etat, {});
+        }
+        EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+        EXPECT_EQ(Postees(), Faites());
     }
 }
