@@ -1,10 +1,14 @@
 // The label send's simulated month: the formulators of a group of mills correct their labels at any
-// hour, the factories' servers go down and come back, refuse a rename once, cut a file short; the
-// labels are sent every working day to factories of every destination kind (folders, FTP servers of
-// every kind the tests know, mailboxes, label bases, label printers' files, bag labels to a place of
-// their own), from the formulation base and from a factory's label folder (label files or label
-// printer files, percentages stripped, sent files archived); a workstation is stopped dead at a
-// marked step of a send. After every event the month checks what the mills rely on, from what the
+// hour (some labels long, their whole composition), the factories' servers go down and come back,
+// refuse a rename once, cut a file short, require FTPS; the mail server goes down, refuses a
+// mailbox, drops the link in the middle of a message; the labels are sent every working day to
+// factories of every destination kind (folders, FTP servers of every kind the tests know, mailboxes
+// of one address or two, label bases, label printers' files one per label or gathered in one file,
+// bag labels to a place of their own or to the bulk labels' server), from the formulation base and
+// from a factory's label folder (label files or label printer files, percentages stripped, sent
+// files archived); a workstation is stopped dead at a marked step of a send (a statement, a box,
+// while its mail hangs, inside an upload), and a stop that did not come is tried again; in autumn
+// and spring the clock changes its hour while a night shift works. After every event the month checks what the mills rely on, from what the
 // factories' places received: no factory holds an older text of a label after a newer one, nor a
 // label cut short; a label is stamped only when each of its destinations holds the text its stamp
 // names, and is stamped once they do; no label text leaves the work folder before it is delivered
@@ -575,7 +579,7 @@ private:
             for (Usine_mois& autre : usines)
                 if (autre.r.value("TYPE_DEST_ETIQ1") == QLatin1String("FTP") &&
                     autre.r.value("FORMAT_FICHIER_ETIQ_DEST1") != QLatin1String("LLB") &&
-                    !autre.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty() && des.Chance(60))
+                    !autre.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty() && des.Chance(80))
                     choisie = &autre;
             Usine_mois& u = *choisie;
             QString chemin = u.r.value("TRAVAIL");
@@ -658,7 +662,11 @@ private:
         e.propres = Propres(u, e.sac);
         // The labels of a factory's base: some long ones, which a nearly full work folder cannot write
         // for a label printer while it writes the short ones.
-        e.longue = !u.texte && des.Chance(15);
+        // Those of a factory whose label printer's file gathers labels on a server, more often.
+        const bool imprimante_commune = u.r.value("TYPE_DEST_ETIQ1") == QLatin1String("FTP") &&
+                                        u.r.value("FORMAT_FICHIER_ETIQ_DEST1") != QLatin1String("LLB") &&
+                                        !u.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty();
+        e.longue = !u.texte && des.Chance(imprimante_commune ? 40 : 15);
         const QString texte = Texte_etiquette(e.code, 1, des, e.longue);
         if (u.texte) {
             e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
@@ -956,8 +964,16 @@ private:
                 // (the same bytes under the same name, or in the file that gathers labels that carries it
                 // on) and is stamped then; the month's end checks it is.
                 const bool inconnue = e.arretee;
+                // Or a newer text is still on its way to some destination (waiting for its server, or
+                // in the work folder): the stamp names the text every destination holds once it has
+                // left, not before (a destination's older text withdrawn from its queue is not one it
+                // holds).
+                bool en_route = false;
+                for (int v = partout + 1; v <= int(e.versions.size()); ++v)
+                    en_route = en_route || p.attente.contains(Cle_version(e.code, v)) ||
+                               p.travail.contains(Cle_version(e.code, v));
                 if (nommee >= partout) e.arretee = false;
-                if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue)
+                if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue && !en_route)
                     m.Echoue(QStringLiteral("%1 : %2 est à chacune de ses destinations en version %3, mais %4")
                                  .arg(u.nom, e.code)
                                  .arg(partout)
