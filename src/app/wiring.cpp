@@ -234,8 +234,7 @@ void Enregistre_fenetres() {
         fenetre.exec();
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Liste_ftp_YTR, [](QWidget* parent) {
-        formats::FRM_liste_ftp_YTR fenetre(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
-        fenetre.exec();
+        formats::Propose_fichiers_xml(Lignes_selectionnees(parent, QStringLiteral("LST_formules")), parent);
     });
     foundation::Enregistre_fenetre(Fenetre_menu::Quambel, [](QWidget* parent) {
         formats::FRM_quambel fenetre(parent);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "app/demo.h"
 #include "app/demo_fixture.h"
@@ -28,6 +30,7 @@
 #include "foundation/startup/site_config.h"
 #include "labels/label_file/label_file.h"
 #include "platform/database/database.h"
+#include "platform/ui/printing.h"
 #include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
 
@@ -301,4 +304,52 @@ TEST(DemonstrationEnvoiEtiquettes, PontivyEcritSesEtiquettesDansMovane) {
                                                               "WHERE CODE_USINE = 27 AND DATE_ENVOI IS NOT NULL "
                                                               "ORDER BY CODE_ETIQUETTE")),
               (QStringList{"E27001", "E27002"}));
+}
+
+// "Imprimer les étiquettes" ticked, the labels a send sent are printed on the mask chosen, one page
+// each, and the user is told where; unticked, nothing is printed. BREST's labels go to its folder.
+TEST(DemonstrationEnvoiEtiquettes, ImprimerLesEtiquettesCocheeImprimeCellesEnvoyees) {
+    FRM_menuprin principale;
+    Demarre_demo(principale);
+    bool case_visible = false;
+    QStringList avec, sans;
+    QString pdf;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("BREST")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        auto* imprimer = w->findChild<QCheckBox*>(QStringLiteral("CHK_impression_1"));
+        case_visible = imprimer->isVisible();
+        const auto envoie = [&](const QStringList& codes, bool coche) {
+            a_envoyer->clearSelection();
+            for (int i = 0; i < a_envoyer->count(); ++i)
+                if (codes.contains(transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit))
+                    a_envoyer->item(i)->setSelected(true);
+            if (imprimer->isChecked() != coche) QTest::mouseClick(imprimer, Qt::LeftButton);
+            Messages::Efface();
+            Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+            w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1"))->click();
+            Messages::Reponses_en_attente().clear();
+            return Messages::Textes();
+        };
+        avec = envoie({QStringLiteral("E30001"), QStringLiteral("30003")}, true);
+        pdf = platform::Dernier_fichier_pdf();
+        sans = envoie({QStringLiteral("E30002")}, false);
+        Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+        if (QApplication::activeModalWidget() == w) w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+
+    EXPECT_TRUE(case_visible);
+    ASSERT_FALSE(pdf.isEmpty()) << avec.join('|').toStdString();
+    EXPECT_EQ(testsupport::Pages_pdf(pdf), 2);
+    EXPECT_EQ(avec.filter(QStringLiteral("Le document a été écrit en PDF dans le fichier")).size(), 1)
+        << avec.join('|').toStdString();
+    EXPECT_TRUE(sans.filter(QStringLiteral("PDF")).isEmpty()) << sans.join('|').toStdString();
+    EXPECT_EQ(platform::Dernier_fichier_pdf(), pdf);
 }

@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -53,11 +56,19 @@ struct Envoi_demo {
     QStringList selection_apres;      // the lines still selected once the list came back
 };
 
+// Whether the formula of a line of the list has its premix XML file in the factory's XML folder.
+bool A_un_fichier_xml(const QString& ligne) {
+    const transfer::Ligne_formule f = transfer::Lit_ligne_formule(ligne);
+    return QFile::exists(factories::usine.ORIGINE_XML + QStringLiteral("fo_") + f.numero + QLatin1Char('_') +
+                         f.version_affichee + QStringLiteral(".xml"));
+}
+
 // Opens the demo's factory `nom` in the transfer window, lets `reglage` change its settings as they
 // stand in memory, selects two formulas of different numbers and sends them, answering Yes to the
-// confirmation and OK to the end message; `envois` times, two formulas not sent yet each time.
+// confirmation and OK to the end message; `envois` times, two formulas not sent yet each time;
+// `avec_xml`: only formulas that have their premix XML file (the factory's XML window then shows).
 Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(const QString& dossier)>& reglage = {},
-                                int envois = 1) {
+                                int envois = 1, bool avec_xml = false) {
     Envoi_demo e;
     FRM_menuprin principale;
     const QString dossier = Demarre_demo(principale);
@@ -75,7 +86,7 @@ Envoi_demo Envoie_deux_formules(const QString& nom, const std::function<void(con
             liste->clearSelection();
             for (int i = 0; i < liste->count() && e.numeros.size() < 2 * envoi; ++i) {
                 const QString numero = transfer::Lit_ligne_formule(liste->item(i)->text()).numero;
-                if (e.numeros.contains(numero)) continue;
+                if (e.numeros.contains(numero) || (avec_xml && !A_un_fichier_xml(liste->item(i)->text()))) continue;
                 e.numeros << numero;
                 liste->item(i)->setSelected(true);
             }
@@ -212,32 +223,36 @@ TEST(DemonstrationEnvoi, LIsleEnvoieEnGestionParCourrielEtEnUsineParFtp) {
     ASSERT_TRUE(ftp.Demarre());
     bool liste_xml = false;
     QString adresse_ftp;
-    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
-        foundation::repertoire_programme = Dossier_programmes_construits();
-        // The demo's servers, at the test's ports; the account is the demo's own.
-        auto& site = foundation::configuration_site;
-        EXPECT_EQ(site.ADRESSE_SMTP, QStringLiteral("127.0.0.1:%1").arg(app::port_smtp_demo));
-        EXPECT_EQ(site.FTP_UTILISATEUR_DEFAUT, QString::fromLatin1(app::utilisateur_ftp_demo));
-        site.ADRESSE_SMTP = smtp.Adresse();
-        auto& u = factories::usine;
-        EXPECT_EQ(u.FTP_FICHIER_FORM_DEST_USINE, QStringLiteral("ftp://127.0.0.1:%1/lisle").arg(app::port_ftp_demo));
-        adresse_ftp = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
-        // What waits for the demo's server since yesterday waits for the test's, at its own port.
-        ASSERT_TRUE(QDir().rename(transfer::Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE),
-                                  transfer::Dossier_attente_ftp(adresse_ftp)));
-        u.FTP_FICHIER_FORM_DEST_USINE = adresse_ftp;
-        auto* guet = new QTimer(testsupport::Contexte_test());
-        QObject::connect(guet, &QTimer::timeout, [&liste_xml, guet] {
-            auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
-            liste_xml = true;
-            guet->stop();
-            // Nothing ticked there: no premix file goes.
-            w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
-            w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
-        });
-        guet->start(10);
-    });
+    const Envoi_demo e = Envoie_deux_formules(
+        QStringLiteral("L'ISLE"),
+        [&](const QString&) {
+            foundation::repertoire_programme = Dossier_programmes_construits();
+            // The demo's servers, at the test's ports; the account is the demo's own.
+            auto& site = foundation::configuration_site;
+            EXPECT_EQ(site.ADRESSE_SMTP, QStringLiteral("127.0.0.1:%1").arg(app::port_smtp_demo));
+            EXPECT_EQ(site.FTP_UTILISATEUR_DEFAUT, QString::fromLatin1(app::utilisateur_ftp_demo));
+            site.ADRESSE_SMTP = smtp.Adresse();
+            auto& u = factories::usine;
+            EXPECT_EQ(u.FTP_FICHIER_FORM_DEST_USINE,
+                      QStringLiteral("ftp://127.0.0.1:%1/lisle").arg(app::port_ftp_demo));
+            adresse_ftp = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+            // What waits for the demo's server since yesterday waits for the test's, at its own port.
+            ASSERT_TRUE(QDir().rename(transfer::Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST_USINE),
+                                      transfer::Dossier_attente_ftp(adresse_ftp)));
+            u.FTP_FICHIER_FORM_DEST_USINE = adresse_ftp;
+            auto* guet = new QTimer(testsupport::Contexte_test());
+            QObject::connect(guet, &QTimer::timeout, [&liste_xml, guet] {
+                auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!w || w->objectName() != QLatin1String("FRM_liste_ftp_YTR")) return;
+                liste_xml = true;
+                guet->stop();
+                // Nothing ticked there: no premix file goes.
+                w->findChild<QPushButton*>(QStringLiteral("BUT_aucunes"))->click();
+                w->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+            });
+            guet->start(10);
+        },
+        1, true);
     ASSERT_EQ(e.numeros.size(), 2);
     EXPECT_TRUE(liste_xml);
     EXPECT_TRUE(e.mise_en_production);
@@ -319,14 +334,14 @@ TEST(DemonstrationEnvoi, LIsleCourrielDeGestionPorteLesEnvoisPrecedents) {
 namespace {
 
 // L'ISLE's settings for a send whose factory FTP server is down: the management file by e-mail to
-// `smtp`, the factory's FTP on a port nobody listens on (a server stopped the moment it was
-// started). The FTP list the send then opens is answered "none" and OK, after `pendant`.
-void Ftp_injoignable(const testsupport::Serveur_smtp& smtp, const std::function<void()>& pendant = {}) {
+// `smtp`, the factory's FTP on the port `ferme` the test holds, where nobody listens. The FTP list
+// the send then opens is answered "none" and OK, after `pendant`.
+void Ftp_injoignable(const testsupport::Serveur_smtp& smtp, const testsupport::Port_ferme& ferme,
+                     const std::function<void()>& pendant = {}) {
     foundation::repertoire_programme = Dossier_programmes_construits();
     foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
-    testsupport::Serveur_ftp arrete;
-    EXPECT_TRUE(arrete.Demarre());
-    factories::usine.FTP_FICHIER_FORM_DEST_USINE = QStringLiteral("ftp://") + arrete.Hote() + QStringLiteral("/lisle");
+    factories::usine.FTP_FICHIER_FORM_DEST_USINE =
+        QStringLiteral("ftp://127.0.0.1:") + QString::number(ferme.Numero()) + QStringLiteral("/lisle");
     auto* guet = new QTimer(testsupport::Contexte_test());
     QObject::connect(guet, &QTimer::timeout, [guet, pendant] {
         auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -349,8 +364,9 @@ TEST(DemonstrationEnvoi, LIsleFtpInjoignableRienEnProduction) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
     QString adresse, attente;
+    const testsupport::Port_ferme ferme;
     const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
-        Ftp_injoignable(smtp);
+        Ftp_injoignable(smtp, ferme);
         adresse = factories::usine.FTP_FICHIER_FORM_DEST_USINE;
         attente = transfer::Dossier_attente_ftp(adresse);
     });
@@ -387,16 +403,20 @@ TEST(DemonstrationEnvoi, LIsleDeuxiemeClicPendantLEnvoiSansEffet) {
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
     bool grise = false;
-    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("L'ISLE"), [&](const QString&) {
-        Ftp_injoignable(smtp, [&grise] {
-            for (QWidget* f : QApplication::topLevelWidgets()) {
-                auto* b = f->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
-                if (!b) continue;
-                grise = !b->isEnabled();
-                b->click();
-            }
-        });
-    });
+    const testsupport::Port_ferme ferme;
+    const Envoi_demo e = Envoie_deux_formules(
+        QStringLiteral("L'ISLE"),
+        [&](const QString&) {
+            Ftp_injoignable(smtp, ferme, [&grise] {
+                for (QWidget* f : QApplication::topLevelWidgets()) {
+                    auto* b = f->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"));
+                    if (!b) continue;
+                    grise = !b->isEnabled();
+                    b->click();
+                }
+            });
+        },
+        1, true);
     EXPECT_TRUE(grise);
     ASSERT_EQ(e.numeros.size(), 2);
     ASSERT_EQ(e.messages.size(), 2) << e.messages.join('|').toStdString();
@@ -466,4 +486,145 @@ TEST(DemonstrationEnvoi, PontivyEnvoieSesFormulesDansMovane) {
                                                          "ORDER BY IF_CODE")),
               envoyees);
     EXPECT_EQ(Produites(testsupport::Chemin("demo/"), e.numeros), (QStringList{"1", "1"}));
+}
+
+namespace {
+
+// What L'ISLE's premix XML window did during a send of two formulas.
+struct Envoi_xml {
+    int fenetres = 0;                   // times the window showed
+    bool fermee_par_la_touche = false;  // the key typed there closed it
+    QStringList copies;                 // the XML files of the formulas sent found in the premix folder
+    QStringList messages;               // the boxes of the send
+};
+
+// In the transfer window `w`, L'ISLE open with its files into folders: sends two formulas of its
+// list "A produire" not sent yet whose XML files exist (`avec_xml`) or not; when the premix window
+// shows, `touche` is typed in it, where the focus is, as the user does (the window is closed by its
+// OK should the key leave it open).
+Envoi_xml Envoie_avec_liste_xml(QWidget* w, bool avec_xml, Qt::Key touche) {
+    Envoi_xml r;
+    auto* liste = w->findChild<QListWidget*>(QStringLiteral("LST_formules"));
+    liste->clearSelection();
+    QStringList fichiers;
+    for (int i = 0; i < liste->count() && fichiers.size() < 2; ++i) {
+        if (A_un_fichier_xml(liste->item(i)->text()) != avec_xml) continue;
+        const transfer::Ligne_formule f = transfer::Lit_ligne_formule(liste->item(i)->text());
+        liste->item(i)->setSelected(true);
+        fichiers << QStringLiteral("fo_") + f.numero + QLatin1Char('_') + f.version_affichee + QStringLiteral(".xml");
+    }
+    EXPECT_EQ(fichiers.size(), 2);
+    auto* guet = new QTimer(testsupport::Contexte_test());
+    QObject::connect(guet, &QTimer::timeout, [&r, touche] {
+        auto* x = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!x || x->objectName() != QLatin1String("FRM_liste_ftp_YTR") || !x->isVisible()) return;
+        ++r.fenetres;
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* cible = focus && focus->window() == x ? focus : x;
+        QTest::keyClick(cible, touche);
+        r.fermee_par_la_touche = !x->isVisible();
+        if (!r.fermee_par_la_touche) x->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+    });
+    guet->start(10);
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok});
+    w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0"))->click();
+    delete guet;
+    r.messages = Messages::Textes();
+    Messages::Reponses_en_attente().clear();
+    for (const QString& f : fichiers)
+        if (QFile::exists(factories::usine.DESTINATION_XML + f)) r.copies << f;
+    return r;
+}
+
+}  // namespace
+
+// L'ISLE's premix XML window comes only for formulas that have an XML file: a send of others goes
+// straight on. There Enter is its OK (the files ticked are copied), Escape leaves it without
+// copying any, and the formulas are sent either way.
+TEST(DemonstrationEnvoi, LIsleListeXmlSeulementSiUtileEtAuClavier) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+    Envoi_xml sans, echap, entree;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("L'ISLE")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        factories::usine.TYPE_DEST_USINE = QStringLiteral("TEXTE");
+        factories::usine.CHEMIN_FICHIER_FORM_DEST_USINE = dossier + QStringLiteral("TEMP/livraisons/L'ISLE/usine/");
+        sans = Envoie_avec_liste_xml(w, false, Qt::Key_Escape);
+        echap = Envoie_avec_liste_xml(w, true, Qt::Key_Escape);
+        entree = Envoie_avec_liste_xml(w, true, Qt::Key_Return);
+        Messages::Repondre(platform::Reponse::Oui);
+        w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+        if (QApplication::activeModalWidget() == w) w->findChild<QPushButton*>(QStringLiteral("BUT_quitter"))->click();
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+
+    EXPECT_EQ(sans.fenetres, 0);
+    // The first send also takes the formula that waited for L'ISLE's server since yesterday.
+    ASSERT_EQ(sans.messages.size(), 2);
+    EXPECT_TRUE(sans.messages[1].startsWith(termine)) << sans.messages[1].toStdString();
+    EXPECT_EQ(echap.fenetres, 1);
+    EXPECT_TRUE(echap.fermee_par_la_touche);
+    EXPECT_TRUE(echap.copies.isEmpty()) << echap.copies.join(' ').toStdString();
+    EXPECT_EQ(echap.messages, (QStringList{question, termine}));
+    EXPECT_EQ(entree.fenetres, 1);
+    EXPECT_TRUE(entree.fermee_par_la_touche);
+    EXPECT_EQ(entree.copies.size(), 2);
+    EXPECT_TRUE(entree.messages.contains(termine)) << entree.messages.join('|').toStdString();
+}
+
+// SAINT-MALO's factory FTP server takes the connection and says nothing: the send waits for it with
+// the window drawn meanwhile, its progress line naming the file and the server; what the user then
+// types or clicks (Escape, "&Sortir", ">>>" again) does nothing, and the failure is said in French.
+TEST(DemonstrationEnvoi, LaFenetreVitEtDitCeQuElleAttendDUnServeurMuet) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    serveur.Comportement("muet");
+    QStringList vus;
+    bool encore_ouverte = false;
+    QTimer* guet = nullptr;
+    const Envoi_demo e = Envoie_deux_formules(QStringLiteral("SAINT-MALO"), [&](const QString&) {
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        foundation::configuration_site.FTP_DELAI_CONNEXION = 2;
+        auto& u = factories::usine;
+        u.TYPE_DEST_USINE = QStringLiteral("FTP");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("ALL");
+        u.NOM_FICHIER_FORM_DEST_USINE = QString();
+        u.FTP_FICHIER_FORM_DEST_USINE =
+            QStringLiteral("ftp://") + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+        guet = new QTimer(testsupport::Contexte_test());
+        QObject::connect(guet, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            auto* ligne = w ? w->findChild<QLabel*>(QStringLiteral("ZLB_avance")) : nullptr;
+            if (!ligne || !ligne->isVisible() || !ligne->text().contains(QStringLiteral("en attente"))) return;
+            vus << ligne->text();
+            if (vus.size() > 1) return;
+            QTest::keyClick(w, Qt::Key_Escape);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_quitter")), Qt::LeftButton);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0")), Qt::LeftButton);
+            encore_ouverte = w->isVisible();
+        });
+        guet->start(50);
+    });
+    delete guet;
+    ASSERT_FALSE(vus.isEmpty()) << e.messages.join('|').toStdString();
+    // "Envoi de 21000001.RJE vers le serveur 127.0.0.1:40213 : en attente de sa réponse (1 s)..."
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Envoi de [0-9A-Z]+\\.[A-Z]+ vers le serveur ") +
+                                   QRegularExpression::escape(serveur.Hote()) +
+                                   QStringLiteral(" : en attente de sa réponse"))
+                    .match(vus.first())
+                    .hasMatch())
+        << vus.first().toStdString();
+    EXPECT_TRUE(encore_ouverte);
+    // One question, the send's; then its end, which says why in French.
+    ASSERT_EQ(e.messages.size(), 2) << e.messages.join('|').toStdString();
+    EXPECT_EQ(e.messages[0], question);
+    EXPECT_TRUE(e.messages[1].contains(QStringLiteral("le serveur n'a pas répondu dans le délai")))
+        << e.messages[1].toStdString();
 }

@@ -23,7 +23,7 @@ Execution Lance(const QString& programme, const QStringList& arguments, const QP
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programme, arguments);
     Execution e;
-    e.finie = p.waitForFinished(120000);
+    e.finie = p.waitForFinished(testsupport::garde_ms);
     if (!e.finie) {
         p.kill();
         p.waitForFinished();

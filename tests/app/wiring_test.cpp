@@ -60,15 +60,11 @@ TEST(Cablage, MauvaisMotDePasseTermineLeProgramme) {
     foundation::configuration_site.PASSWORD = QStringLiteral("ABC");
     QWidget principale;
     principale.show();
-    QTimer::singleShot(20, testsupport::Contexte_test(), [] {
-        if (auto* w = QApplication::activeModalWidget()) {
-            QTest::keyClicks(w->findChild<QLineEdit*>("TXT_motpasse"), "xyz");
-            w->findChild<QPushButton*>("BUT_OK")->click();
-        }
+    testsupport::Sur_fenetre_modale([](QWidget* w) {
+        QTest::keyClicks(w->findChild<QLineEdit*>("TXT_motpasse"), "xyz");
+        w->findChild<QPushButton*>("BUT_OK")->click();
     });
-    QTimer::singleShot(3000, testsupport::Contexte_test(), [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-    });
+    testsupport::Garde_fou(3000);
     testsupport::Messages::Repondre(platform::Reponse::Ok);
     EXPECT_TRUE(foundation::Ouvre_fenetre(Fenetre_menu::Demande_password, &principale));
     EXPECT_TRUE(principale.isVisible());  // the end comes from the event loop, not from the window

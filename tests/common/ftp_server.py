@@ -50,13 +50,12 @@ It listens on 127.0.0.1 and a port the system gives it, and once it listens writ
 Arguments: root folder, user, password, switch file[, journal file]."""
 import base64
 import os
-import socket
 import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.filesystems import AbstractedFS, FilesystemError
+from pyftpdlib.handlers import DTPHandler, FTPHandler, _strerror
 from pyftpdlib.servers import FTPServer
 
 racine, utilisateur, mot_de_passe, interrupteur = sys.argv[1:5]
@@ -145,17 +144,11 @@ class Gestionnaire(FTPHandler):
 
     def handle(self):
         if "muet" in Mode():
-            # Taken, and never a word: the client waits for a greeting that does not come. A
-            # connection its client already closed is not counted.
-            try:
-                ferme = self.socket.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
-            except BlockingIOError:
-                ferme = False
-            except OSError:
-                ferme = True
-            if not ferme:
-                with open(interrupteur + ".muet", "a", encoding="utf-8") as f:
-                    f.write("connexion\n")
+            # Taken, and never a word: the client waits for a greeting that does not come. Each
+            # connection is counted, whether its client is still there or gave up waiting before
+            # this server came to take it (a loaded machine).
+            with open(interrupteur + ".muet", "a", encoding="utf-8") as f:
+                f.write("connexion\n")
             return
         super().handle()
 
@@ -232,13 +225,19 @@ class Gestionnaire(FTPHandler):
             return None
         return super().ftp_RETR(file)
 
+    # A removal and a rename are written in the journal before the client is answered, as a file
+    # received is: a client that has its answer finds them there, however late this server runs.
     def ftp_DELE(self, path):
         if self.Refuse("depot", "550 Permission denied.") or self.Occupe(path):
             return None
-        fait = super().ftp_DELE(path)
-        if fait:
-            Note("DELE", Nom(path))
-        return fait
+        try:
+            self.run_as_current_user(self.fs.remove, path)
+        except (OSError, FilesystemError) as err:
+            self.respond("550 %s." % _strerror(err))
+            return None
+        Note("DELE", Nom(path))
+        self.respond("250 File removed.")
+        return path
 
     def ftp_RNFR(self, path):
         if self.Refuse("sans-renommage", "502 Command not implemented.") or self.Refuse(
@@ -265,10 +264,19 @@ class Gestionnaire(FTPHandler):
             self._rnfr = None
             self.respond("550 Cannot create a file when that file already exists.")
             return None
-        fait = super().ftp_RNTO(path)
-        if fait:
-            Note("RNTO", Nom(fait[0]), Nom(fait[1]))
-        return fait
+        if not self._rnfr:
+            self.respond("503 Bad sequence of commands: use RNFR first.")
+            return None
+        source = self._rnfr
+        self._rnfr = None
+        try:
+            self.run_as_current_user(self.fs.rename, source, path)
+        except (OSError, FilesystemError) as err:
+            self.respond("550 %s." % _strerror(err))
+            return None
+        Note("RNTO", Nom(source), Nom(path))
+        self.respond("250 Renaming ok.")
+        return (source, path)
 
 
 autorisations = DummyAuthorizer()

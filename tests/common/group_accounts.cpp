@@ -1,11 +1,15 @@
 #include "common/group_accounts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,14 +27,14 @@ QString Lance(const QString& outil, const QStringList& arguments) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programme, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return outil + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(" : ") +
                QString::fromLocal8Bit(p.readAll()).trimmed();
     return {};
 }
 
-// Another test program may be making the same account at the same moment (the system's tools take
-// a lock of their own and refuse meanwhile): tried again while the account is still missing.
+// Something else on the machine may be changing the accounts at the same moment (the system's tools
+// take a lock of their own and refuse meanwhile): tried again while the account is still missing.
 template <typename Present>
 QString Fait(Present present, const QString& outil, const QStringList& arguments) {
     QString erreur;
@@ -100,6 +104,18 @@ Comptes_moulin Comptes_du_moulin(QString& raison) {
         raison = QStringLiteral("il faut être root pour faire les comptes d'un groupe");
         return c;
     }
+    // Test programs run side by side: one of them makes the accounts while the others wait for it
+    // (and then find them made), rather than each racing the others for the system's own lock.
+    struct Verrou {
+        int fd = -1;
+        ~Verrou() {
+            if (fd >= 0) ::close(fd);  // lets the lock go
+        }
+    } verrou;
+    verrou.fd =
+        ::open(QFile::encodeName(QDir::tempPath() + QStringLiteral("/pirandel-comptes-moulin.lock")).constData(),
+               O_CREAT | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (verrou.fd >= 0) ::flock(verrou.fd, LOCK_EX);
     const QString sans_session = QStringLiteral("/usr/sbin/nologin");
     raison = Fait([] { return Groupe_present(groupe_moulin); }, QStringLiteral("groupadd"), {groupe_moulin});
     for (const auto& [nom, du_moulin] :

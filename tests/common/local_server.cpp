@@ -28,7 +28,7 @@ bool Serveur_local::Demarre(const QString& programme, const QStringList& argumen
     // wrong (alive, and silent for ever) does not hold the test until CTest's own limit.
     QElapsedTimer garde;
     garde.start();
-    while (garde.elapsed() < 10 * 60 * 1000) {
+    while (garde.elapsed() < garde_ms) {
         const QString texte = Sortie();
         for (auto it = mot.globalMatch(texte); it.hasNext();) {
             const auto m = it.next();

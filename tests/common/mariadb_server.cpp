@@ -189,7 +189,7 @@ void Serveur_mariadb::Demarre() {
                    {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + Socket(), QStringLiteral("-uroot"),
                     QStringLiteral("ping")});
         if (ping.waitForFinished(-1) && ping.exitCode() == 0) break;
-        if (garde.elapsed() > 10 * 60 * 1000) {
+        if (garde.elapsed() > garde_ms) {
             Arrete();
             throw std::runtime_error("mariadbd ne répond pas");
         }

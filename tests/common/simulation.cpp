@@ -186,7 +186,7 @@ platform::Reponse Mois::Repond(const platform::Message& m) {
     if (!r) r = m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Non : platform::Reponse::Annuler;
     static const char* noms[] = {"OK", "Annuler", "Oui", "Non"};
     Note(QStringLiteral("question : \"%1\" -> %2").arg(Une_ligne(m.texte), QLatin1String(noms[int(*r)])));
-    if (ordinaire_) questions_du_jour.push_back(m.texte);
+    if (ordinaire_ && !(questions_voulues && questions_voulues(m))) questions_du_jour.push_back(m.texte);
     return *r;
 }
 

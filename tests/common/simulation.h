@@ -106,6 +106,11 @@ public:
     // Verifie_sans_question() reports. A box that only informs is answered OK.
     using Reponse_mois = std::function<std::optional<platform::Reponse>(const platform::Message&)>;
     void Fixe_reponses(Reponse_mois reponse) { reponses = std::move(reponse); }
+    // The questions the user's own gesture calls for (the confirmation of a send he clicked, of
+    // leaving a factory): no fault on an ordinary day. By default, none.
+    void Fixe_questions_voulues(std::function<bool(const platform::Message&)> voulue) {
+        questions_voulues = std::move(voulue);
+    }
     // Whether today's events are ordinary (the default): then no question is allowed.
     void Journee_ordinaire(bool ordinaire) { ordinaire_ = ordinaire; }
     bool Journee_ordinaire() const { return ordinaire_; }
@@ -145,6 +150,7 @@ private:
     QStringList evenements;
     std::vector<platform::Message> boites;
     Reponse_mois reponses;
+    std::function<bool(const platform::Message&)> questions_voulues;
     std::function<std::optional<QString>(const platform::Saisie&)> saisies;
     bool ordinaire_ = true;
     std::vector<QString> questions_du_jour;

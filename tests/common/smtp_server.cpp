@@ -175,14 +175,17 @@ void Serveur_smtp::Comportement(const QByteArray& mots) const {
 
 int Serveur_smtp::Connexions_muettes() const { return int(Lit_fichier(Marque_muette()).count('\n')); }
 
-// The box's messages, in the order they arrived.
+// The box's messages, in the order they arrived: by the number the server gave each as it stored it
+// (Python's maildir names, "<seconds>.M<microseconds>P<pid>Q<number>.<host>"), never by their
+// times, which two messages stored within one tick of the file system's clock share.
 QFileInfoList Serveur_smtp::Fichiers_de_la_boite() const {
     QFileInfoList fichiers;
     for (const char* sous : {"new", "cur"})
         fichiers += QDir(dossier + QStringLiteral("boite/") + QLatin1String(sous)).entryInfoList(QDir::Files);
-    std::sort(fichiers.begin(), fichiers.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.fileTime(QFileDevice::FileModificationTime) < b.fileTime(QFileDevice::FileModificationTime);
-    });
+    static const QRegularExpression numero(QStringLiteral("Q(\\d+)\\."));
+    const auto rang = [](const QFileInfo& f) { return numero.match(f.fileName()).captured(1).toLongLong(); };
+    std::stable_sort(fichiers.begin(), fichiers.end(),
+                     [&](const QFileInfo& a, const QFileInfo& b) { return rang(a) < rang(b); });
     return fichiers;
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -142,6 +144,16 @@ int Mode_fichier(const QString& chemin) {
     return static_cast<int>(etat.st_mode & 07777);
 }
 
+bool Attend_que(const std::function<bool()>& condition) {
+    QElapsedTimer garde;
+    garde.start();
+    while (!condition()) {
+        if (garde.elapsed() > garde_ms) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
 Port_ferme::Port_ferme() {
     // Bound and never listened on, without SO_REUSEADDR: no other socket may bind the number while
     // it is held (a server's own SO_REUSEADDR does not get past a socket that lacks it).
@@ -172,9 +184,9 @@ namespace {
 QString Sortie_outil(const QString& programme, const QStringList& arguments) {
     QProcess p;
     p.start(programme, arguments);
-    if (!p.waitForFinished(20000)) {
+    if (!p.waitForFinished(garde_ms)) {
         p.kill();
-        p.waitForFinished(2000);
+        p.waitForFinished(-1);
         return {};
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -116,6 +117,15 @@ public:
 private:
     std::optional<Variable_environnement> variable_;
 };
+
+// The bound of the tests' waits for a mark, a server's word, a process's end or a window: what is
+// waited for ends the wait; the bound is only there so that a test gone wrong does not hold CTest
+// until its own limit, far beyond what any machine, however loaded, takes to do it.
+inline constexpr int garde_ms = 10 * 60 * 1000;
+
+// Waits until `condition` holds (a mark made, a process ended), looking again every few
+// milliseconds without running the event loop; false when it never came (garde_ms).
+bool Attend_que(const std::function<bool()>& condition);
 
 // A TCP port of 127.0.0.1 on which no one listens, held for the object's life: a connection to it
 // is refused. Held, not merely found free: no server of another test program, and no outgoing

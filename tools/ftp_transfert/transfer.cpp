@@ -68,6 +68,72 @@ size_t Ajoute_texte(char* donnees, size_t taille, size_t nombre, void* texte) {
 // could not be asked (no connection, a cut, a time-out).
 enum class Reponse_serveur { Acceptee, Refusee, Panne };
 
+// The server's own words on a refusal: the last of its replies that says no (4xx or 5xx), as it
+// wrote it; empty when it said none (no connection, a time-out...).
+std::string Refus_du_serveur(const std::string& repliques) {
+    std::string dernier;
+    size_t debut = 0;
+    while (debut < repliques.size()) {
+        size_t fin = repliques.find('\n', debut);
+        if (fin == std::string::npos) fin = repliques.size();
+        std::string ligne = repliques.substr(debut, fin - debut);
+        while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == ' ')) ligne.pop_back();
+        if (ligne.size() >= 3 && (ligne[0] == '4' || ligne[0] == '5') &&
+            std::isdigit(static_cast<unsigned char>(ligne[1])) && std::isdigit(static_cast<unsigned char>(ligne[2])))
+            dernier = ligne;
+        debut = fin + 1;
+    }
+    return dernier;
+}
+
+// Why a request failed, in the user's words: what libcurl's code and the server's reply mean for
+// him (the server refused the connection, did not answer, refused the login, has no room left...).
+std::string Cause(CURLcode code, long reponse, long delai_connexion) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "l'adresse du serveur est inconnue (son nom ne se trouve pas sur le réseau)";
+        case CURLE_COULDNT_CONNECT:
+            return "le serveur refuse la connexion (aucun service FTP n'y répond, ou un pare-feu la bloque)";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "le serveur n'a pas répondu dans le délai (" + std::to_string(delai_connexion) +
+                   " s pour la connexion, une minute sans échange ensuite)";
+        case CURLE_LOGIN_DENIED: return "le serveur a refusé l'identifiant ou le mot de passe";
+        case CURLE_REMOTE_ACCESS_DENIED: return "le serveur refuse l'accès à ce dossier ou à ce fichier";
+        case CURLE_REMOTE_FILE_NOT_FOUND: return "le fichier ou le dossier n'existe pas sur le serveur";
+        case CURLE_UPLOAD_FAILED:
+            switch (reponse) {
+                case 452:
+                case 552: return "le serveur refuse le fichier : son disque est plein ou la place permise est épuisée";
+                case 450:
+                case 550:
+                    return "le serveur refuse d'écrire le fichier (fichier en cours d'utilisation, ou accès refusé)";
+                case 553: return "le serveur refuse ce nom de fichier";
+                default: return "le serveur a refusé le fichier envoyé";
+            }
+        case CURLE_PARTIAL_FILE:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING: return "la liaison avec le serveur a été coupée en cours de transfert";
+        case CURLE_FTP_COULDNT_RETR_FILE: return "le serveur n'a pas pu donner le fichier";
+        case CURLE_QUOTE_ERROR: return "le serveur a refusé la commande";
+        case CURLE_WEIRD_SERVER_REPLY: return "le serveur a répondu de façon inattendue (est-ce bien un serveur FTP ?)";
+        case CURLE_FTP_ACCEPT_FAILED:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+        case CURLE_FTP_WEIRD_PASV_REPLY:
+        case CURLE_FTP_WEIRD_227_FORMAT:
+        case CURLE_FTP_CANT_GET_HOST:
+        case CURLE_FTP_PORT_FAILED:
+            return "la connexion de données avec le serveur n'a pu être ouverte (un pare-feu la bloque peut-être)";
+        case CURLE_USE_SSL_FAILED: return "le serveur ne propose pas de connexion sécurisée (FTPS)";
+        case CURLE_SSL_CONNECT_ERROR: return "la connexion sécurisée (FTPS) avec le serveur a échoué";
+        case CURLE_PEER_FAILED_VERIFICATION: return "le certificat du serveur n'est pas reconnu (FTPS)";
+        case CURLE_READ_ERROR: return "le fichier à envoyer n'a pu être lu";
+        case CURLE_WRITE_ERROR: return "le fichier reçu n'a pu être écrit";
+        case CURLE_ABORTED_BY_CALLBACK: return "le transfert a été interrompu";
+        default: return "le transfert a échoué (erreur " + std::to_string(static_cast<int>(code)) + ")";
+    }
+}
+
 // The seconds a server has to take the connection, greet and let the user in: Pirandel's setting
 // FTP_DELAI_CONNEXION, handed in PIRANDEL_FTP_DELAI_CONNEXION; 30 without it.
 long Delai_connexion() {
@@ -83,7 +149,6 @@ class Session {
 public:
     explicit Session(const Requete& r) : requete(r), c(curl_easy_init()) {
         if (!c) return;
-        curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, detail);
         curl_easy_setopt(c.get(), CURLOPT_USERNAME, r.adresse.utilisateur.c_str());
         curl_easy_setopt(c.get(), CURLOPT_PASSWORD, r.adresse.mot_de_passe.c_str());
         // The greeting and the login are part of the connection: a service that takes the
@@ -213,20 +278,23 @@ private:
         repliques.clear();
         curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, Ajoute_texte);
         curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &repliques);
-        detail[0] = 0;
         curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
         const CURLcode code = curl_easy_perform(c.get());
         if (code == CURLE_OK) return Reponse_serveur::Acceptee;
-        std::string texte = detail[0] ? detail : curl_easy_strerror(code);
-        while (!texte.empty() && (texte.back() == '\n' || texte.back() == '\r')) texte.pop_back();
-        erreur = "Échec de la requête " + requete.nom_operation + " sur " + (url_dite.empty() ? url : url_dite) +
-                 " : " + texte + " (code " + std::to_string(static_cast<int>(code)) + ")";
-        if (code == CURLE_OPERATION_TIMEDOUT) {
-            muet = true;
-            erreur += " : le serveur n'a pas répondu dans le délai, il est tenu pour injoignable.";
-        }
         long reponse = 0;
         curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &reponse);
+        // The cause in the user's words, then the server's own when it said no.
+        erreur = "Échec de la requête " + requete.nom_operation + " sur " + (url_dite.empty() ? url : url_dite) +
+                 " : " + Cause(code, reponse, Delai_connexion());
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            muet = true;
+            erreur += ", il est tenu pour injoignable";
+        }
+        if (const std::string mots = Refus_du_serveur(repliques); !mots.empty())
+            erreur += ". Réponse du serveur : « " + mots + " »";
+        else
+            erreur += ".";
+
         const bool refus_du_serveur = code == CURLE_QUOTE_ERROR || code == CURLE_REMOTE_ACCESS_DENIED ||
                                       code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_FTP_COULDNT_RETR_FILE;
         return refus_du_serveur && reponse >= 400 ? Reponse_serveur::Refusee : Reponse_serveur::Panne;
@@ -234,7 +302,6 @@ private:
 
     const Requete& requete;
     std::unique_ptr<CURL, Liberation> c;
-    char detail[CURL_ERROR_SIZE] = {};
     std::string repliques;
     bool muet = false;
 };

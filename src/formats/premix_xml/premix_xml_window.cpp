@@ -42,6 +42,8 @@ FRM_liste_ftp_YTR::FRM_liste_ftp_YTR(const QStringList& lignes_selection, QWidge
     BUT_toutes = foundation::Cree_bouton(this, QStringLiteral("BUT_toutes"), QStringLiteral("&Toutes"));
     BUT_aucunes = foundation::Cree_bouton(this, QStringLiteral("BUT_aucunes"), QStringLiteral("&Aucunes"));
     BUT_ok = foundation::Cree_bouton(this, QStringLiteral("BUT_ok"), QStringLiteral("&OK"));
+    // Enter sends what is ticked, from the grid too, as in every dialog.
+    BUT_ok->setDefault(true);
 
     // The red notice lies behind the grid: it shows when the grid is hidden.
     auto* pile = new QStackedLayout;
@@ -58,6 +60,10 @@ FRM_liste_ftp_YTR::FRM_liste_ftp_YTR(const QStringList& lignes_selection, QWidge
     fenetre->addLayout(foundation::Rangee_boutons({BUT_toutes, BUT_aucunes, BUT_ok}));
     fenetre->addSpacing(14);
     GRD_email->setMaximumHeight(110);
+    // The grids are ticked with the mouse and read: the keys stay the window's (a grid would take
+    // Enter and Escape for its cells).
+    GRD_liste->setFocusPolicy(Qt::NoFocus);
+    GRD_email->setFocusPolicy(Qt::NoFocus);
     resize(620, 480);
     foundation::Ajoute_titre_forme(this);
 
@@ -116,6 +122,9 @@ void FRM_liste_ftp_YTR::OK() {
     accept();
 }
 
-void FRM_liste_ftp_YTR::reject() {}
+void Propose_fichiers_xml(const QStringList& lignes_selection, QWidget* parent) {
+    FRM_liste_ftp_YTR fenetre(lignes_selection, parent);
+    if (fenetre.A_proposer()) fenetre.exec();
+}
 
 }  // namespace formats

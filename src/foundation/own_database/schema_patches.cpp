@@ -854,6 +854,8 @@ void Derniers_patches(Patcheur& p) {
         Patch(QStringLiteral("TABLE SUIVI_RECUP_USINE"), [&] { p.Cree(QStringLiteral("SUIVI_RECUP_USINE")); });
     if (p.Manque_table(QStringLiteral("VUES_RECUP_USINE")))
         Patch(QStringLiteral("TABLE VUES_RECUP_USINE"), [&] { p.Cree(QStringLiteral("VUES_RECUP_USINE")); });
+    if (p.Manque_table(QStringLiteral("LIGNES_RETENUES_BASE")))
+        Patch(QStringLiteral("TABLE LIGNES_RETENUES_BASE"), [&] { p.Cree(QStringLiteral("LIGNES_RETENUES_BASE")); });
     // What tells a factory's files and lines apart beyond their names, and a batch posted for good.
     for (const auto& [table, colonnes] :
          {std::pair{QStringLiteral("FICHIERS_RECUP_USINE"), QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE",

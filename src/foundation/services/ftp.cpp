@@ -91,11 +91,22 @@ struct Resultat_requete {
     QStringList retrait;  // the lines of "Retrait.txt"
 };
 
-// Writes the request, runs the FTP transfer program and answers from how it ended and from
+// What the user waits for while a request runs, in his words: the operation, the file and the server.
+QString Attente(const QString& operation, const Parametres& p) {
+    return operation + QStringLiteral(" le serveur ") + p.hote + QStringLiteral(" : en attente de sa réponse");
+}
+
+QString Nom_de(const QString& chemin) {
+    const QString nom = QFileInfo(chemin).fileName();
+    return nom.isEmpty() ? chemin : nom;
+}
+
+// Writes the request, runs the FTP transfer program (the windows live meanwhile and are told
+// `attente`, platform::Execute_et_attend) and answers from how it ended and from
 // "Error.txt". The result files of an earlier request are removed first, so that they cannot be
 // taken for this one's; the run is bounded by FTP_DELAI_MAXIMAL. An upload's report is read even
 // from a run that was stopped: it says what the upload may have left on the server.
-Resultat_requete Execute_requete(const QStringList& lignes) {
+Resultat_requete Execute_requete(const QStringList& lignes, const QString& attente) {
     Resultat_requete resultat;
     const auto echec = [&](const QString& motif) {
         Ecrit_journal(motif);
@@ -130,7 +141,8 @@ Resultat_requete Execute_requete(const QStringList& lignes) {
     const platform::Resultat_processus r = platform::Execute_et_attend(
         programme, {}, delai,
         {{variable_repertoire_ftp, dossier},
-         {variable_delai_connexion_ftp, QString::number(configuration_site.FTP_DELAI_CONNEXION)}});
+         {variable_delai_connexion_ftp, QString::number(configuration_site.FTP_DELAI_CONNEXION)}},
+        attente);
     for (const auto& [chemin, lignes_lues] : {std::pair{&envoi, &resultat.envoi}, {&retrait, &resultat.retrait}}) {
         if (!QFileInfo::exists(*chemin)) continue;
         *lignes_lues = platform::Lit_lignes_windows(*chemin).value_or(QStringList());
@@ -216,7 +228,8 @@ Bilan_envoi_ftp Envoie_ftp(const QString& source, const QString& destination, co
     if (par_nom_temporaire) lignes << QStringLiteral("TEMPORAIRE");
     lignes << QStringLiteral("end");
     Ecrit_journal(QStringLiteral("ENVOI_FTP ") + source + QStringLiteral(" vers ") + p.hote + p.dossier + destination);
-    const Resultat_requete r = Execute_requete(lignes);
+    const Resultat_requete r = Execute_requete(
+        lignes, Attente(QStringLiteral("Envoi de ") + Nom_de(destination) + QStringLiteral(" vers"), p));
     Bilan_envoi_ftp bilan;
     bilan.envoye = r.reussie;
     bilan.motif = r.motif;
@@ -260,7 +273,9 @@ bool Transfert_ftp(const QString& sens, const QString& source, const QString& de
     const QStringList lignes = {securise ? QStringLiteral("SGET") : QStringLiteral("GET"), Url(p, source), destination,
                                 QStringLiteral("end")};
     Ecrit_journal(QStringLiteral("RECUP_FTP ") + p.hote + p.dossier + source + QStringLiteral(" vers ") + destination);
-    if (Execute_requete(lignes).reussie) {
+    if (Execute_requete(lignes,
+                        Attente(QStringLiteral("Réception de ") + Nom_de(source) + QStringLiteral(" depuis"), p))
+            .reussie) {
         Ecrit_journal(QStringLiteral("Opération réussie..."));
         return true;
     }
@@ -273,7 +288,10 @@ bool Supprime_fichier_ftp(const QString& chemin_distant, const QString& hote, co
     Q_UNUSED(reserve);
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, false);
     Cree_dossier_ftp();
-    return Execute_requete({QStringLiteral("DEL"), Url(p, chemin_distant), QStringLiteral("end")}).reussie;
+    return Execute_requete(
+               {QStringLiteral("DEL"), Url(p, chemin_distant), QStringLiteral("end")},
+               Attente(QStringLiteral("Suppression de ") + Nom_de(chemin_distant) + QStringLiteral(" sur"), p))
+        .reussie;
 }
 
 Bilan_retrait_ftp Retire_reste_ftp(const QString& chemin_distant, const QString& hote, const QString& utilisateur,
@@ -284,7 +302,8 @@ Bilan_retrait_ftp Retire_reste_ftp(const QString& chemin_distant, const QString&
     if (!partie_de.isEmpty()) lignes << QStringLiteral("PARTIE_DE=") + partie_de;
     lignes << QStringLiteral("end");
     Ecrit_journal(QStringLiteral("RETRAIT_FTP ") + p.hote + p.dossier + chemin_distant);
-    const Resultat_requete r = Execute_requete(lignes);
+    const Resultat_requete r = Execute_requete(
+        lignes, Attente(QStringLiteral("Retrait de ") + Nom_de(chemin_distant) + QStringLiteral(" sur"), p));
     Bilan_retrait_ftp bilan;
     bilan.motif = r.motif;
     const QString mot = Valeur_envoi(r.retrait, QStringLiteral("RETRAIT"));
@@ -309,7 +328,8 @@ bool Liste_repertoire_ftp(const QString& chemin_distant, QStringList& entrees, c
     const Parametres p = Prepare(hote, utilisateur, mot_de_passe, true);
     Cree_dossier_ftp();
     if (!Execute_requete(
-             {securise ? QStringLiteral("SDIR") : QStringLiteral("DIR"), Url(p, chemin_distant), QStringLiteral("END")})
+             {securise ? QStringLiteral("SDIR") : QStringLiteral("DIR"), Url(p, chemin_distant), QStringLiteral("END")},
+             Attente(QStringLiteral("Liste du dossier ") + chemin_distant + QStringLiteral(" sur"), p))
              .reussie)
         return false;
     const QString chemin_liste = Dossier_ftp() + QStringLiteral("Dir_.txt");
@@ -332,7 +352,8 @@ bool Cree_repertoire_ftp(const QString& dossier, const QString& hote, const QStr
     p.hote = hote.isEmpty() ? configuration_site.FTP_SERVEUR_DEFAUT : hote;  // not split here
     Cree_dossier_ftp();
     return Execute_requete(
-               {securise ? QStringLiteral("SMKDIR") : QStringLiteral("MKDIR"), Url(p, dossier), QStringLiteral("END")})
+               {securise ? QStringLiteral("SMKDIR") : QStringLiteral("MKDIR"), Url(p, dossier), QStringLiteral("END")},
+               Attente(QStringLiteral("Création du dossier ") + dossier + QStringLiteral(" sur"), p))
         .reussie;
 }
 

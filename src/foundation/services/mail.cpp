@@ -45,6 +45,7 @@ bool Serveur_smtp_configure(Resultat_courriel& resultat, const QString& sujet) {
     Ecrit_journal(texte);
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
     resultat.erreurs << texte;
+    resultat.serveur_injoignable = true;
     return false;
 }
 
@@ -63,6 +64,7 @@ QString Ligne_non_envoye(const QString& prefixe, const QString& liste, int numer
 platform::Resultat_smtp Envoie(const platform::Courriel& c, Resultat_courriel& resultat) {
     platform::Resultat_smtp r = platform::Envoie_smtp(configuration_site.ADRESSE_SMTP, c);
     if (!r.envoye) resultat.erreurs << r.erreur;
+    if (r.serveur_absent) resultat.serveur_injoignable = true;
     return r;
 }
 
@@ -186,6 +188,7 @@ Resultat_courriel Envoi_courriel(const Rapport_envoi& rapport, const Usine_courr
     Ecrit_journal(texte);
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
     resultat.erreurs << texte;
+    resultat.serveur_injoignable = true;
     return resultat;
 }
 

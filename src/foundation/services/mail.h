@@ -42,6 +42,10 @@ struct Resultat_courriel {
     // The recipients (the list's entries) that had every message meant for them, and those that
     // missed one: a message that left for some of them cannot be taken back.
     QStringList remis, non_remis;
+    // No message could leave for want of the mail system itself (the server not reached or silent,
+    // none configured, an unknown mail system): any other message would fail the same way now. A
+    // server that refused a recipient, or broke the connection, is not that.
+    bool serveur_injoignable = false;
     explicit operator bool() const { return envoye; }
     // The message left, for every recipient or for some of them: what it carried reached those, and
     // sending it again would double it there.

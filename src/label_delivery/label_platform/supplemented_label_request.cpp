@@ -151,7 +151,7 @@ struct Ligne_stockee {
     bool trouvee = false;
     QString version_orben, version_orben_etiq, code_etiquette, code_gestion, code_gestion_base;
 };
-Ligne_stockee Lit_ligne_stockee(const QString& site_fabrication, const Demande_etiquette_supplementee& d) {
+Ligne_stockee Lit_ligne_stockee(const QString& site, const Demande_etiquette_supplementee& d) {
     Ligne_stockee l;
     const QString colonnes =
         QStringLiteral("Select Version_ORBEN,Version_ORBEN_etiq,Code_etiquette,Code_gescom,Code_gescom_base from ");
@@ -160,12 +160,12 @@ Ligne_stockee Lit_ligne_stockee(const QString& site_fabrication, const Demande_e
         r = formula::suppl::Lit(colonnes + factories::table_form_suppl +
                                     QStringLiteral(" where CODE_USINE = ? and Code_gescom = ? and "
                                                    "NOM_FORMULE_SUPPLEMENTEE = ?"),
-                                {formula::Site_lie(site_fabrication), d.code_etiquette, d.nom_produit});
+                                {formula::Site_lie(site), d.code_etiquette, d.nom_produit});
     if (!r || r->Fin())
         r = formula::suppl::Lit(colonnes + factories::table_form_suppl +
                                     QStringLiteral(" where CODE_USINE = ? and CODE_ORBEN_BASE = ? and "
                                                    "CODE_SUPPLEMENTATION = ? and NOM_FORMULE_SUPPLEMENTEE = ?"),
-                                {formula::Site_lie(site_fabrication), d.base, d.supplementation, d.nom_produit});
+                                {formula::Site_lie(site), d.base, d.supplementation, d.nom_produit});
     if (!r || r->Fin()) return l;
     l.trouvee = true;
     l.version_orben = formula::Texte(r->Valeur(0));
@@ -251,6 +251,7 @@ Nommage_etiquette Nommage(const Demande_etiquette_supplementee& d, const Context
     n.base = d.base;
     n.version_etiquette = d.version_etiquette;
     n.site = c.site;
+    n.fabrique_ailleurs = usine.CODE_USINE_FABRICATION != 0 && usine.CODE_USINE_FABRICATION != factories::CODE_USINE;
     return n;
 }
 
@@ -264,9 +265,7 @@ bool Consomme_etiquette(Demande_etiquette_supplementee& d, Contexte& c, const QS
         ligne.numero_etiquette = numero;
         c.code_gestion_produit = formula::Renvoie_sequence_produit(ligne);
     }
-    Nommage_etiquette n = Nommage(d, c);
-    n.fabrique_ailleurs = usine.CODE_USINE_FABRICATION != 0 && usine.CODE_USINE_FABRICATION != factories::CODE_USINE;
-    const QStringList noms = Noms_etiquette_calculee(n);
+    const QStringList noms = Noms_etiquette_calculee(Nommage(d, c));
     // The answer stays where it is until its label is written: a later request takes it again.
     if (!Ecrit_etiquette_calculee(numero, noms, true, c.code_gestion_produit, d.nom_produit, QString::number(numero)))
         return false;
@@ -498,6 +497,10 @@ QStringList Avec_version_sac(QStringList noms, const Nommage_etiquette& n) {
 }  // namespace
 
 QStringList Noms_etiquette_reutilisee(const Nommage_etiquette& n) {
+    // A factory whose formulas are made elsewhere gets its label under the name it got it when
+    // computed, whether reused or computed again: the file its label system knows it by.
+    if (n.fabrique_ailleurs && !n.code_gestion_produit.isEmpty() && n.code_gestion_produit != QLatin1String("+"))
+        return Noms_etiquette_calculee(n);
     const QString combine = n.code_gestion_base + QLatin1Char('+') + n.supplementation;
     const auto repli = [&n](const QString& nom, bool vide) {
         if (!vide) return nom;
@@ -588,7 +591,10 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
             return false;
         }
         if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) {
-            const Ligne_stockee l = Lit_ligne_stockee(site_fabrication, d);
+            // The row the label is recorded on once computed (Consomme_etiquette): the site's own
+            // supplemented formula, also for a factory whose formulas are made elsewhere, whose
+            // supplementation alone is the manufacturing site's.
+            const Ligne_stockee l = Lit_ligne_stockee(c.site, d);
             if (l.trouvee) {
                 c.code_gestion_produit = l.code_gestion;
                 c.code_gestion_base = l.code_gestion_base;

@@ -72,7 +72,8 @@ struct Nommage_etiquette {
     bool fabrique_ailleurs = false;  // the factory's formulas are made by another factory
     QString version_sac;             // another bag label version of the base: "_" and it after each name
 };
-// The base names of the label files of a stored label reused, in writing order.
+// The base names of the label files of a stored label reused, in writing order; a factory whose
+// formulas are made elsewhere gets the names of a label computed.
 QStringList Noms_etiquette_reutilisee(const Nommage_etiquette& n);
 // The base names of the label files of a label just computed, in writing order.
 QStringList Noms_etiquette_calculee(const Nommage_etiquette& n);

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "factories/record/factory_record.h"
 #include "factories/record/own_base.h"
@@ -11,6 +13,7 @@
 #include "foundation/databases/lookups.h"
 #include "foundation/databases/query_runner.h"
 #include "foundation/services/mail.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -51,27 +54,73 @@ QString Entree_police(int numero, const QString& police) {
     return {};
 }
 
-// The document mailed to each address, the label as its one item.
-void Envoie_document(const labels::Lignes_simplifiees& lignes, const QString& chemin, const QStringList& adresses) {
+// The representatives' documents that did not leave wait in the work folder's mail queue, under
+// this road.
+const QString genre_document = QStringLiteral("document");
+
+// Says what was gathered, at once.
+void Dit(const Documents_a_dire& a_dire) {
+    const QString texte = Message_documents_en_attente(a_dire);
+    if (texte.isEmpty()) return;
+    Ecrit_journal(texte);
+    platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+}
+
+// The document mailed to each address, the label as its one item, through the mail queue: kept
+// there with a copy of the document until the address has it, after the documents that wait from
+// earlier sends, which leave first. A document of the same name that waits for the address is
+// older: this one takes its place. What does not leave is gathered in `a_dire`, or said at once.
+void Envoie_document(const labels::Lignes_simplifiees& lignes, const QString& chemin, const QStringList& adresses,
+                     Documents_a_dire* a_dire) {
+    Documents_a_dire ici;
+    Documents_a_dire& d = a_dire ? *a_dire : ici;
     const auto& premiere = lignes.front();
     const auto& u = factories::usine;
+    const QString nom = QFileInfo(chemin).fileName();
+    const QString objet = QStringLiteral("Le document de l'étiquette ") + premiere.code_produit + QStringLiteral(" (") +
+                          nom + QLatin1Char(')');
+    std::vector<std::unique_ptr<foundation::Courriel_en_file>> en_file;
     for (const QString& adresse : adresses) {
-        foundation::Rapport_envoi rapport;
-        rapport.sujet = QStringLiteral("Envoi d'étiquette");
-        rapport.destinataires = adresse;
-        rapport.formules = false;
-        rapport.nb_elements = 1;
-        rapport.codes_elements = {premiere.code_produit};
-        rapport.lignes_elements = {premiere.nom_produit};
-        rapport.medicamenteux = {0};
-        rapport.raisons = {QString()};
-        rapport.fichiers_joints = {chemin};
-        const auto resultat =
-            foundation::Envoi_courriel(rapport, {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN});
+        foundation::Courriel_garde c;
+        c.genre = genre_document;
+        c.objet = objet;
+        c.cle = nom + QLatin1Char('\t') + adresse;
+        c.rapport.sujet = QStringLiteral("Envoi d'étiquette");
+        c.rapport.formules = false;
+        c.rapport.nb_elements = 1;
+        c.rapport.codes_elements = {premiere.code_produit};
+        c.rapport.lignes_elements = {premiere.nom_produit};
+        c.rapport.medicamenteux = {0};
+        c.rapport.raisons = {QString()};
+        c.rapport.fichiers_joints = {chemin};
+        c.listes = {adresse};
+        c.usine = {u.EMAIL_FORMULATEUR_USINE, u.NOM_USINE, u.CODE_USINE_ORBEN};
+        if (const int remplaces = foundation::Retire_courriels_de_cle(genre_document, c.cle); remplaces > 0)
+            Ecrit_journal(QStringLiteral("Document ") + nom + QStringLiteral(" en attente pour ") + adresse +
+                          QStringLiteral(" remplacé par le nouveau"));
+        auto f = std::make_unique<foundation::Courriel_en_file>(c);
+        if (f->Garde()) {
+            en_file.push_back(std::move(f));
+            continue;
+        }
+        // It cannot wait: sent at once, and said when it does not leave.
+        c.rapport.destinataires = adresse;
+        const auto resultat = foundation::Envoi_courriel(c.rapport, c.usine);
         if (!resultat.envoye)
-            Ecrit_journal(QStringLiteral("Document ") + chemin + QStringLiteral(" non envoyé à ") + adresse +
-                          QStringLiteral(" : ") + resultat.Message());
+            d.textes << objet + QStringLiteral(" n'a pas été envoyé à ") + adresse + QStringLiteral(" : ") +
+                            resultat.Message() + QStringLiteral("\nIl ne peut être gardé pour un envoi suivant (") +
+                            f->Erreur() + QStringLiteral(") : faites-le suivre.");
     }
+    const foundation::Bilan_courriels bilan = foundation::Envoie_courriels_en_attente(genre_document);
+    en_file.clear();
+    d.essaye = true;
+    for (const foundation::Courriel_garde& c : bilan.restants)
+        if (!c.raison.isEmpty()) d.causes[c.dossier] = c.raison;
+    d.textes << bilan.avertissements;
+    for (const QString& dossier : bilan.illisibles)
+        d.textes << QStringLiteral("Un courriel en attente est illisible dans ") + dossier +
+                        QStringLiteral(" : voyez-le avec l'informatique.");
+    if (!a_dire) Dit(ici);
 }
 
 // The document of a product in a folder. The product code comes from the label file: cleaned as
@@ -165,8 +214,29 @@ Route_document Route_document_rtf(const QString& sequence_etiquette, const QStri
     return route;
 }
 
+QString Message_documents_en_attente(const Documents_a_dire& a_dire) {
+    if (!a_dire.essaye) return a_dire.textes.join(QStringLiteral("\n\n"));
+    QStringList documents;
+    for (const foundation::Courriel_garde& c : foundation::Courriels_en_attente(genre_document)) {
+        const auto cause = a_dire.causes.find(c.dossier);
+        documents << QStringLiteral("- ") + c.objet + QStringLiteral(", pour ") + c.listes.join(QStringLiteral(", ")) +
+                         (cause == a_dire.causes.end() ? QString() : QStringLiteral(" : ") + cause->second);
+    }
+    QStringList textes;
+    if (!documents.isEmpty())
+        textes << (documents.size() == 1
+                       ? QStringLiteral("Ce document des commerciaux n'a pas été envoyé ; il est gardé dans ")
+                       : QStringLiteral(
+                             "Ces documents des commerciaux n'ont pas été envoyés ; ils sont gardés dans ")) +
+                      foundation::Dossier_courriels_en_attente() +
+                      (documents.size() == 1 ? QStringLiteral(" et partira") : QStringLiteral(" et partiront")) +
+                      QStringLiteral(" au prochain envoi d'étiquettes :\n") + documents.join(QLatin1Char('\n'));
+    textes << a_dire.textes;
+    return textes.join(QStringLiteral("\n\n"));
+}
+
 bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
-                                    const Route_document& route, double facteur) {
+                                    const Route_document& route, double facteur, Documents_a_dire* a_dire) {
     Ecrit_journal(QStringLiteral("Avant création fichier RTF"));
     if (route.chemin.isEmpty() || lignes.empty()) return true;
     Ecrit_journal(QStringLiteral("Nom fichier : ") + route.chemin);
@@ -176,12 +246,12 @@ bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, co
                          platform::Boutons::Ok, platform::Icone::Critique);
         return false;
     }
-    Envoie_document(lignes, route.chemin, route.adresses);
+    Envoie_document(lignes, route.chemin, route.adresses, a_dire);
     Ecrit_journal(QStringLiteral("Fichier créé !"));
     return true;
 }
 
-bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes) {
+bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes, Documents_a_dire* a_dire) {
     Ecrit_journal(QStringLiteral("Début création du fichier word..."));
     if (lignes.empty()) return true;
     QString sequence = formula::Renvoie_sequence_produit(lignes.front());
@@ -205,12 +275,12 @@ bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes) {
                          platform::Boutons::Ok, platform::Icone::Critique);
         return false;
     }
-    Envoie_document(lignes, chemin, adresses);
+    Envoie_document(lignes, chemin, adresses, a_dire);
     Ecrit_journal(QStringLiteral("Fichier créé !"));
     return true;
 }
 
-void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes) {
+void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes, Documents_a_dire* a_dire) {
     if (lignes.empty() || lignes.front().code_produit.isEmpty()) return;
     const QString code = lignes.front().code_produit;
     if (!factories::usine.ENVOI_AUTO_FICHIER_DOC) {
@@ -227,7 +297,7 @@ void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes) {
     // A document that cannot be written is said by its writer; the label itself has gone.
     try {
         if (foundation::configuration_site.WORD_PRESENT) {
-            static_cast<void>(Ecrit_document_word_commerciaux(lignes));
+            static_cast<void>(Ecrit_document_word_commerciaux(lignes, a_dire));
             return;
         }
         if (foundation::configuration_site.IMPRESSION_PDF)
@@ -236,7 +306,7 @@ void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes) {
         for (const auto& l : lignes)
             textes << labels::Renvoie_texte_ligne_etiquette(l.texte, false, labels::Forme_document::Texte);
         static_cast<void>(Ecrit_document_rtf_commerciaux(
-            lignes, textes, Route_document_rtf(formula::Renvoie_sequence_produit(lignes.front()), code)));
+            lignes, textes, Route_document_rtf(formula::Renvoie_sequence_produit(lignes.front()), code), 1, a_dire));
     } catch (const platform::Erreur_base& e) {
         // The label itself has gone: only its document is missing.
         Ecrit_journal(QStringLiteral("Document des commerciaux de l'étiquette ") + code +

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 #include "labels/label_file/label_file.h"
 
@@ -45,23 +46,42 @@ struct Route_document {
 // folder but someone follows it; nowhere when nobody would see the document.
 Route_document Route_document_rtf(const QString& sequence, const QString& code_produit);
 
+// What the mails of the documents gave that the user is to be told: gathered over a label send and
+// said once at its end (Message_documents_en_attente), or said by each mailing when none is given.
+struct Documents_a_dire {
+    bool essaye = false;                // documents were mailed (the waiting ones tried)
+    std::map<QString, QString> causes;  // why a document of the queue did not leave, by its folder
+    QStringList textes;                 // documents that could neither leave nor wait, and the like
+};
+// What the user is told: the documents that wait in the mail queue now, each with whom it misses
+// and why, and when they will leave; then the texts gathered. Empty when nothing was mailed or
+// nothing is to be said.
+QString Message_documents_en_attente(const Documents_a_dire& a_dire);
+
 // Writes the document at the route's path (its folder must exist) and mails it to each address
 // ("Envoi d'étiquette", the label as the one item). False after a message when it cannot be
-// written: nothing is mailed then.
+// written: nothing is mailed then. The mail goes through the work folder's mail queue
+// (foundation/services/mail_queue.h), with a copy of the document: the documents that wait from
+// earlier sends leave first, one of the same name waiting for an address gives way to this one, and
+// an address this one misses (the mail server down) is said, the document kept for it until a
+// later send delivers it, once. Said at once, or gathered in `a_dire` when one is given.
 [[nodiscard]] bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
-                                                  const Route_document& route, double facteur = 1);
+                                                  const Route_document& route, double facteur = 1,
+                                                  Documents_a_dire* a_dire = nullptr);
 
 // The document as a word processor's: the label typed by the labels' document writer into
 // <folder of the sequence><code>.doc, then mailed as above. Only a label with a product sequence
 // whose folder is known gets one (no " TOUS" fallback); the site's model MODELE_LLB.DOC must be in
 // the model folder. False after a message when the model is missing or the file cannot be written.
-[[nodiscard]] bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes);
+[[nodiscard]] bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes,
+                                                   Documents_a_dire* a_dire = nullptr);
 
 // What every branch of the label sending does once a label has reached its destination: when the
 // factory sends documents to its representatives (ENVOI_AUTO_FICHIER_DOC) and the label is flagged
 // for them, its document, routed by the product sequence: the word processor's where one is present
 // (WORD_PRESENT), else the RTF one (also in the PDF mode: the document stays readable). A label
-// without product code gets none.
-void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes);
+// without product code gets none. What its mail gives to say goes to `a_dire` (the send says it
+// once at its end), or is said at once without one.
+void Envoi_document_commerciaux(const labels::Lignes_simplifiees& lignes, Documents_a_dire* a_dire = nullptr);
 
 }  // namespace label_delivery

@@ -437,6 +437,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     }
     for (const QString& texte : annonces) Annonce(texte);
     if (!probleme.isEmpty()) Avertit(probleme);
+    // The representatives' documents that did not leave, in one box.
+    if (const QString documents = Message_documents_en_attente(e.documents_a_dire); !documents.isEmpty())
+        Avertit(documents);
 }
 
 }  // namespace
@@ -446,7 +449,7 @@ void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifi
     const QString code = lignes.front().code_produit;
     if (envoi.documents_commerciaux.contains(code)) return;
     envoi.documents_commerciaux << code;
-    Envoi_document_commerciaux(lignes);
+    Envoi_document_commerciaux(lignes, &envoi.documents_a_dire);
 }
 
 QString Destination_journal(int i, bool systematique) {

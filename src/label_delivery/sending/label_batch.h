@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+#include "label_delivery/representatives/representative_documents.h"
 #include "labels/label_file/label_file.h"
 #include "platform/system/program_state.h"
 #include "transfer/dispatch/delivery_journal.h"
@@ -103,6 +104,8 @@ struct Envoi_etiquettes {
     // The labels whose document for the sales representatives this sending made: a label that
     // reaches two destinations is documented, and mailed, once.
     QStringList documents_commerciaux;
+    // What their mails gave to tell the user (documents that did not leave): said once, at the end.
+    Documents_a_dire documents_a_dire;
     // The names this sending's files took at each place (a destination folder, an FTP address:
     // sending/label_destination.h) with the labels each carries ("code\tlangue"): no label's file
     // replaces another's.

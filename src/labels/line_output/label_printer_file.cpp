@@ -50,7 +50,9 @@ int Code_police_etiquette(double taille, const QString& site, bool format_nc, co
 QByteArray Ligne_fichier_etiquette(const QString& texte, const Ligne_imprimante_texte& ligne) {
     // Any control character of the text, a CR or LF as the others (a DOS reader ends the file at
     // Ctrl-Z), becomes a blank: the file stays one line per piece.
-    QString t = texte;
+    // The text as the printer's code page holds it first: the padding and centring below count the
+    // characters written ("œ" is two, "oe").
+    QString t = platform::Texte_page_oem(texte);
     for (QChar& c : t)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
     const int code = Code_police_etiquette(ligne.taille, ligne.site, ligne.nc, t);

@@ -9,6 +9,7 @@
 #include "labels/line_output/label_printer_file.h"
 #include "labels/simplification/simplification.h"
 #include "platform/text/format.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/printing.h"
 
@@ -154,13 +155,17 @@ Destination_etiquette Destination_etiquette_nommee(const QString& nom, Image_ape
     return {Genre_destination::Fichier, nom, nullptr};
 }
 
-bool Impression_texte_kelpo(bool sac, const QString& texte, double x, double largeur, int alignement,
+bool Impression_texte_kelpo(bool sac, const QString& texte_etiquette, double x, double largeur, int alignement,
                             const Destination_etiquette& destination, bool passer) {
-    foundation::Ecrit_journal(QStringLiteral("Impression_texte_kelpo(") + texte + QStringLiteral(") avec largeur : ") +
-                              platform::CStr(largeur));
+    foundation::Ecrit_journal(QStringLiteral("Impression_texte_kelpo(") + texte_etiquette +
+                              QStringLiteral(") avec largeur : ") + platform::CStr(largeur));
     const Reglages r = Reglages_etiquette(sac);
     const bool apercu = destination.genre == Genre_destination::Apercu;
     const double limite = largeur + Tolerance();
+    // A label printer's file holds the text in its code page, where a character may take more room
+    // ("œ" is written "oe"): the pieces are cut on what is written.
+    const QString texte =
+        destination.genre == Genre_destination::Fichier ? platform::Texte_page_oem(texte_etiquette) : texte_etiquette;
     bool ecrit = true;
     // Once a piece could not be written to the file the label is incomplete there: the following
     // pieces are not tried, so that the reason of the first failure is the one told.

@@ -880,6 +880,12 @@ Connexion_ptr Connexion::Ouvre_fichier(const QString& chemin, const Options_fich
         throw Erreur_base(erreurs_base::ouverture_impossible,
                           QStringLiteral("Impossible d'ouvrir la base '%1' : %2").arg(chemin, e.databaseText()));
     }
+    // The journal of a savepoint (and the engine's temporary tables and sorts) stays in memory.
+    // SQLite writes it to a file of the system's temporary folder once it holds sixteen pages: a
+    // savepoint over rows scattered in a large table (a group's batch flags, fifty a statement)
+    // then wrote every page it touched to the disk, thousands of pages a retrieval. Set before
+    // anything temporary is made, which the setting would drop.
+    if (sqlite3* h = Poignee_sqlite(etat->db)) sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     // SQLite reads the file only when asked: reading the catalogue tells a database from anything
     // else. The whole check reads every page, which a large base pays at every opening: it is made
     // where it protects data, when asked (the own database before its daily copy) and when the

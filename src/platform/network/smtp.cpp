@@ -209,6 +209,7 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
     if (serveur.trimmed().isEmpty()) {
         resultat.erreur = QStringLiteral("Aucun serveur SMTP n'est indiqué.");
         resultat.serveur_injoignable = true;
+        resultat.serveur_absent = true;
         return resultat;
     }
     if (courriel.destinataires.isEmpty() && courriel.copies.isEmpty()) {
@@ -291,6 +292,8 @@ Resultat_smtp Envoie_smtp(const QString& serveur, const Courriel& courriel, int 
     }
     resultat.code_erreur = static_cast<int>(code);
     resultat.serveur_injoignable = Erreur_de_connexion(code);
+    resultat.serveur_absent = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+                              code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT;
     const QString texte = Texte_erreur(code, detail);
     if (resultat.serveur_injoignable)
         resultat.erreur = QStringLiteral("Le message n'a pas pu être envoyé vers le serveur SMTP ") +

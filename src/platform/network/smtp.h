@@ -18,6 +18,9 @@ struct Resultat_smtp {
     bool envoye = false;
     // The server could not be reached or the connection broke: later messages to it would fail too.
     bool serveur_injoignable = false;
+    // Of those, the server not reached at all (no such host, nobody listening, or no answer within
+    // the delay): no message can leave through it now, and each try would cost that delay again.
+    bool serveur_absent = false;
     int code_erreur = 0;  // libcurl's code, 0 when sent
     QString erreur;       // French text of the failure
 };

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "platform/ui/waiting.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,7 +27,7 @@
 namespace platform {
 
 Resultat_processus Execute_et_attend(const QString& programme, const QStringList& arguments, int delai_secondes,
-                                     const QMap<QString, QString>& environnement) {
+                                     const QMap<QString, QString>& environnement, const QString& attente) {
     Resultat_processus resultat;
     QProcess processus;
     processus.setProgram(programme);
@@ -47,7 +49,23 @@ Resultat_processus Execute_et_attend(const QString& programme, const QStringList
     }
     processus.closeWriteChannel();  // nothing to read on its input
     const int delai_ms = delai_secondes > 0 ? delai_secondes * 1000 : -1;
-    if (!processus.waitForFinished(delai_ms)) {
+    bool fini = false;
+    if (!attente.isEmpty() && Attente_visible::Fenetres()) {
+        // The windows live meanwhile; the wait ends the moment the program does.
+        Attente_visible a(attente);
+        QObject::connect(&processus, &QProcess::finished, &processus, [&a] { a.Arrete(); });
+        QElapsedTimer ecoule;
+        ecoule.start();
+        while (processus.state() != QProcess::NotRunning) {
+            const qint64 reste = delai_ms < 0 ? 1000 : delai_ms - ecoule.elapsed();
+            if (reste <= 0) break;
+            a.Vit(int(std::min<qint64>(reste, 1000)));
+        }
+        fini = processus.state() == QProcess::NotRunning;
+    } else {
+        fini = processus.waitForFinished(delai_ms);
+    }
+    if (!fini) {
         resultat.fin = Fin_processus::Delai_depasse;
         resultat.erreur = QStringLiteral("Le programme ") + programme +
                           QStringLiteral(" ne s'est pas terminé dans le délai de ") + QString::number(delai_secondes) +

@@ -23,9 +23,11 @@ struct Resultat_processus {
 
 // Starts `programme` with its arguments (no shell: nothing in them is interpreted), with the
 // variables of `environnement` added to the program's own environment, and waits for it at most
-// `delai_secondes` (0: no limit). A program still running at the end of the time is ended.
+// `delai_secondes` (0: no limit). A program still running at the end of the time is ended. With
+// `attente`, what the user waits for in his words ("Envoi de FORMULES.TXT au serveur 10.0.0.5 : en
+// attente de sa réponse"), the windows live while it runs and are told so (platform/ui/waiting.h).
 Resultat_processus Execute_et_attend(const QString& programme, const QStringList& arguments, int delai_secondes,
-                                     const QMap<QString, QString>& environnement = {});
+                                     const QMap<QString, QString>& environnement = {}, const QString& attente = {});
 
 // What a program started by Execute_isole may use. Each limit is set in its process before it
 // starts, so before it reads anything; 0 leaves one unset.

@@ -163,14 +163,130 @@ const QHash<char16_t, char>& Table_oem() {
 }
 }  // namespace
 
-QByteArray Encode_oem(const QString& texte) {
+namespace {
+
+// The readable text a label printer is given for a character its code page lacks: what a reader of
+// the label takes for the same thing (an apostrophe for the typographic one, "oe" for "œ", "EUR" for
+// the euro sign...). Quotation marks become the French ones the code page holds, never a double
+// quote, which ends the quoted texts of the printers' files. Nothing for the characters that only
+// shape the text (zero-width joiners, byte-order marks).
+std::optional<QStringView> Equivalent_lisible(char16_t c) {
+    switch (c) {
+        case u'\u2018':
+        case u'\u2019':
+        case u'\u201a':
+        case u'\u201b':
+        case u'\u2032':
+        case u'\u2035':
+        case u'\u02bc': return u"'";
+        case u'\u201c':
+        case u'\u201e':
+        case u'\u201f':
+        case u'\u2039': return u"\u00ab";
+        case u'\u201d':
+        case u'\u203a': return u"\u00bb";
+        case u'\u2033': return u"''";
+        case u'\u2010':
+        case u'\u2011':
+        case u'\u2012':
+        case u'\u2013':
+        case u'\u2014':
+        case u'\u2015':
+        case u'\u2212':
+        case u'\u2022':
+        case u'\u2043': return u"-";
+        case u'\u2026': return u"...";
+        case u'\u0153': return u"oe";
+        case u'\u0152': return u"OE";
+        case u'\u20ac': return u"EUR";
+        case u'\u2030': return u"o/oo";
+        case u'\u2122': return u"TM";
+        case u'\u2020': return u"+";
+        case u'\u2021': return u"++";
+        case u'\u02c6': return u"^";
+        case u'\u02dc': return u"~";
+        case u'\u2264': return u"<=";
+        case u'\u2265': return u">=";
+        case u'\u2260': return u"<>";
+        case u'\u2248': return u"~";
+        case u'\u03bc': return u"\u00b5";
+        // Latin letters whose stroke or hook no decomposition takes away.
+        case u'\u0110': return u"D";
+        case u'\u0111': return u"d";
+        case u'\u0126': return u"H";
+        case u'\u0127': return u"h";
+        case u'\u0141': return u"L";
+        case u'\u0142': return u"l";
+        case u'\u014a': return u"N";
+        case u'\u014b': return u"n";
+        case u'\u0166': return u"T";
+        case u'\u0167': return u"t";
+        case u'\u0138': return u"k";
+        case u'\u2215':
+        case u'\u2044': return u"/";
+        case u'\u200b':
+        case u'\u200c':
+        case u'\u200d':
+        case u'\u2060':
+        case u'\ufeff': return u"";
+        default: break;
+    }
+    // The blanks of every width (thin, narrow no-break, figure...): a blank.
+    if ((c >= 0x2000 && c <= 0x200a) || c == 0x202f || c == 0x205f || c == 0x3000) return u" ";
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString Texte_page_oem(const QString& texte) {
     const auto& table = Table_oem();
-    QByteArray b;
-    b.reserve(texte.size());
+    // Most texts hold only characters of the code page: given back as they are.
+    const auto absent = [&table](QChar c) { return !table.contains(c.unicode()); };
+    if (table.isEmpty() || std::none_of(texte.cbegin(), texte.cend(), absent)) return texte;
+    QString r;
+    r.reserve(texte.size() + 8);
     for (qsizetype i = 0; i < texte.size(); ++i) {
         const QChar c = texte.at(i);
-        // A character beyond the 16-bit plane (two UTF-16 units) is one unknown character.
-        if (c.isHighSurrogate() && i + 1 < texte.size() && texte.at(i + 1).isLowSurrogate()) ++i;
+        if (!absent(c)) {
+            r += c;
+            continue;
+        }
+        // A character beyond the 16-bit plane (two UTF-16 units) is one character.
+        const bool paire = c.isHighSurrogate() && i + 1 < texte.size() && texte.at(i + 1).isLowSurrogate();
+        if (!paire) {
+            if (const auto equivalent = Equivalent_lisible(c.unicode())) {
+                r += *equivalent;
+                continue;
+            }
+        }
+        // Else its letters without their accents and the like (ŝ, ő, the ligature ﬁ...), when the code
+        // page holds them all; else an unknown character.
+        const QString decompose = (paire ? texte.mid(i, 2) : QString(c)).normalized(QString::NormalizationForm_KD);
+        QString lisible;
+        bool connu = true;
+        for (const QChar d : decompose) {
+            if (d.category() == QChar::Mark_NonSpacing) continue;
+            if (!absent(d)) {
+                lisible += d;
+            } else if (const auto equivalent = Equivalent_lisible(d.unicode())) {
+                lisible += *equivalent;
+            } else {
+                connu = false;
+                break;
+            }
+        }
+        r += connu && !lisible.isEmpty() ? lisible : QStringLiteral("?");
+        if (paire) ++i;
+    }
+    return r;
+}
+
+QByteArray Encode_oem(const QString& texte) {
+    const auto& table = Table_oem();
+    const QString lisible = Texte_page_oem(texte);
+    QByteArray b;
+    b.reserve(lisible.size());
+    for (const QChar c : lisible) {
         const auto trouve = table.constFind(c.unicode());
         b += trouve != table.cend() ? *trouve : '?';
     }

@@ -19,8 +19,13 @@ char* Encode_windows_vers(QStringView texte, char* sortie);
 QString Decode_windows(const QByteArray& octets);
 
 // The OEM code page of the workstations' text-mode programs and label printers: code page 850
-// (Qt's converter "IBM850"). A character the code page lacks is written "?", as Windows wrote it.
+// (Qt's converter "IBM850"). A character the code page lacks is written as the nearest readable
+// text it holds (Texte_page_oem); only one that has none (an emoji, a Chinese character) is "?".
 QByteArray Encode_oem(const QString& texte);
+// The text as code page 850 can hold it: each character it lacks replaced by the nearest readable
+// text ("’" by "'", "œ" by "oe", "€" by "EUR", "“" and "”" by "«" and "»", "ŝ" by "s"...), so that a
+// caller that lays out characters (pads, centres, counts a printer's line) counts those written.
+QString Texte_page_oem(const QString& texte);
 QString Decode_oem(const QByteArray& octets);
 // Whether the converter is there (Qt built with ICU, as Debian's is).
 bool Page_oem_disponible();

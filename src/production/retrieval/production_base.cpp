@@ -85,20 +85,21 @@ bool Drapeau_reserve(int drapeau) { return drapeau == drapeau_reserve || drapeau
 
 namespace {
 
-// Batches of one expected flag: `attendu`, or any waiting value (a Null one included). The flag's
-// condition stands outside the batches' keys: inside each of them, it would be weighed for every
-// key at every row the engine finds.
+// Batches of one expected flag, `attendu` or any waiting value (a Null one included), and of one
+// mix: their numbers in one list under the site and the mix, which every engine looks up in its
+// key, batch after batch, in a single pass over the rows it finds. (Each batch's whole key in an
+// "or" of its own cost three bound values a batch, and SQLite then gathered the rows before
+// writing them.) The flag's condition stands outside the list: inside it, it would be weighed for
+// every batch at every row the engine finds.
 long Change_drapeaux_sur(const platform::Connexion_ptr& base, const std::vector<const Lot_usine*>& lots,
                          std::optional<int> attendu, int vers) {
     QString sql = QStringLiteral("Update ") + Table_production(QStringLiteral("EXPORT_FABRICATION")) +
-                  QStringLiteral(" set EFAB_FLG = ") + QString::number(vers) + QStringLiteral(" where (");
-    QVariantList valeurs;
-    const QVariant site = foundation::Texte_lie(usine.CODE_USINE_ORBEN);
+                  QStringLiteral(" set EFAB_FLG = ") + QString::number(vers) +
+                  QStringLiteral(" where EFAB_CUSI = ? and EFAB_NMEL = ? and EFAB_NLOT in (");
+    QVariantList valeurs{foundation::Texte_lie(usine.CODE_USINE_ORBEN), lots.front()->melange};
     for (size_t k = 0; k < lots.size(); ++k) {
-        // Each batch by the whole key, so that every engine finds it by its index.
-        if (k > 0) sql += QStringLiteral(" or ");
-        sql += QStringLiteral("(EFAB_NLOT = ? and EFAB_NMEL = ? and EFAB_CUSI = ?)");
-        valeurs << foundation::Texte_lie(lots[k]->lot) << lots[k]->melange << site;
+        sql += k > 0 ? QStringLiteral(",?") : QStringLiteral("?");
+        valeurs << foundation::Texte_lie(lots[k]->lot);
     }
     sql += attendu ? QStringLiteral(") and EFAB_FLG = ") + QString::number(*attendu)
                    : QStringLiteral(") and coalesce(EFAB_FLG,0) not in (1,2,3)");
@@ -110,12 +111,13 @@ long Change_drapeaux_sur(const platform::Connexion_ptr& base, const std::vector<
 std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, const std::vector<Lot_usine>& lots,
                                            int vers) {
     std::vector<Issue_drapeau> issues(lots.size());
-    // The batches by the flag they are expected to hold, fifty a statement.
-    std::map<std::optional<int>, std::vector<size_t>> par_attendu;
-    for (size_t k = 0; k < lots.size(); ++k) par_attendu[lots[k].drapeau].push_back(k);
+    // The batches by the flag they are expected to hold and by their mix, fifty a statement.
+    std::map<std::pair<std::optional<int>, int32_t>, std::vector<size_t>> par_attendu;
+    for (size_t k = 0; k < lots.size(); ++k) par_attendu[{lots[k].drapeau, lots[k].melange}].push_back(k);
     constexpr size_t par_instruction = 50;
-    for (const auto& [attendu, indices] : par_attendu)
+    for (const auto& [cle, indices] : par_attendu)
         for (size_t debut = 0; debut < indices.size(); debut += par_instruction) {
+            const std::optional<int> attendu = cle.first;
             const size_t fin = std::min(indices.size(), debut + par_instruction);
             std::vector<const Lot_usine*> tranche;
             for (size_t k = debut; k < fin; ++k) tranche.push_back(&lots[indices[k]]);

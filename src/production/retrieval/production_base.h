@@ -83,9 +83,9 @@ struct Issue_drapeau {
 };
 
 // Each of `lots` whose flag is as expected takes `vers`, on `base` inside the transaction open
-// there; gives what became of each. Fifty batches a statement: a statement that changes fewer rows
-// than it names, or that the base refuses, is taken back (a savepoint) and its batches are tried
-// one by one, so that each answer is the batch's own. Throws platform::Erreur_base when a savepoint
+// there; gives what became of each. Fifty batches of one mix a statement: a statement that changes
+// fewer rows than it names, or that the base refuses, is taken back (a savepoint) and its batches
+// are tried one by one, so that each answer is the batch's own. Throws platform::Erreur_base when a savepoint
 // cannot be taken back: nothing of the transaction may then stand.
 std::vector<Issue_drapeau> Change_drapeaux(const platform::Connexion_ptr& base, const std::vector<Lot_usine>& lots,
                                            int vers);

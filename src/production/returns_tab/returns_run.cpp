@@ -16,6 +16,7 @@
 #include "production/posting/posting_core.h"
 #include "production/posting/tonnage_posting.h"
 #include "production/returns_tab/error_editing.h"
+#include "production/returns_tab/held_batches.h"
 #include "production/returns_tab/problem_report.h"
 #include "production/text_files/drop_folder.h"
 
@@ -157,6 +158,7 @@ Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const
 
 bool Charge_lignes_retenues(Etat_retours& etat) {
     etat = {};
+    if (Retenues_en_base()) return Charge_retenues_base(etat);
     if (usine.FORMAT_RECUP_USINE.trimmed() != QLatin1String("TEXTE")) return false;
     std::optional<Lecture_depot> retenues = Lignes_retenues_memorisees(etat.messages);
     if (!retenues || (retenues->lignes.empty() && retenues->negatives.empty() && retenues->interrompues.empty() &&
@@ -260,8 +262,8 @@ Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode,
     return issue;
 }
 
-QString Bilan_automatique(const QDateTime& quand, const QStringList& avant, const Etat_retours& etat,
-                          bool& a_signaler) {
+QString Bilan_automatique(const QString& nom_usine, const QDateTime& quand, const QStringList& avant,
+                          const Etat_retours& etat, bool& a_signaler) {
     static const QStringList ordinaires{QStringLiteral("Récupération terminée !"),
                                         QStringLiteral("Rien à récupérer ce jour !"),
                                         QStringLiteral("Données mise à jour !")};
@@ -269,9 +271,9 @@ QString Bilan_automatique(const QDateTime& quand, const QStringList& avant, cons
     a_signaler = !etat.erreurs.empty() || !etat.messages.isEmpty() ||
                  std::any_of(dits.begin(), dits.end(), [](const QString& d) { return !ordinaires.contains(d); });
     if (!etat.erreurs.empty()) dits << Message_lignes_retenues(etat.erreurs.size());
-    return QStringLiteral("Récupération automatique du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
-           QStringLiteral(" à ") + quand.toString(QStringLiteral("HH:mm")) + QStringLiteral(" :\n") +
-           dits.join(QLatin1Char('\n'));
+    return QStringLiteral("Récupération automatique de ") + nom_usine + QStringLiteral(" du ") +
+           quand.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") +
+           quand.toString(QStringLiteral("HH:mm")) + QStringLiteral(" :\n") + dits.join(QLatin1Char('\n'));
 }
 
 bool Corrections_en_attente(const Etat_retours& etat) {

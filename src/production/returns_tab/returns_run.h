@@ -43,12 +43,14 @@ bool Ouvre_formulation();
 Issue_recuperation Lance_recuperation(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat,
                                       const QStringList& deja_dits = {});
 
-// The lines a text factory's retrievals held for the user, as the own database keeps them, into
+// The lines the open factory's retrievals held for the user, as the own database keeps them, into
 // `etat` as a retrieval shows them (its error lines and problem list), with no file read and nothing
 // posted: what waits for him is there as soon as the factory is opened, not only once a retrieval
-// has run. The held lines the posting would now take (the formula created since...) wait for the
-// next retrieval, which posts them. False when nothing waits (another kind of factory, or the own
-// database or the formulation system unable to tell, which is journaled).
+// has run. A text factory's come from the memory of its files, and the held lines the posting
+// would now take (the formula created since...) wait for the next retrieval, which posts them; a
+// base factory's are those its last run or re-posting left (held_batches.h). False when nothing
+// waits (a factory that retrieves nothing, or the own database or the formulation system unable to
+// tell, which is journaled).
 bool Charge_lignes_retenues(Etat_retours& etat);
 
 // The automatic daily retrieval of a factory that has one (RECUP_AUTO_USINE): a run is due on a
@@ -70,11 +72,13 @@ Periode_recuperation Periode_automatique(const QDate& aujourdhui);
 Issue_recuperation Recuperation_automatique(const Periode_recuperation& periode, const Suivi& suivi, Etat_retours& etat,
                                             const QStringList& deja_dits = {});
 
-// What the user of a factory retrieved automatically is told of a run, in one text: when it ran, and
-// everything it would have shown; with, when lines wait for him, where they are (Message_lignes_
-// retenues). `a_signaler` is False on an ordinary day (lines posted, or nothing to retrieve, and
-// nothing held, nothing to tell): the text is then only shown where it does not interrupt.
-QString Bilan_automatique(const QDateTime& quand, const QStringList& avant, const Etat_retours& etat, bool& a_signaler);
+// What the user of a factory retrieved automatically is told of a run, in one text: which factory,
+// when it ran, and everything it would have shown; with, when lines wait for him, where they are
+// (Message_lignes_retenues). `a_signaler` is False on an ordinary day (lines posted, or nothing to
+// retrieve, and nothing held, nothing to tell): the text is then only shown where it does not
+// interrupt.
+QString Bilan_automatique(const QString& nom_usine, const QDateTime& quand, const QStringList& avant,
+                          const Etat_retours& etat, bool& a_signaler);
 
 // The error lines hold what the user did there and has not posted yet: a value typed or pasted, a
 // line ticked, a line he added and filled. A run clears the grid: the lines come back from the

@@ -28,8 +28,10 @@
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/waiting.h"
 #include "production/file_editor/production_entry_window.h"
 #include "production/returns_tab/error_editing.h"
+#include "production/returns_tab/held_batches.h"
 #include "production/returns_tab/legend_window.h"
 #include "production/returns_tab/problem_report.h"
 #include "production/summary/summary_window.h"
@@ -64,21 +66,9 @@ public:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* e) override {
-        switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-            case QEvent::Wheel:
-            case QEvent::Close:
-                if (auto* w = qobject_cast<QWidget*>(objet); w && w->window() == fenetre) return true;
-                break;
-            default: break;
-        }
-        return false;
+        if (!platform::Saisie_utilisateur(*e) && e->type() != QEvent::Close) return false;
+        auto* w = qobject_cast<QWidget*>(objet);
+        return w && w->window() == fenetre;
     }
 
 private:
@@ -539,6 +529,7 @@ void Onglet_retours_usine::Recupere() {
         usine_etat = factories::CODE_USINE;
         Affiche();
         Lance_recuperation(*periode, Suivi_fenetre(), etat);
+        Complete_retenues_base(etat);
     }
     Affiche();
     BUT_recup->setEnabled(true);
@@ -556,6 +547,8 @@ void Onglet_retours_usine::Valide_cochees() {
         Saisie_suspendue garde(window());
         foundation::Sablier sablier;
         Reprend_lignes_cochees(etat, Suivi_fenetre());
+        // The lines left stay held, as the re-posting left them.
+        Memorise_retenues_base(etat.controle);
     }
     Affiche();
     BUT_valider_cochees->setEnabled(true);
@@ -614,6 +607,7 @@ void Onglet_retours_usine::Tim_recup_Timer() {
         usine_etat = factories::CODE_USINE;
         Affiche();
         const Issue_recuperation issue = Recuperation_automatique(periode, Suivi_fenetre(), etat, deja_dits);
+        Complete_retenues_base(etat);
         const bool rien = issue == Issue_recuperation::Rien || issue == Issue_recuperation::Interrompue;
         // A refused run tells its refusal in a box only: the same box is the same run again.
         repete = rien && jour_rien.isValid() && avant.isEmpty() && etat.messages == dits_rien &&
@@ -629,12 +623,11 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     // of the days after go on whether he has read it or not.
     if (!etat.erreurs.empty()) Montre_onglet();
     bool a_signaler = false;
-    const QString bilan = Bilan_automatique(platform::Maintenant(), avant, etat, a_signaler);
+    const QString bilan =
+        Bilan_automatique(factories::usine.NOM_USINE, platform::Maintenant(), avant, etat, a_signaler);
     a_signaler = a_signaler || !rendues;
-    if (auto* zlb = window()->findChild<QLabel*>(QStringLiteral("ZLB_recup_auto"))) {
-        zlb->setText(bilan);
-        zlb->setVisible(true);
-    }
+    bilans[factories::CODE_USINE] = bilan;
+    Montre_bilan();
     if (!repete) {
         foundation::Ecrit_journal(bilan);
         if (a_signaler) platform::Affiche_message(bilan, QStringLiteral("MSG_recup_auto"));
@@ -643,12 +636,27 @@ void Onglet_retours_usine::Tim_recup_Timer() {
     en_cours = false;
 }
 
+void Onglet_retours_usine::Montre_bilan() {
+    // What the window shows belongs to the factory open: another's summary, which would read as
+    // this one's, goes with its factory and comes back with it.
+    if (auto* zlb = window()->findChild<QLabel*>(QStringLiteral("ZLB_recup_auto"))) {
+        const QString bilan = bilans.value(factories::CODE_USINE);
+        zlb->setText(bilan);
+        zlb->setVisible(!bilan.isEmpty());
+    }
+}
+
 void Onglet_retours_usine::Usine_ouverte() {
     Oublie_autre_usine();
-    // A text factory's lines held for the user are the own database's from the moment they are
-    // held: after a restart, or once the factory was left, they show as soon as it is opened again,
-    // not only once a retrieval has run.
-    if (etat.erreurs.empty() && etat.messages.isEmpty() && !Charge_lignes_retenues(etat)) return;
+    Montre_bilan();
+    // The lines held for the user are the own database's from the moment they are held, whatever
+    // the factory's source: after a restart, or once the factory was left, they show as soon as it
+    // is opened again, not only once a retrieval has run. A base factory's are read again as kept
+    // (the user accepted to lose what he had not posted when he left it): a batch settled meanwhile
+    // on another workstation is no longer shown.
+    const bool relues = Retenues_en_base() && !etat.erreurs.empty();
+    if (relues) etat = {};
+    if (etat.erreurs.empty() && etat.messages.isEmpty() && !Charge_lignes_retenues(etat) && !relues) return;
     // The opening hid the frames (and, for a factory retrieved automatically, the tab).
     Affiche();
     if (!etat.erreurs.empty()) Montre_onglet();

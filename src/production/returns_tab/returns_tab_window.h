@@ -7,6 +7,7 @@
 // factory opens (TXT_du_au, BUT_changer_date...); the page runs the window's timer Tim_recup of the
 // automatic daily retrieval. The runs themselves are returns_run.h; this page shows their state and
 // lets the window repaint while they work.
+#include <QMap>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -47,8 +48,9 @@ public:
     // of them posted, go back into its retrieval file and leave the grid, so that the next retrieval
     // brings them back once. False when the leaving must stop (the user was told, or chose to stay).
     Q_INVOKABLE bool Quitte_usine();
-    // The transfer window opened a factory: the lines an automatic run of that factory left here for
-    // the user show again, in their tab (the opening hides it for such a factory).
+    // The transfer window opened a factory: the lines its runs left for the user show again, in their
+    // tab (the opening hides it for a factory retrieved automatically), and the window's first page
+    // shows the summary of its last automatic run here, or none.
     Q_INVOKABLE void Usine_ouverte();
     // A retrieval or a re-posting is running (the automatic retrieval must not start another).
     bool En_cours() const { return en_cours; }
@@ -108,6 +110,8 @@ private:
     void Relit_ligne(int ligne);
     Suivi Suivi_fenetre();
     void Montre_avance(bool tout_de_suite);
+    // ZLB_recup_auto of the window with the summary of the open factory's last automatic run.
+    void Montre_bilan();
 
     Etat_retours etat;
     int usine_etat = 0;  // the factory (CODE_USINE) the state belongs to
@@ -121,6 +125,7 @@ private:
     QStringList codes_copies;     // the formula numbers Ctrl+C took from column 1
     bool liste_agrandie = false;  // the problem list over the whole tab (double click)
     QTimer* Tim_recup = nullptr;
+    QMap<int, QString> bilans;  // the last automatic run's summary, by factory (CODE_USINE)
     QString avance, etat_recup;
     qint64 dernier_affichage = 0;
 };

@@ -36,8 +36,22 @@ QStringList Destinataires_activation();
 // what was stored. The first formula the base refuses stops the switches: the user is told which
 // and why, and the mail (when one was stored before it) names only those stored. Gives the number
 // stored.
+//
+// The announcement is kept in the work folder's mail queue (foundation/services/mail_queue.h) from
+// before the first switch is stored until every recipient list has it: a list it misses (the mail
+// server down) keeps it, the user is told which switches were not announced to whom, and it leaves
+// with the next pass, after the announcements older than it, once. A program stopped between two
+// switches leaves it prepared: the next pass announces the switches the base holds. When the
+// announcement cannot be kept (the work folder read-only), the switches are stored all the same
+// (one may be urgent) and mailed at once; a list that misses it is said, for the user to tell the
+// factory.
 int Enregistre_activations(const QString& code, const std::vector<Formule_de_supplementation>& changees,
                            const QDate& jour);
+
+// Sends the announcements of switches that wait in the mail queue (of every factory of the work
+// folder), and tells the user of those that still wait. The window of a supplementation's formulas
+// does it when it opens; Enregistre_activations at each save.
+void Envoie_annonces_en_attente();
 
 // --- The lists -------------------------------------------------------------------------------
 

@@ -109,6 +109,11 @@ void FRM_formules_par_suppl::Construit() {
 
 void FRM_formules_par_suppl::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (!annonces_envoyees) {
+        annonces_envoyees = true;
+        foundation::Sablier sablier;
+        Envoie_annonces_en_attente();
+    }
     if (!CBX_code->currentText().isEmpty() && BUT_quitter->text() == quitter) Charge_code();
 }
 

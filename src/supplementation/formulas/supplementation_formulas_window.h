@@ -3,6 +3,7 @@
 // supplemented formulas of the site made with one supplementation, switched active or inactive
 // and stored with the mail that announces it (supplementation_formulas.h). The catalogue and the
 // supplementation editor open it on their supplementation; "&Abandon" returns to the code choice.
+// Opened, it first sends the announcements of earlier switches that still wait.
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -54,6 +55,8 @@ protected:
 
 private:
     void Construit();
+    // The announcements of earlier switches that wait are sent when the window first shows.
+    bool annonces_envoyees = false;
 };
 
 }  // namespace supplementation

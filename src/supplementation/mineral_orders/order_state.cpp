@@ -185,23 +185,43 @@ Issue_correction Corrige_codes_formule(const QString& commande, const QString& l
                Icone::Question) != platform::Reponse::Oui)
         return Issue_correction::Abandonnee;
     const platform::Connexion_ptr base = formula::Base_commandes();
+    QString analysee;  // what the user is told of a line the order program analysed meanwhile
     try {
         if (!base)
             throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
                                         QStringLiteral("la base des commandes ne peut être ouverte"));
         const QVariantList cle{Texte_lie(commande.trimmed()), ligne.trimmed().toLongLong()};
-        const QString sql = QStringLiteral("Update TRF_CMD set FRM = ?,COD_ART_USI = ? where CDE = ? and CDL = ?");
+        // Only a line the order program has not analysed: one it analysed (since it was shown,
+        // while the question waited) was analysed on its codes as they stand, and will not be
+        // analysed again on new ones.
+        const QString sql = QStringLiteral(
+            "Update TRF_CMD set FRM = ?,COD_ART_USI = ? where CDE = ? and CDL = ? and (ETAT_TRF_ORBEN is null or "
+            "ETAT_TRF_ORBEN <> '1')");
         const QVariantList valeurs = QVariantList{Texte_lie(frm.trimmed()), Texte_lie(cod_art_usi.trimmed())} + cle;
-        // None written: the line no longer there, or (MariaDB, MySQL) written again as it was.
+        // None written: the line no longer there, analysed, or (MariaDB, MySQL) written again as it was.
         if (foundation::Execute_requete(sql, valeurs, base) < 1) {
             platform::Resultat_ptr r;
-            foundation::Execute_requete(QStringLiteral("Select CDE from TRF_CMD where CDE = ? and CDL = ?"), cle, base,
-                                        &r);
+            foundation::Execute_requete(
+                QStringLiteral("Select FRM, COD_ART_USI, ETAT_TRF_ORBEN from TRF_CMD where CDE = ? and CDL = ?"), cle,
+                base, &r);
             if (!r || r->Fin()) throw foundation::Erreur_lignes(sql, valeurs, 0, 1);
+            if (Champ(*r, QStringLiteral("ETAT_TRF_ORBEN")) == QLatin1String("1"))
+                analysee = QStringLiteral("La ligne ") + ligne.trimmed() + QStringLiteral(" de la commande ") +
+                           commande.trimmed() +
+                           QStringLiteral(
+                               " a été entièrement analysée par Moskevar entre-temps, sur ses codes "
+                               "formule ") +
+                           Champ(*r, QStringLiteral("FRM")) + QStringLiteral(" / ") +
+                           Champ(*r, QStringLiteral("COD_ART_USI")) +
+                           QStringLiteral(" : ils ne sont pas modifiés dans QIR.");
         }
     } catch (const platform::Erreur_base& e) {
         Signale_echec(QStringLiteral("Les codes formule n'ont pas été enregistrés dans QIR : ") + e.description);
         return Issue_correction::Echec;
+    }
+    if (!analysee.isEmpty()) {
+        MsgBox(analysee, Boutons::Ok, Icone::Exclamation);
+        return Issue_correction::Analysee;
     }
     MsgBox(QStringLiteral("Données enregistrées dans QIR !"));
     return Issue_correction::Faite;

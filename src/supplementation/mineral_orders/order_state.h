@@ -52,9 +52,11 @@ QString Premier_fichier_echange(const QString& dossier, const QString& debut);
 // Why the formula codes typed cannot be saved ("" when they can), trimmed first.
 QString Refus_codes_formule(const QString& frm, const QString& cod_art_usi);
 
-enum class Issue_correction { Refusee, Abandonnee, Echec, Faite };
+enum class Issue_correction { Refusee, Abandonnee, Echec, Analysee, Faite };
 // Saves the factory formula codes of the order line after the question, each refusal and failure
-// told to the user; "Données enregistrées dans QIR !" once saved.
+// told to the user; "Données enregistrées dans QIR !" once saved. Only a line the order program has
+// not analysed is changed: one it analysed meanwhile (while the question waited) keeps the codes it
+// was analysed on, and the user is told so (Analysee).
 Issue_correction Corrige_codes_formule(const QString& commande, const QString& ligne, const QString& frm,
                                        const QString& cod_art_usi);
 

@@ -206,7 +206,14 @@ void FRM_etat_commande::Affiche(const Etat_commande& e) {
 
 void FRM_etat_commande::Enregistre_codes() {
     if (etat.analysee) return;
-    Corrige_codes_formule(etat.commande, etat.ligne, TXT_quoi[6]->text(), TXT_quoi[9]->text());
+    if (Corrige_codes_formule(etat.commande, etat.ligne, TXT_quoi[6]->text(), TXT_quoi[9]->text()) !=
+        Issue_correction::Analysee)
+        return;
+    // Analysed meanwhile: the line shown as it stands now, its codes no longer to be corrected.
+    Etat_commande e;
+    if (Lit_etat_commande(etat.commande, etat.ligne, e) != Lecture_commande::Trouvee) return;
+    etat = std::move(e);
+    Affiche(etat);
 }
 
 void FRM_etat_commande::Quitter() {

@@ -9,12 +9,17 @@
 #include <memory>
 #include <optional>
 
+#include "factories/record/factory_record.h"
 #include "foundation/main_window/window_registry.h"
+#include "foundation/startup/globals.h"
 #include "foundation/widgets/text_input.h"
 #include "foundation/widgets/window_helpers.h"
+#include "platform/ui/messages.h"
+#include "transfer/actions/transfer_actions.h"
 #include "transfer/command/formula_choice_window.h"
 #include "transfer/command/label_command.h"
 #include "transfer/command/transfer_command.h"
+#include "transfer/lists/list_lines.h"
 #include "transfer/window/transfer_window.h"
 
 namespace transfer {
@@ -153,14 +158,65 @@ Commande_etiquettes Commande_de_fenetre(FRM_transfert& f) {
 
 }  // namespace
 
+namespace {
+
+// "Imprimer les étiquettes" ticked: the labels the send recorded as sent are printed, as "&Imprimer"
+// of the tab prints them (on the mask chosen), or the user is told why they are not.
+void Imprime_etiquettes_envoyees(FRM_transfert& f, const Commande_etiquettes& c) {
+    const auto non = [](const QString& pourquoi) {
+        platform::MsgBox(pourquoi + QStringLiteral(" : les étiquettes envoyées ne sont pas imprimées."),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+    };
+    if (c.envoyees.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Aucune étiquette n'a été envoyée : aucune n'est imprimée."),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        return;
+    }
+    if (foundation::aucune_imprimante) return non(QStringLiteral("Aucune imprimante n'est installée"));
+    if (!foundation::Fenetre_enregistree(foundation::Fenetre_menu::Impression_etiquettes))
+        return non(QStringLiteral("L'impression des étiquettes ne fait pas partie du programme"));
+    // The lines chosen for the send, each taken once for the label (code and language) that went.
+    const bool stockees = factories::usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN");
+    QStringList choisies, fichiers;
+    const QStringList& lignes = stockees ? c.lignes : c.lignes_texte;
+    const std::vector<bool>& selection = stockees ? c.selection : c.selection_texte;
+    for (int i = 0; i < lignes.size(); ++i)
+        if (size_t(i) < selection.size() && selection[size_t(i)]) {
+            choisies << lignes[i];
+            if (!stockees) fichiers << c.fichiers_texte.value(i);
+        }
+    QStringList a_imprimer, fichiers_a_imprimer;
+    for (qsizetype n = 0; n < c.envoyees.size(); ++n) {
+        const int i = n < c.langues_envoyees.size()
+                          ? Cherche_ligne_etiquette(choisies, c.envoyees[n], c.langues_envoyees[n])
+                          : Cherche_ligne_etiquette(choisies, c.envoyees[n]);
+        if (i < 0 || a_imprimer.contains(choisies[i])) continue;
+        a_imprimer << choisies[i];
+        if (!stockees) fichiers_a_imprimer << fichiers.value(i);
+    }
+    if (a_imprimer.isEmpty()) return non(QStringLiteral("Les étiquettes envoyées ne sont plus dans la liste"));
+    etiquettes_a_imprimer = a_imprimer;
+    fichiers_etiquettes_a_imprimer = fichiers_a_imprimer;
+    etiquettes_suppl_a_imprimer = false;
+    dossier_etiquettes_a_imprimer = f.C<QLineEdit>(QStringLiteral("DIR_texte"), 1)->text();
+    const QListWidgetItem* masque = f.LST_masques->currentItem();
+    masque_a_imprimer = masque ? masque->text() : QString();
+    foundation::Ouvre_fenetre(foundation::Fenetre_menu::Impression_etiquettes, &f);
+}
+
+}  // namespace
+
 void Clic_transfert_etiquettes(FRM_transfert& f) {
     if (!Transfert_etiquettes_usine) return;
     Commande_etiquettes c = Commande_de_fenetre(f);
+    auto* impression = f.C<QCheckBox>(QStringLiteral("CHK_impression"), 1);
+    const bool imprimer = impression && !impression->isHidden() && impression->isChecked();
     auto* bouton = f.C<QPushButton>(QStringLiteral("BUT_transfert"), 1);
     const bool actif = bouton->isEnabled();
     bouton->setEnabled(false);
     Transfert_etiquettes_usine(c);
     bouton->setEnabled(actif);
+    if (imprimer) Imprime_etiquettes_envoyees(f, c);
     if (c.onglet == 0) Deplace_lignes_envoyees(f, c.envoyees, c.langues_envoyees);
 }
 

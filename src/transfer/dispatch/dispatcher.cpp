@@ -1326,6 +1326,10 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     if (usine.TYPE_TRANSFERT > 1 && formula::nb_elements_envoyes != 0)
         bilan.non_envoyees_usine =
             Non_livrees(Etape_usine(e, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
+    // A factory that takes only management files has no factory stage, which prints: "Imprimer le
+    // transfert" ticked prints the transfer all the same.
+    else if (usine.TYPE_TRANSFERT == 1 && impression && formula::nb_elements_envoyes != 0)
+        Imprime_transfert(chemin_rje);
     e.journal.Range();
     bilan.messages << e.messages;
     if (const QString ailleurs = Formules_en_attente_ailleurs(false); !ailleurs.isEmpty()) bilan.messages << ailleurs;

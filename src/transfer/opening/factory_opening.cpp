@@ -436,7 +436,8 @@ Issue_ouverture Ouvre_usine(const QString& nom_usine, bool sans_etiquettes, Pres
     p.changer_date_visible = p.visu_fichier_visible = false;
     const bool base_recup = Parmi(usine.FORMAT_RECUP_USINE, {"MYSQL", "QIR", "ZOV", "MOVANE"});
     if (usine.RECUP_AUTO_USINE) {
-        p.onglet_visible[7] = false;
+        // Neither tab is this factory's; the records tab another factory showed before does not stay.
+        p.onglet_visible[7] = p.onglet_visible[8] = false;
         p.recup_auto = true;
     } else {
         p.recup_auto = false;

@@ -544,6 +544,8 @@ void FRM_transfert::Construit() {
     zlb_avance->setFont(fa);
     zlb_avance->setStyleSheet(QStringLiteral("color: red"));
     zlb_avance->setAlignment(Qt::AlignCenter);
+    // What an FTP transfer waits for (the file and the server) can be longer than the window.
+    zlb_avance->setWordWrap(true);
     a->addWidget(zlb_avance);
     avance->hide();
     t->addWidget(avance);

@@ -28,6 +28,7 @@
 #include "foundation/widgets/window_helpers.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/printing.h"
+#include "platform/ui/waiting.h"
 #include "transfer/actions/transfer_actions_window.h"
 #include "transfer/command/label_command.h"
 #include "transfer/command/transfer_command_window.h"
@@ -87,9 +88,33 @@ FRM_transfert::FRM_transfert(QWidget* parent) : QDialog(parent) {
     Applique(presentation);
     Grise_a_venir();
     Relie_actions(*this);
+    // What a transfer waits for (a server, a file) shows in the progress line while the window
+    // keeps drawing (platform/ui/waiting.h).
+    platform::annonce_attente = [this](const QString& texte) { Annonce_attente(texte); };
+}
+
+void FRM_transfert::Annonce_attente(const QString& texte) {
+    auto* cadre = C<QGroupBox>(QStringLiteral("FRA_avance"));
+    auto* ligne = C<QLabel>(QStringLiteral("ZLB_avance"));
+    if (!texte.isEmpty()) {
+        // The command's own progress comes back once the wait is over.
+        if (!attente_annoncee) {
+            avance_avant = ligne->text();
+            avance_visible_avant = !cadre->isHidden();
+            attente_annoncee = true;
+        }
+        ligne->setText(texte);
+        cadre->show();
+        return;
+    }
+    if (!attente_annoncee) return;
+    attente_annoncee = false;
+    ligne->setText(avance_avant);
+    cadre->setVisible(avance_visible_avant);
 }
 
 FRM_transfert::~FRM_transfert() {
+    platform::annonce_attente = nullptr;
     if (platform::Nom_imprimante() != imprimante_initiale) platform::Choisit_imprimante(imprimante_initiale);
 }
 

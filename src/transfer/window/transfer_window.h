@@ -111,6 +111,8 @@ private:
     void Ajuste_aux_onglets();
     // Controls whose commands come with later work: shown, greyed.
     void Grise_a_venir();
+    // What a transfer waits for, in the progress line; empty: the wait is over.
+    void Annonce_attente(const QString& texte);
 
     Presentation_transfert presentation;
     // Scrolls what the last automatic retrieval said, shown while its label is.
@@ -126,6 +128,10 @@ private:
     QString tri_etiquettes = QStringLiteral("order by LB.DT_UPD DESC");
     bool en_fermeture = false;
     QString imprimante_initiale;
+    // The progress line as a command left it before a wait was told there.
+    bool attente_annoncee = false;
+    QString avance_avant;
+    bool avance_visible_avant = false;
 };
 
 // Opens the window modally over `parent` (the main window's transfer menu).

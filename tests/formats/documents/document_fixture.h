@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "common/testsupport.h"
 #include "formula/record/formula_record.h"
 #include "platform/text/textfile.h"
 
@@ -131,7 +132,7 @@ inline std::optional<QStringList> Lit_rtf(const QByteArray& octets) {
 inline QString Texte_unrtf(const QString& chemin) {
     QProcess p;
     p.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), chemin});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<unrtf en échec>");
+    if (!p.waitForFinished(testsupport::garde_ms) || p.exitCode() != 0) return QStringLiteral("<unrtf en échec>");
     return platform::Decode_windows(p.readAllStandardOutput());
 }
 

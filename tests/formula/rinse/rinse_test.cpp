@@ -18,16 +18,19 @@ using testsupport::Messages;
 
 namespace {
 
-// Closes an edit window still open after a while; bound to the test's window, so that it never
-// reaches into the next test.
+// Closes an edit window still open once the test has spent a while on it (its processor time);
+// bound to the test's window, so that it never reaches into the next test.
 void Garde(QObject* contexte) {
-    QTimer::singleShot(20000, contexte, [] {
-        while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "fenêtre restée ouverte : " << d->objectName().toStdString();
-            d->reject();
-            if (QApplication::activeModalWidget() == d) break;
-        }
-    });
+    testsupport::Apres_temps_processeur(
+        20000,
+        [] {
+            while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "fenêtre restée ouverte : " << d->objectName().toStdString();
+                d->reject();
+                if (QApplication::activeModalWidget() == d) break;
+            }
+        },
+        contexte);
 }
 
 class Rincages : public Formulation {

@@ -122,9 +122,12 @@ TEST(FenetrePrincipale, MenusGrisesPendantLaDemandeDuMotDePasse) {
         testsupport::Controle<QPushButton>(w, "BUT_OK")->click();
     });
     // A watchdog that ends with the test.
-    QTimer::singleShot(5000, &f, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-    });
+    testsupport::Apres_temps_processeur(
+        5000,
+        [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        },
+        &f);
     f.Active();
     EXPECT_FALSE(barre_active);
     EXPECT_EQ(parent, &f);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/testsupport.h"
+#include "common/window_driver.h"
 #include "foundation/main_window/about_window.h"
 #include "foundation/main_window/startup_window.h"
 #include "foundation/startup/site_config.h"
@@ -29,7 +30,7 @@ void Dans_la_fenetre_modale(F action) {
         ASSERT_NE(w, nullptr);
         action(w);
     });
-    QTimer::singleShot(5000, testsupport::Contexte_test(), [] {
+    testsupport::Apres_temps_processeur(5000, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             ADD_FAILURE() << "fenêtre restée ouverte";
             d->done(0);

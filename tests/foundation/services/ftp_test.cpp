@@ -562,6 +562,9 @@ TEST_F(Ftp, Poste_arrete_a_chaque_pas_d_un_envoi) {
         }
         // The server notes the file cut short once it has dealt with the stopped program's link.
         serveur.Synchronise();
+        if (point == Arret_ftp::Pendant_envoi) {
+            EXPECT_TRUE(testsupport::Attend_que([&] { return !serveur.Journal().empty(); }));
+        }
         const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
         const QStringList genres = [&] {
             QStringList g;
@@ -663,7 +666,8 @@ TEST(Ftp_securise, Requetes_S_en_FTPS_explicite_avec_certificat_verifie) {
     // The server's certificate is checked: without its authority the request fails.
     EXPECT_FALSE(Cree_repertoire_ftp("/depot/jour", h, "", u, p, true));
     EXPECT_FALSE(QFileInfo(serveur.Racine() + "depot").exists());
-    EXPECT_TRUE(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt").contains("certificate"));
+    EXPECT_TRUE(platform::Decode_windows(testsupport::Lit_fichier(Dossier_ftp() + "Error.txt"))
+                    .contains(QStringLiteral("le certificat du serveur n'est pas reconnu")));
 
     struct Certificats {
         explicit Certificats(const QString& f) { qputenv("PIRANDEL_FTP_CERTIFICATS", f.toLocal8Bit()); }
@@ -673,4 +677,60 @@ TEST(Ftp_securise, Requetes_S_en_FTPS_explicite_avec_certificat_verifie) {
     EXPECT_TRUE(QFileInfo(serveur.Racine() + "depot/jour").isDir());
     // Data connections are not exercised here: this test server cannot take the TLS handshake
     // that libcurl opens on a data connection before its transfer command.
+}
+
+// Why an upload failed is said in the user's words, whatever libcurl's own: the server refused the
+// connection, did not answer, refused the login, has no room left, holds the file open...; the
+// server's own words (its reply) follow, and the address names the server and the file.
+TEST_F(Ftp, La_cause_d_un_echec_est_dite_en_francais) {
+    testsupport::Ecrit_fichier(testsupport::Chemin("F.RJE"), "formule\r\n");
+    // A server stopped the moment it started: nothing listens at its address.
+    QString ferme;
+    {
+        testsupport::Serveur_ftp arrete;
+        ASSERT_TRUE(arrete.Demarre());
+        ferme = arrete.Hote();
+    }
+    const struct {
+        const char* comportement;
+        const char* hote;  // the server's, when null
+        const char* mot_de_passe;
+        const char* cause;
+        const char* mots_du_serveur;  // empty: it said nothing
+    } cas[] = {
+        {"", "ferme", nullptr, "le serveur refuse la connexion (aucun service FTP n'y répond", ""},
+        {"", nullptr, "faux", "le serveur a refusé l'identifiant ou le mot de passe", "« 530 "},
+        {"refus", nullptr, nullptr, "son disque est plein ou la place permise est épuisée",
+         "« 552 Envoi refusé par le serveur. »"},
+        {"occupe F.RJE", nullptr, nullptr, "fichier en cours d'utilisation, ou accès refusé",
+         "« 550 The process cannot access the file because it is being used by another process. »"},
+        // Last: the hanging service keeps the connection it took.
+        {"muet", nullptr, nullptr, "le serveur n'a pas répondu dans le délai (2 s pour la connexion", ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.comportement);
+        serveur.Comportement(c.comportement);
+        // The hanging service is given up after two seconds; a refused login is said after three.
+        configuration_site.FTP_DELAI_CONNEXION = QByteArray(c.comportement) == "muet" ? 2 : 30;
+        const QString hote = c.hote ? ferme : serveur.Hote();
+        const Bilan_envoi_ftp bilan =
+            Envoie_ftp(testsupport::Chemin("F.RJE"), "/F.RJE", hote, serveur.Utilisateur(),
+                       c.mot_de_passe ? QString::fromLatin1(c.mot_de_passe) : serveur.Mot_de_passe(), false, false);
+        EXPECT_FALSE(bilan.envoye);
+        EXPECT_TRUE(bilan.motif.startsWith(QStringLiteral("Échec de la requête PUT sur ftp://") + hote +
+                                           QStringLiteral("/F.RJE : ")))
+            << bilan.motif.toStdString();
+        EXPECT_TRUE(bilan.motif.contains(QString::fromUtf8(c.cause))) << bilan.motif.toStdString();
+        if (*c.mots_du_serveur)
+            EXPECT_TRUE(
+                bilan.motif.contains(QStringLiteral("Réponse du serveur : ") + QString::fromUtf8(c.mots_du_serveur)))
+                << bilan.motif.toStdString();
+        else
+            EXPECT_FALSE(bilan.motif.contains(QStringLiteral("Réponse du serveur"))) << bilan.motif.toStdString();
+        // None of libcurl's English before the server's words.
+        const QString cause = bilan.motif.section(QStringLiteral("Réponse du serveur"), 0, 0);
+        for (const char* anglais : {"Couldn't", "Operation", "timed out", "Failed", "failed", "denied", "code "})
+            EXPECT_FALSE(cause.contains(QLatin1String(anglais))) << bilan.motif.toStdString();
+    }
+    serveur.Retablit();
 }

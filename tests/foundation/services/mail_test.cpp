@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpSocket>
-#include <QThread>
 
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
@@ -340,8 +339,9 @@ TEST_F(Courriel, Serveur_des_mauvais_jours) {
     smtp.Comportement("muet");
     QTcpSocket client;
     client.connectToHost(QStringLiteral("127.0.0.1"), quint16(smtp.Adresse().section(QLatin1Char(':'), 1).toInt()));
-    ASSERT_TRUE(client.waitForConnected(5000));
-    for (int attente = 0; attente < 600 && smtp.Connexions_muettes() == 0; ++attente) QThread::msleep(50);
+    ASSERT_TRUE(client.waitForConnected(testsupport::garde_ms));
+    // The mark comes once the server takes the connection, whenever a loaded machine lets it.
+    EXPECT_TRUE(testsupport::Attend_que([&] { return smtp.Connexions_muettes() > 0; }));
     EXPECT_EQ(smtp.Connexions_muettes(), 1);
     EXPECT_TRUE(QFile::exists(smtp.Marque_muette()));
     EXPECT_EQ(client.bytesAvailable(), 0);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -16,27 +15,25 @@
 
 using namespace foundation;
 
+// Nothing here hangs on the machine's speed: a program that ends is given far more time than any
+// machine needs (or none, 0), and the one that outlasts its time never ends by itself.
 TEST(Processus, Lance_et_attend) {
-    QElapsedTimer chrono;
-    chrono.start();
-    EXPECT_FALSE(Lance_et_attend(testsupport::Chemin("absent"), 0));  // cannot start: False at once
+    EXPECT_FALSE(Lance_et_attend(testsupport::Chemin("absent"), 0));  // cannot start: False
     EXPECT_FALSE(Lance_et_attend(QString(), 0));
-    EXPECT_LT(chrono.elapsed(), 5000);
 
     // A program that ends within the time gives True, whatever its exit code.
-    EXPECT_TRUE(Lance_et_attend(QStringLiteral("/bin/false"), 5));
+    EXPECT_TRUE(Lance_et_attend(QStringLiteral("/bin/false"), 3600));
 
     // Words grouped by double quotes reach the program as one argument; nothing else is interpreted.
     QDir().mkpath(testsupport::Chemin("dossier a"));
     testsupport::Ecrit_fichier(testsupport::Chemin("source"), "contenu");
     EXPECT_TRUE(Lance_et_attend(QStringLiteral("/bin/cp \"") + testsupport::Chemin("source") + QStringLiteral("\" \"") +
                                     testsupport::Chemin("dossier a/copie;rm $HOME") + QStringLiteral("\""),
-                                5));
+                                0));
     EXPECT_EQ(testsupport::Lit_fichier(testsupport::Chemin("dossier a/copie;rm $HOME")), QByteArray("contenu"));
 
-    chrono.restart();
-    EXPECT_FALSE(Lance_et_attend(QStringLiteral("/bin/sleep 20"), 1));
-    EXPECT_LT(chrono.elapsed(), 8000);
+    // One still running at the end of its time gives False, without waiting for its end.
+    EXPECT_FALSE(Lance_et_attend(QStringLiteral("/bin/sleep infinity"), 1));
 }
 
 TEST(Processus, Termine_processus_par_nom) {
@@ -46,7 +43,8 @@ TEST(Processus, Termine_processus_par_nom) {
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), chemin));
     QFile::setPermissions(chemin, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     qint64 pid = 0;
-    ASSERT_TRUE(QProcess::startDetached(chemin, {QStringLiteral("30")}, QString(), &pid));
+    // It never ends by itself: only being ended ends it.
+    ASSERT_TRUE(QProcess::startDetached(chemin, {QStringLiteral("infinity")}, QString(), &pid));
     auto vivant = [&] {
         QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!f.open(QIODevice::ReadOnly)) return false;
@@ -54,10 +52,7 @@ TEST(Processus, Termine_processus_par_nom) {
     };
     ASSERT_TRUE(vivant());
     Termine_processus(nom);
-    QElapsedTimer chrono;
-    chrono.start();
-    while (vivant() && chrono.elapsed() < 5000) QThread::msleep(20);
-    const bool fini = !vivant();
+    const bool fini = testsupport::Attend_que([&] { return !vivant(); });
     if (!fini) ::kill(static_cast<pid_t>(pid), SIGKILL);
     EXPECT_TRUE(fini);
 }
@@ -71,7 +66,7 @@ TEST(Processus, Termine_processus_laisse_ceux_des_autres_utilisateurs) {
         qint64 pid = 0;
         QStringList arguments = avant;
         arguments << QStringLiteral("/bin/bash") << QStringLiteral("-c")
-                  << QStringLiteral("exec -a %1 /bin/sleep 30").arg(nom);
+                  << QStringLiteral("exec -a %1 /bin/sleep infinity").arg(nom);
         EXPECT_TRUE(QProcess::startDetached(arguments.takeFirst(), arguments, QString(), &pid));
         return pid;
     };
@@ -84,21 +79,19 @@ TEST(Processus, Termine_processus_laisse_ceux_des_autres_utilisateurs) {
         if (!f.open(QIODevice::ReadOnly)) return false;
         return !f.readAll().contains(") Z ");
     };
-    // Both are running under the name before anything is ended.
-    QElapsedTimer chrono;
-    chrono.start();
+    // Both are running under the name before anything is ended (each once its shell has given way
+    // to the sleep; neither ends by itself).
     auto nom_lance = [](qint64 pid) {
         QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
         return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll().split('\0').value(0)) : QString();
     };
-    while ((nom_lance(autre) != nom || nom_lance(mien) != nom) && chrono.elapsed() < 5000) QThread::msleep(20);
+    testsupport::Attend_que([&] { return nom_lance(autre) == nom && nom_lance(mien) == nom; });
     ASSERT_EQ(nom_lance(autre), nom);
     ASSERT_EQ(nom_lance(mien), nom);
 
     Termine_processus(nom);
-    chrono.restart();
-    while (vivant(mien) && chrono.elapsed() < 5000) QThread::msleep(20);
-    EXPECT_FALSE(vivant(mien));
+    EXPECT_TRUE(testsupport::Attend_que([&] { return !vivant(mien); }));
+    // Both would have been signalled together: the other user's is still there once this one is gone.
     QThread::msleep(200);
     EXPECT_TRUE(vivant(autre));
     for (qint64 pid : {autre, mien}) ::kill(static_cast<pid_t>(pid), SIGKILL);

@@ -272,13 +272,11 @@ TEST(Utilisateurs, SousUnAutreNomLaListeDemandeLeMotDePasse) {
     testsupport::Sur_fenetre_modale([&](QWidget* w) {
         QTest::keyClicks(Controle<QLineEdit>(w, "TXT_motpasse"), "zz");
         Controle<QPushButton>(w, "BUT_OK")->click();
-        // Should the list open anyway, close it.
-        testsupport::Sur_fenetre_modale(
-            [&](QWidget* w2) {
-                liste_ouverte = w2->objectName() == QLatin1String("FRM_utilisateurs");
-                static_cast<QDialog*>(w2)->reject();
-            },
-            20);
+        // Should the list open anyway (whenever it comes, up to the test's end), close it.
+        testsupport::Sur_fenetre_modale([&](QWidget* w2) {
+            liste_ouverte = w2->objectName() == QLatin1String("FRM_utilisateurs");
+            static_cast<QDialog*>(w2)->reject();
+        });
     });
     testsupport::Garde_fou();
     testsupport::Messages::Repondre(Reponse::Ok);

@@ -173,6 +173,34 @@ TEST_F(Supplementee_test, EtiquetteCalculeeEnregistreePuisReutilisee) {
     EXPECT_EQ(plateforme.Demandes().size(), 4);
 }
 
+// A factory whose formulas are made by another (site 36), its supplementation read there: the label
+// computed is recorded on its own supplemented formula, and the next send finds it there and reuses
+// it without asking the platform again, while the base label's release is the same, under the
+// name it was computed under.
+TEST_F(Supplementee_test, FabriqueeAilleursReutiliseSonEtiquetteEnregistree) {
+    foundation::configuration_site.base_usines_access = true;
+    foundation::base_usines = platform::Connexion::Cree_fichier(testsupport::Chemin(QStringLiteral("USINES.MDB")));
+    foundation::base_usines->Execute("Create table USINES (CODE_USINE Int, CODE_USINE_ORBEN Text)");
+    foundation::base_usines->Execute("Insert into USINES values (1, '35'), (2, '36')");
+    factories::usine.CODE_USINE_FABRICATION = 2;
+    Supplementation(36, "M1", "MEDIC", true, {{"42", "CUIVRE", 2}});
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 200);
+    Demande_etiquette_supplementee d = Demande();
+    ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_EQ(d.numero_etiquette, 9001);
+    ASSERT_EQ(plateforme.Demandes().size(), 1);
+    EXPECT_EQ(Enregistrement(), QStringList{"1|9001|3"});
+
+    QFile::remove(foundation::REP_TEMP + QStringLiteral("G100M1M1.LLB"));
+    d = Demande();
+    ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+    EXPECT_EQ(d.numero_etiquette, 9001);
+    EXPECT_EQ(plateforme.Demandes().size(), 1);
+    // Under the name it was computed under: the factory's label system knows it by that one.
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100M1M1.LLB")).value(0), QStringLiteral("PORC M1"));
+}
+
 // A refused label is recorded and mailed once, whatever the number of refusals; nothing is
 // recorded on the supplemented formula.
 TEST_F(Supplementee_test, RefusEnregistreEtEnvoyeUneFois) {
@@ -372,6 +400,8 @@ TEST(NomsEtiquettesSupplementees, ParTypeDeNom) {
     EXPECT_EQ(Noms_etiquette_calculee(n), QStringList{"G100M1"});
     n.fabrique_ailleurs = true;
     EXPECT_EQ(Noms_etiquette_calculee(n), QStringList{"G100M1M1"});
+    // Reused, the label keeps the name it was computed under.
+    EXPECT_EQ(Noms_etiquette_reutilisee(n), QStringList{"G100M1M1"});
     n.code_gestion_produit.clear();
     EXPECT_EQ(Noms_etiquette_reutilisee(n), QStringList{"G100"});
     n.type_nom = 0;

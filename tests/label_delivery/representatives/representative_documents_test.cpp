@@ -11,6 +11,7 @@
 #include "factories/record/factory_fixture.h"
 #include "formula/formulation/formulation_schema.h"
 #include "foundation/databases/connections.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
@@ -356,6 +357,101 @@ TEST_P(DocumentEnvoye, UneFoisParEnvoi) {
         EXPECT_TRUE(QFile::exists(u.CHEMIN_FICHIER_ETIQ_DEST[i] + QStringLiteral("TG-12.LLB")));
     EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("TG-12.rtf")));
     EXPECT_EQ(smtp.Messages(2, 500).size(), 1);
+}
+
+// The mail server down: a document that goes to the work folder only to be mailed (a label without
+// sequence folder) is kept and said, for each representative it missed; made again while it waits,
+// the newer one takes its place. The server back, the next document sent lets it leave first,
+// once to each, with the text it was kept with.
+TEST_P(DocumentEnvoye, NonEnvoyeGardeDitPuisEnvoyeUneFois) {
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+    labels::Lignes_simplifiees vl3 = Etiquette("VL-3", 501);
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Envoi_document_commerciaux(vl3);
+    QStringList textes = testsupport::Messages::Textes();
+    ASSERT_EQ(textes.size(), 1);
+    const QStringList lignes = textes[0].split('\n');
+    ASSERT_EQ(lignes.size(), 3) << textes[0].toStdString();
+    EXPECT_EQ(lignes[0], QStringLiteral("Ces documents des commerciaux n'ont pas été envoyés ; ils sont gardés dans ") +
+                             foundation::Dossier_courriels_en_attente() +
+                             QStringLiteral(" et partiront au prochain envoi d'étiquettes :"));
+    EXPECT_TRUE(lignes[1].startsWith(
+        QStringLiteral("- Le document de l'étiquette VL-3 (VL-3.rtf), pour yann@demo.invalid : Le message n'a pas pu")))
+        << lignes[1].toStdString();
+    EXPECT_TRUE(
+        lignes[2].startsWith(QStringLiteral("- Le document de l'étiquette VL-3 (VL-3.rtf), pour "
+                                            "claire@demo.invalid : ")))
+        << lignes[2].toStdString();
+
+    // Made again while it waits: the newer text waits in its place.
+    vl3.front().texte = QStringLiteral("TRUIE ALLAITANTE");
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    Envoi_document_commerciaux(vl3);
+    const QByteArray attendu = testsupport::Lit_fichier(foundation::REP_TEMP + QStringLiteral("VL-3.rtf"));
+    ASSERT_TRUE(attendu.contains("TRUIE ALLAITANTE"));
+    // The work folder's copy is written over by a later label of that code: the kept one leaves.
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + QStringLiteral("VL-3.rtf"), "ecrase");
+    EXPECT_TRUE(smtp.Messages(0, 0).isEmpty());
+
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    testsupport::Messages::Efface();
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    EXPECT_TRUE(testsupport::Messages::Textes().isEmpty()) << testsupport::Messages::Textes().join('\n').toStdString();
+    QStringList envois;
+    for (const auto& c : smtp.Prend_messages()) {
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+        if (c.pieces_jointes.value(0).nom == QLatin1String("VL-3.rtf")) {
+            EXPECT_EQ(c.pieces_jointes[0].contenu, attendu);
+        }
+    }
+    envois.sort();
+    EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid TG-12.rtf",
+                                   "yann@demo.invalid VL-3.rtf"}));
+    Envoi_document_commerciaux(Etiquette("TG-12", 500));
+    envois.clear();
+    for (const auto& c : smtp.Prend_messages())
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+    EXPECT_EQ(envois, QStringList{"yann@demo.invalid TG-12.rtf"});
+}
+
+// A label send whose representatives' documents do not leave (the mail server down) says them in
+// one box at its end, whatever the number of labels; the next send delivers them, once.
+TEST_P(DocumentEnvoye, DitsEnUneFoisALaFinDeLEnvoi) {
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = testsupport::Chemin(QStringLiteral("destination/"));
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[1]);
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+    const auto envoi = [&](std::initializer_list<std::pair<const char*, int>> etiquettes) {
+        for (const auto& [code, numero] : etiquettes)
+            EXPECT_TRUE(platform::Ecrit_fichier_windows(labels::Chemin_fichier_llb(foundation::REP_TEMP, code, "FR"),
+                                                        labels::Lignes_fichier_llb(Etiquette(code, numero), {})));
+        testsupport::Messages::Efface();
+        for (int k = 0; k < 4; ++k) testsupport::Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        testsupport::Messages::Reponses_en_attente().clear();
+        return testsupport::Messages::Textes().filter(QStringLiteral("documents des commerciaux"));
+    };
+    const QStringList dits = envoi({{"TG-12", 500}, {"VL-3", 501}});
+    ASSERT_EQ(dits.size(), 1) << testsupport::Messages::Textes().join("\n---\n").toStdString();
+    for (const char* ligne : {"- Le document de l'étiquette TG-12 (TG-12.rtf), pour yann@demo.invalid : ",
+                              "- Le document de l'étiquette VL-3 (VL-3.rtf), pour yann@demo.invalid : ",
+                              "- Le document de l'étiquette VL-3 (VL-3.rtf), pour claire@demo.invalid : "})
+        EXPECT_TRUE(dits[0].contains(QString::fromUtf8(ligne))) << dits[0].toStdString();
+
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    EXPECT_TRUE(envoi({{"TG-12", 500}}).isEmpty());
+    QStringList envois;
+    for (const auto& c : smtp.Prend_messages())
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+    envois.sort();
+    // TG-12's waiting document gave way to the one of this send.
+    EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid TG-12.rtf",
+                                   "yann@demo.invalid VL-3.rtf"}));
 }
 
 // The own database's modes are the route's business, tried above.

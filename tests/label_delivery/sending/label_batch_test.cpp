@@ -893,12 +893,9 @@ TEST_F(Envoi, ModeleAbsentLesEtiquettesSacRestent) {
 // server up and the folder free, the next send delivers them.
 TEST_F(Envoi, FtpEnPanneSansDossierDAttente) {
     Serveur_ftp_pret();
-    QString en_panne;
-    {
-        testsupport::Serveur_ftp arrete(QStringLiteral("arrete"), QStringLiteral("user"), QStringLiteral("pw"));
-        ASSERT_TRUE(arrete.Demarre());
-        en_panne = "ftp://user:pw@" + arrete.Hote();
-    }
+    // A port the test holds, where nobody listens.
+    const testsupport::Port_ferme ferme;
+    const QString en_panne = "ftp://user:pw@127.0.0.1:" + QString::number(ferme.Numero());
     const struct {
         const char *format, *nom, *fichier;  // the file the server gets for E22001
     } cas[] = {
@@ -1183,6 +1180,54 @@ TEST_F(Envoi, EtiquettesEnAttentePartiesDitesEtConfirmees) {
     EXPECT_TRUE(recus[0].corps.contains(QLatin1String("E22001")) && recus[0].corps.contains(QLatin1String("E22002")))
         << recus[0].corps.toStdString();
     EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+}
+
+// A label whose texts hold the typographic apostrophe, "œ", the euro sign, curly quotes and a dash,
+// sent to a folder in each label-printer format and as LIM: the files, in code page 850, which
+// lacks them, hold their nearest readable text, never "?", and a quoted field of the NC format
+// stays one field.
+TEST_F(Envoi, FichiersImprimanteLisiblesSansLesSignesQuiLeurManquent) {
+    const struct { const char *format, *nom; } cas[] = {{"DMP", ""}, {"ETI", ""}, {"NC", "ETIQ"}, {"LIM", ""}};
+    auto& u = factories::usine;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.format);
+        QDir(vrac).removeRecursively();
+        QDir().mkpath(vrac);
+        u.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(c.format);
+        u.NOM_FICHIER_ETIQ_DEST[1] = QLatin1String(c.nom);
+        labels::Lignes_simplifiees lignes(3);
+        for (auto& l : lignes) {
+            l.numero_etiquette = 500006;
+            l.nom_produit = QStringLiteral("ALIMENT D’ALLAITEMENT");
+            l.code_produit = QStringLiteral("E22001");
+            l.version_affichee = 3;
+            l.police = QStringLiteral("Arial");
+            l.taille = 8;
+            l.langue = QStringLiteral("FR");
+        }
+        lignes[0].texte = QStringLiteral("ALIMENT D’ALLAITEMENT");
+        lignes[1].texte = QStringLiteral("Mode d’emploi : poules pondeuses d’œufs");
+        lignes[2].texte = QStringLiteral("Prix indicatif 12 € – “bio”");
+        const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, QStringLiteral("E22001"), "FR");
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
+        ASSERT_TRUE(labels::Note_code_etiquette(chemin, QStringLiteral("E22001")));
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+        Messages::Reponses_en_attente().clear();
+        EXPECT_EQ(Codes(e), QStringList{"E22001/FR"});
+        const QStringList fichiers = QDir(vrac).entryList(QDir::Files);
+        ASSERT_EQ(fichiers.size(), 1) << fichiers.join(' ').toStdString();
+        const QByteArray octets = testsupport::Lit_fichier(vrac + fichiers[0]);
+        EXPECT_FALSE(octets.contains('?')) << octets.toStdString();
+        EXPECT_TRUE(octets.contains("ALIMENT D'ALLAITEMENT")) << octets.toStdString();
+        EXPECT_TRUE(octets.contains("Mode d'emploi : poules pondeuses d'oeufs")) << octets.toStdString();
+        EXPECT_TRUE(
+            octets.contains("Prix indicatif 12 EUR - \xAE"
+                            "bio\xAF"))
+            << octets.toStdString();
+        for (const QByteArray& ligne : octets.split('\n')) EXPECT_EQ(ligne.count('"') % 2, 0) << ligne.toStdString();
+    }
 }
 
 // A send in which the bulk destination fails, in every format and every way (its server refusing the

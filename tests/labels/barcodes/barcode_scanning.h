@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "common/testsupport.h"
+
 namespace testsupport {
 
 // One page of a PDF file as poppler-utils' pdftoppm renders it, in grey at `dpi` dots per inch
@@ -17,7 +19,7 @@ inline QImage Image_page_pdf(const QString& chemin, int page = 1, int dpi = 300)
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
              QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), chemin});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(testsupport::garde_ms) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
         return {};
     }

@@ -87,7 +87,7 @@ QImage Page_couleur(const QString& pdf) {
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
              QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf});
-    p.waitForFinished(60000);
+    p.waitForFinished(testsupport::garde_ms);
     return QImage::fromData(p.readAllStandardOutput(), "PNG");
 }
 

@@ -107,9 +107,45 @@ TEST(FichierImprimanteEtiquettes, CodesDePolice) {
 TEST(FichierImprimanteEtiquettes, PageDeCode850) {
     // Qt's converter of code page 850 is there (Debian's Qt is built with ICU).
     ASSERT_TRUE(platform::Page_oem_disponible());
-    EXPECT_EQ(platform::Encode_oem(QStringLiteral("Protéine ñ àçÉü ñ € œ 😀")),
-              QByteArray("Prot\x82ine \xA4 \x85\x87\x90\x81 \xA4 ? ? ?"));
+    // What the code page lacks is written as the nearest readable text; only a character that has
+    // none is "?". Quotation marks never become a double quote, which would end a quoted field.
+    const struct {
+        const char* texte;
+        const char* octets;
+    } cas[] = {
+        {"Protéine ñ àçÉü ñ € œ 😀", "Prot\x82ine \xA4 \x85\x87\x90\x81 \xA4 EUR oe ?"},
+        {"Mode d’emploi : poules pondeuses d’œufs", "Mode d'emploi : poules pondeuses d'oeufs"},
+        {"ALIMENT D’ALLAITEMENT ŒUFS", "ALIMENT D'ALLAITEMENT OEUFS"},
+        {"“bio” ‘x’ « y » „z“",
+         "\xAE"
+         "bio\xAF 'x' \xAE y \xAF \xAE"
+         "z\xAE"},
+        {"1 – 2 — 3 − 4 • 5 … 6 ‰ 7 ™", "1 - 2 - 3 - 4 - 5 ... 6 o/oo 7 TM"},
+        {"10\u202Fkg 5\u2009% ≤ 3 ≥ 2 μg", "10 kg 5 % <= 3 >= 2 \xE6g"},
+        {"Š ž Ÿ ŝ ő ﬁn", "S z Y s o fin"},
+        {"a\u200Bb\uFEFF", "ab"},
+        {"µg ° ± × ½ ² \u00A0", "\xE6g \xF8 \xF1 \x9E \xAB \xFD \xFF"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(platform::Encode_oem(QString::fromUtf8(c.texte)), QByteArray(c.octets)) << c.texte;
     EXPECT_EQ(platform::Decode_oem(QByteArray("\x82\x85\xA4")), QStringLiteral("éàñ"));
+    // Every character of Windows-1252 (the formulation base's texts) and of the Latin letters of
+    // Europe has a readable form, written one byte a character.
+    QString latins;
+    for (int b = 0x20; b <= 0xff; ++b)
+        if (b != 0x7f &&
+            (b < 0x80 || b > 0x9f || platform::Decode_windows(QByteArray(1, char(b))).at(0).unicode() > 0xff))
+            latins += platform::Decode_windows(QByteArray(1, char(b)));
+    for (char16_t c = 0x100; c <= 0x17f; ++c) latins += QChar(c);
+    for (const QChar c : latins) {
+        const QByteArray octets = platform::Encode_oem(QString(c));
+        EXPECT_FALSE(octets.contains('?') && c != u'?') << QString(c).toStdString();
+        EXPECT_EQ(platform::Decode_oem(octets), platform::Texte_page_oem(QString(c))) << QString(c).toStdString();
+    }
+    // The factory files, in Windows-1252, which holds those signs, keep them exactly.
+    EXPECT_EQ(platform::Encode_windows(QStringLiteral("d’œufs 12 € “bio” – …")), QByteArray("d\x92\x9C"
+                                                                                            "ufs 12 \x80 \x93"
+                                                                                            "bio\x94 \x96 \x85"));
 
     // In the file the first "ñ" is the printers' alpha sign, byte 254.
     const Ligne_imprimante_texte ligne{false, 12, 80, QStringLiteral("27"), QStringLiteral("SAINT-MALO")};
@@ -128,6 +164,13 @@ TEST(FichierImprimanteEtiquettes, DispositionsDesUsines) {
     EXPECT_EQ(Ligne_fichier_etiquette(QStringLiteral("{\\rtf1 \x01\x1a\t}\x7f"), nc),
               QByteArray("9,\"{\\rtf1    } \", \r\n"));
 
+    // A curly quote in an NC text keeps its field whole.
+    EXPECT_EQ(Ligne_fichier_etiquette(QStringLiteral("SAC “25” D’ŒUFS"), nc), QByteArray("8,\"SAC \xAE"
+                                                                                         "25\xAF D'OEUFS\", \r\n"));
+    // FRISCAVEN's printer takes lines of 75 characters, counted as written ("œ" is "oe").
+    EXPECT_EQ(Ligne_fichier_etiquette(QString(73, u'x') + QStringLiteral("œ"),
+                                      {false, 10, 80, QStringLiteral("27"), QStringLiteral("FRISCAVEN")}),
+              "    2," + QByteArray(73, 'x') + "oe\r\n");
     // FRISCAVEN's printer takes lines of 75 characters.
     const Ligne_imprimante_texte friscaven{false, 10, 80, QStringLiteral("27"), QStringLiteral("FRISCAVEN")};
     EXPECT_EQ(Ligne_fichier_etiquette(QStringLiteral("Blé"), friscaven),

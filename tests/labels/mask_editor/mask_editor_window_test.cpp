@@ -35,7 +35,7 @@ std::optional<QPointF> Coin_mot(const QString& pdf, const QString& mot) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
                                           QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
+    p.waitForFinished(testsupport::garde_ms);
     static const QRegularExpression boite(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
     for (auto it = boite.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {

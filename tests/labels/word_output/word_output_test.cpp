@@ -27,7 +27,7 @@ Type_ligne_etiquette_simplifiee Ligne(const QString& texte, const QString& polic
 QString Texte_rtf_lu(const QString& chemin) {
     QProcess p;
     p.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), chemin});
-    p.waitForFinished(30000);
+    p.waitForFinished(testsupport::garde_ms);
     return platform::Decode_windows(p.readAllStandardOutput());
 }
 

@@ -9,19 +9,21 @@
 #include <QTimer>
 
 #include "common/testsupport.h"
+#include "common/window_driver.h"
 #include "platform/ui/messages.h"
 
 namespace {
 
-// Answers the real box once it is up (checked every 10 ms) and notes the window it opened over.
-void Repond_a_la_boite(QPointer<QWidget>* parent, bool* vue, int essais = 300) {
+// Answers the real box once it is up (looked for every 10 ms, for as long as the test runs) and
+// notes the window it opened over.
+void Repond_a_la_boite(QPointer<QWidget>* parent, bool* vue) {
     QTimer::singleShot(10, testsupport::Contexte_test(), [=] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             *vue = true;
             *parent = box->parentWidget();
             box->buttons().first()->click();
-        } else if (essais > 0) {
-            Repond_a_la_boite(parent, vue, essais - 1);
+        } else {
+            Repond_a_la_boite(parent, vue);
         }
     });
 }
@@ -40,7 +42,8 @@ TEST(Messages, LaBoiteSOuvreSurLaFenetreQuiLaDemande) {
         EXPECT_EQ(platform::MsgBox(QStringLiteral("Bonjour")), platform::Reponse::Ok);
         fenetre.accept();
     });
-    QTimer::singleShot(5000, &fenetre, [&] { fenetre.done(-1); });
+    testsupport::Apres_temps_processeur(
+        5000, [&] { fenetre.done(-1); }, &fenetre);
     EXPECT_EQ(fenetre.exec(), QDialog::Accepted);
     EXPECT_TRUE(vue);
     EXPECT_EQ(parent.data(), &fenetre);
@@ -106,7 +109,8 @@ TEST(Messages, BoiteDeSaisie) {
                                     QStringLiteral("N° lot étiquette"));
         fenetre.accept();
     });
-    QTimer::singleShot(5000, &fenetre, [&] { fenetre.done(-1); });
+    testsupport::Apres_temps_processeur(
+        5000, [&] { fenetre.done(-1); }, &fenetre);
     EXPECT_EQ(fenetre.exec(), QDialog::Accepted);
     EXPECT_EQ(parent.data(), &fenetre);
     EXPECT_EQ(tape, std::optional<QString>(QStringLiteral("L-0412")));

@@ -19,7 +19,7 @@ std::map<QString, Boite> Boites(const QString& pdf, int page = 1) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
                                           QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    p.waitForFinished(20000);
+    p.waitForFinished(testsupport::garde_ms);
     std::map<QString, Boite> boites;
     static const QRegularExpression mot(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -146,7 +146,7 @@ TEST(Impression, PaysageEtNomAutomatique) {
     EXPECT_TRUE(pdf.endsWith(QStringLiteral(".pdf")));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(20000);
+    info.waitForFinished(testsupport::garde_ms);
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("842 x 595")));
     // The next document gets its own file.
     Imprime_texte(0, 0, QStringLiteral("Encore"));

@@ -96,15 +96,17 @@ TEST_F(FenetreRetours, OngletSelonLaRecuperationDeLUsine) {
     EXPECT_FALSE(page->LST_pb->isVisibleTo(page));
     EXPECT_FALSE(f.C<QWidget>(QStringLiteral("BUT_changer_date"))->isVisibleTo(page));
     EXPECT_FALSE(f.Tim_recup->isActive());
+    EXPECT_TRUE(f.SST_chemins->isTabVisible(8));
 
-    for (const auto& [nom, recup_auto] : {std::pair{"BETA", false}, std::pair{"GAMMA", true}}) {
+    // Neither tab of ALPHA stays for the factory opened after it.
+    for (const auto& [nom, recup_auto] : {std::pair{"GAMMA", true}, std::pair{"BETA", false}}) {
         Messages::Repondre(Reponse::Oui);
         f.BUT_quitter->click();
         Ouvre_dans(f, QString::fromLatin1(nom));
         EXPECT_FALSE(f.SST_chemins->isTabVisible(7)) << nom;
+        EXPECT_FALSE(f.SST_chemins->isTabVisible(8)) << nom;
         EXPECT_EQ(f.Tim_recup->isActive(), recup_auto) << nom;
     }
-    EXPECT_FALSE(f.SST_chemins->isTabVisible(8));
 }
 
 TEST_F(FenetreRetours, UnClicIntegreEtLaGrilleDErreursSeRemplit) {
@@ -978,7 +980,7 @@ protected:
         return zlb && zlb->isVisibleTo(fenetre->SST_chemins->widget(0)) ? zlb->text() : QString();
     }
     static QString Entete(const QDateTime& quand) {
-        return QStringLiteral("Récupération automatique du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
+        return QStringLiteral("Récupération automatique de GAMMA du ") + quand.toString(QStringLiteral("dd/MM/yyyy")) +
                QStringLiteral(" à ") + quand.toString(QStringLiteral("HH:mm")) + QStringLiteral(" :\n");
     }
     std::unique_ptr<transfer::FRM_transfert> fenetre;
@@ -1191,4 +1193,74 @@ TEST_F(RecuperationAutomatique, JamaisDeuxALaFoisEtArreteALaFermeture) {
     // Another factory without the automatic retrieval: no timer either.
     Ouvre_dans(*fenetre, QStringLiteral("BETA"));
     EXPECT_FALSE(fenetre->Tim_recup->isActive());
+}
+
+// The lines GAMMA's run held for the user stay in reach: another factory opened meanwhile does not
+// show them, GAMMA opened again after it, or with the program started again, shows them in their
+// tab, until they are settled, there or on another workstation.
+TEST_F(RecuperationAutomatique, LesLignesRetenuesRestentAPorteeJusquAuReglement) {
+    Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
+    Lot(QStringLiteral("L6"), 1, QStringLiteral("2026-12-13 10:00:00"), QStringLiteral("5678"), 2, -300);
+    Tic();
+    ASSERT_TRUE(fenetre->SST_chemins->isTabVisible(7));
+    const auto lignes_vues = [this] {
+        QStringList l;
+        if (!fenetre->SST_chemins->isTabVisible(7)) return l;
+        fenetre->SST_chemins->setCurrentIndex(7);
+        auto* page = fenetre->findChild<Onglet_retours_usine*>();
+        if (!page->FRA_erreurs->isVisible()) return l;
+        const foundation::Grille& g = *page->GRD_erreur_version;
+        for (int r = 1; r < g.Nb_lignes(); ++r) l << g.Texte(r, 0) + QLatin1Char('|') + g.Texte(r, 6);
+        return l;
+    };
+    const QStringList retenues{"1234|-0.5", "5678|-0.3"};
+    EXPECT_EQ(lignes_vues(), retenues);
+    const auto change_d_usine = [this](const char* nom) {
+        Messages::Repondre(Reponse::Oui);
+        fenetre->BUT_quitter->click();
+        Ouvre_dans(*fenetre, QString::fromLatin1(nom));
+    };
+
+    change_d_usine("BETA");
+    EXPECT_TRUE(lignes_vues().isEmpty());
+    change_d_usine("GAMMA");
+    EXPECT_EQ(lignes_vues(), retenues);
+
+    // The program started again: the lines wait for the user all the same.
+    Messages::Repondre(Reponse::Oui);
+    fenetre->BUT_quitter->click();
+    fenetre.reset();
+    foundation::Libere_connexions();
+    fenetre = std::make_unique<transfer::FRM_transfert>();
+    fenetre->show();
+    Ouvre_dans(*fenetre, QStringLiteral("GAMMA"));
+    EXPECT_EQ(lignes_vues(), retenues);
+
+    // L6 posted on another workstation meanwhile: only L5 waits; posted here, nothing does.
+    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 1 WHERE EFAB_NLOT = 'L6'"));
+    change_d_usine("GAMMA");
+    EXPECT_EQ(lignes_vues(), QStringList{"1234|-0.5"});
+    auto* page = fenetre->findChild<Onglet_retours_usine*>();
+    page->BUT_toutes->click();
+    Messages::Repondre(Reponse::Ok);
+    page->BUT_valider_cochees->click();
+    EXPECT_EQ(Drapeaux(), (QStringList{"L1|1", "L3|1", "L5|1", "L6|1"}));
+    change_d_usine("GAMMA");
+    EXPECT_FALSE(fenetre->SST_chemins->isTabVisible(7));
+}
+
+// The automatic run's summary, on the window's first page, is its factory's: it names it, another
+// factory opened does not show it, GAMMA opened again does.
+TEST_F(RecuperationAutomatique, LeBilanDuneRecuperationAutomatiqueResteASonUsine) {
+    Lot(QStringLiteral("L5"), 1, QStringLiteral("2026-12-13 09:00:00"), QStringLiteral("1234"), 2, -500);
+    Tic();
+    const QString bilan = Bilan();
+    EXPECT_TRUE(bilan.startsWith(QStringLiteral("Récupération automatique de GAMMA du 14/12/2026 à 08:00 :\n")))
+        << bilan.toStdString();
+    for (const auto& [nom, montre] : {std::pair{"BETA", false}, std::pair{"GAMMA", true}}) {
+        Messages::Repondre(Reponse::Oui);
+        fenetre->BUT_quitter->click();
+        Ouvre_dans(*fenetre, QString::fromLatin1(nom));
+        EXPECT_EQ(Bilan(), montre ? bilan : QString()) << nom;
+    }
 }

@@ -4,8 +4,10 @@
 #include <QTest>
 
 #include "common/grid_driver.h"
+#include "common/smtp_server.h"
 #include "common/window_driver.h"
 #include "formulas_fixture.h"
+#include "foundation/startup/site_config.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
 #include "supplementation/catalogue/catalogue_window.h"
@@ -239,6 +241,37 @@ TEST_F(Fenetres_suppl, Formules_d_une_supplementation) {
     f.BUT_valider->click();
     EXPECT_TRUE(Messages::Textes().isEmpty());
     EXPECT_EQ(f.BUT_quitter->text(), QStringLiteral("&Quitter"));
+}
+
+// An announcement that did not leave (the mail server down) leaves when the list of a
+// supplementation's formulas is next opened, the server back, before anything is asked; opened
+// again, the list sends nothing more.
+TEST_F(Fenetres_suppl, Annonce_en_attente_partie_a_l_ouverture) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    factories::usine.EMAIL_FORMULATEUR_USINE = QStringLiteral("formulation@usine.example");
+    {
+        const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+        site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+        P f(QStringLiteral("CU"));
+        f.show();
+        f.Bascule(1);
+        Messages::Repondre(Reponse::Ok);
+        f.BUT_valider->click();
+        ASSERT_EQ(Messages::Textes().size(), 1);
+        EXPECT_TRUE(Messages::Textes()[0].contains(QStringLiteral("SU1000101/1")))
+            << Messages::Textes()[0].toStdString();
+    }
+    site.ADRESSE_SMTP = smtp.Adresse();
+    Messages::Efface();
+    for (int fois = 0; fois < 2; ++fois) {
+        P f(QStringLiteral("CU"));
+        f.show();
+        EXPECT_EQ(smtp.Prend_messages().size(), fois == 0 ? 1 : 0);
+        EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
+    }
 }
 
 // The catalogue's "&Formules" shows the selected supplementation's formulas at once.

@@ -54,6 +54,12 @@ protected:
             QStringLiteral("select Code_gescom||'|'||Active from VESTRIM_FORM_SUPPL where Code_usine = 35 "
                            "order by 1"));
     }
+    // The base refuses from now on to update the formula of that management code.
+    void Refuse_la_mise_a_jour_de(const QString& code) {
+        base->Execute(QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON VESTRIM_FORM_SUPPL WHEN OLD.Code_gescom = "
+                                     "'%1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END")
+                          .arg(code));
+    }
     static Formule_de_supplementation Bascule(Formule_de_supplementation f) {
         f.active = !f.active;
         return f;
@@ -110,9 +116,7 @@ TEST_F(Activation, Arret_au_premier_refus) {
     factories::usine.EMAIL_FICHIER_FORM_DEST_USINE.clear();
     factories::usine.ADRESSE_CONF_USINE_1.clear();
     factories::usine.ADRESSE_CONF_USINE_2.clear();
-    base->Execute(
-        QStringLiteral("CREATE TRIGGER REFUS BEFORE UPDATE ON VESTRIM_FORM_SUPPL WHEN OLD.Code_gescom = "
-                       "'G10002+M1' BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    Refuse_la_mise_a_jour_de(QStringLiteral("G10002+M1"));
     QString erreur;
     const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
     const auto cu = *Lit_formules_de_supplementation(QStringLiteral("CU"), erreur);
@@ -138,6 +142,97 @@ TEST_F(Activation, Arret_au_premier_refus) {
     EXPECT_EQ(Messages::Textes().size(), 1);
     EXPECT_FALSE(Messages::Textes()[0].contains(QStringLiteral("précédents")));
     EXPECT_EQ(smtp.Messages(2, 300).size(), 1);
+}
+
+// The mail server down: the switches are stored, the user is told which were not announced, to
+// whom and why, and never that they were. The server back, the next save sends the waiting
+// announcement first, then its own, each once to each list; the waiting one says when it was made.
+TEST_F(Activation, Annonce_non_partie_dite_puis_envoyee_une_fois) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+    Refuse_la_mise_a_jour_de(QStringLiteral("G10002+M1"));
+    QString erreur;
+    const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
+    const auto cu = *Lit_formules_de_supplementation(QStringLiteral("CU"), erreur);
+    Messages::Repondre({Reponse::Ok, Reponse::Ok});
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {Bascule(m1[0]), Bascule(m1[1])}, QDate(2026, 12, 14)), 1);
+    EXPECT_EQ(Actives(), QStringList({"G10001+M1|0", "G10002+CU|1", "G10002+M1|0"}));
+    const QStringList textes = Messages::Textes();
+    ASSERT_EQ(textes.size(), 2) << textes.join("\n---\n").toStdString();
+    EXPECT_TRUE(
+        textes[0].endsWith(QStringLiteral("\nLes changements précédents sont enregistrés ; leur annonce par "
+                                          "courriel n'est pas partie.")))
+        << textes[0].toStdString();
+    EXPECT_TRUE(textes[1].startsWith(QStringLiteral(
+        "L'annonce par courriel de ces changements de formules supplémentées n'est pas partie :\n\nSupplémentation "
+        "M1, usine 35 (SAINT-MALO), changements du 14/12/2026 à 09:30, vers formulation@usine.example ; "
+        "fabrication@usine.example ; qualite@usine.example :\n- SU1000101/1     : Désactivée   (ALIMENT + M1)\n"
+        "Cause : ")))
+        << textes[1].toStdString();
+    EXPECT_FALSE(textes[1].contains(QStringLiteral("SU1000201"))) << textes[1].toStdString();
+    EXPECT_TRUE(textes[1].endsWith(QStringLiteral("D'ici là, prévenez les usines de ces changements.")))
+        << textes[1].toStdString();
+    EXPECT_TRUE(smtp.Messages(0, 0).isEmpty());
+
+    // The server back: the waiting announcement, then the new one, to each list.
+    base->Execute(QStringLiteral("DROP TRIGGER REFUS"));
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    Messages::Efface();
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("CU"), {Bascule(cu[0])}, QDate(2026, 12, 15)), 1);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join("\n---\n").toStdString();
+    auto courriels = smtp.Prend_messages();
+    ASSERT_EQ(courriels.size(), 6);
+    QMap<QString, QStringList> par_liste;
+    for (const auto& m : courriels) {
+        const bool ancienne = m.corps.contains(QStringLiteral("SU1000101/1     : Désactivée"));
+        EXPECT_EQ(ancienne,
+                  m.corps.contains(QStringLiteral("(Courriel du 14/12/2026 à 09:30, qui n'avait pu partir.)")))
+            << m.corps.toStdString();
+        EXPECT_EQ(ancienne, !m.corps.contains(QStringLiteral("SU1000202/3     : Désactivée"))) << m.corps.toStdString();
+        par_liste[m.Entete("to")] << (ancienne ? QStringLiteral("M1") : QStringLiteral("CU"));
+    }
+    EXPECT_EQ(par_liste.keys(),
+              (QStringList{"fabrication@usine.example", "formulation@usine.example", "qualite@usine.example"}));
+    for (const QStringList& ordre : par_liste) EXPECT_EQ(ordre, (QStringList{"M1", "CU"}));
+
+    // Sent: none leaves again.
+    Enregistre_activations(QStringLiteral("CU"), {cu[0]}, QDate(2026, 12, 15));
+    courriels = smtp.Prend_messages();
+    ASSERT_EQ(courriels.size(), 3);
+    for (const auto& m : courriels)
+        EXPECT_FALSE(m.corps.contains(QStringLiteral("SU1000101"))) << m.corps.toStdString();
+}
+
+// A work folder whose queue cannot be made (a file stands where it would be): the switches are
+// stored all the same and mailed at once; with the server down, the user is told they were not
+// announced and cannot wait, to tell the factory himself.
+TEST_F(Activation, Annonce_sans_file_d_attente) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    testsupport::Ecrit_fichier(foundation::REP_TEMP + QStringLiteral("AttenteCourriel"), "pas un dossier");
+    QString erreur;
+    const auto m1 = *Lit_formules_de_supplementation(QStringLiteral("M1"), erreur);
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {Bascule(m1[0])}, QDate(2026, 12, 14)), 1);
+    EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join("\n").toStdString();
+    EXPECT_EQ(smtp.Prend_messages().size(), 3);
+
+    const testsupport::Port_ferme ferme;  // the server down: nobody listens there
+    foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+    Messages::Repondre(Reponse::Ok);
+    EXPECT_EQ(Enregistre_activations(QStringLiteral("M1"), {m1[0]}, QDate(2026, 12, 14)), 1);
+    EXPECT_EQ(Actives(), QStringList({"G10001+M1|1", "G10002+CU|1", "G10002+M1|0"}));
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral(
+        "L'annonce par courriel de ces changements de formules supplémentées n'est pas partie vers "
+        "formulation@usine.example ; fabrication@usine.example ; qualite@usine.example :\n- SU1000101/1     : "
+        "Activée      (ALIMENT + M1)\nCause : ")))
+        << Messages::Textes()[0].toStdString();
+    EXPECT_TRUE(Messages::Textes()[0].endsWith(QStringLiteral(") : prévenez l'usine de ces changements.")))
+        << Messages::Textes()[0].toStdString();
 }
 
 // Who is told: the formulator (the factory's, else the site's), the formula destination list, and

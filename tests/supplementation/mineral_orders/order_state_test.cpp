@@ -141,7 +141,9 @@ TEST(CodesFormule, Refus) {
 }
 
 TEST_F(EtatCommande, CorrectionDesCodesFormule) {
-    Ligne_commande({QStringLiteral("812"), 3, QStringLiteral("G100"), QStringLiteral("PORC"), 1000});
+    Ligne_cmd produit{QStringLiteral("812"), 3, QStringLiteral("G100"), QStringLiteral("PORC"), 1000};
+    produit.etat = 0;  // not analysed yet
+    Ligne_commande(produit);
     Ligne_commande({QStringLiteral("812"), 4, QStringLiteral("M7"), QStringLiteral("CARBONATE"), 30, {}, 3});
 
     Messages::Repondre(Reponse::Ok);
@@ -170,4 +172,50 @@ TEST_F(EtatCommande, CorrectionDesCodesFormule) {
         Issue_correction::Echec);
     EXPECT_EQ(Messages::Textes().back(), QStringLiteral("Les codes formule n'ont pas été enregistrés dans QIR : "
                                                         "ORA-01031: privilèges insuffisants"));
+}
+
+// The order program analyses the line while the user confirms its new codes: the line it analysed on
+// its old codes, and will not analyse again, keeps them, and the user is told so, on the embedded
+// orders base and on MariaDB (where an update that changes nothing counts no row). A line the
+// program has not analysed still takes the codes, also when they are those it has.
+TEST_F(EtatCommande, LigneAnalyseeEntreTempsGardeSesCodes) {
+    for (const bool mariadb : {false, true}) {
+        SCOPED_TRACE(mariadb ? "MariaDB" : "base embarquée");
+        if (mariadb) Ouvre_commandes_mariadb();
+        Ligne_cmd produit{QStringLiteral("812"), 3, QStringLiteral("G100"), QStringLiteral("PORC"), 1000};
+        produit.etat = 0;
+        Ligne_commande(produit);
+        Etat_commande e;
+        ASSERT_EQ(Lit_etat_commande(QStringLiteral("812"), QStringLiteral("3"), e), Lecture_commande::Trouvee);
+        ASSERT_FALSE(e.analysee);
+
+        platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+            if (m.boutons == platform::Boutons::OuiNon)
+                commandes->Execute(QStringLiteral("Update TRF_CMD set ETAT_TRF_ORBEN = 1 where CDE = '812'"));
+            return testsupport::Reponse_scriptee(m);
+        });
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Ok});
+        EXPECT_EQ(Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral("6002"),
+                                        QStringLiteral("6003")),
+                  Issue_correction::Analysee);
+        platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+        EXPECT_EQ(Commande("Select FRM, COD_ART_USI, ETAT_TRF_ORBEN from TRF_CMD where CDL = 3"),
+                  QStringList{"5001|5001|1"});
+        EXPECT_EQ(Messages::Textes().value(1),
+                  QStringLiteral("La ligne 3 de la commande 812 a été entièrement analysée par Moskevar entre-temps, "
+                                 "sur ses codes formule 5001 / 5001 : ils ne sont pas modifiés dans QIR."));
+
+        // Not analysed: saved, also when the codes typed are those it has.
+        commandes->Execute(QStringLiteral("Update TRF_CMD set ETAT_TRF_ORBEN = 0 where CDE = '812'"));
+        for (const char* code : {"6002", "6002"}) {
+            Messages::Efface();
+            Messages::Repondre({Reponse::Oui, Reponse::Ok});
+            EXPECT_EQ(Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QLatin1String(code),
+                                            QLatin1String(code)),
+                      Issue_correction::Faite);
+            EXPECT_EQ(Messages::Textes().value(1), QStringLiteral("Données enregistrées dans QIR !"));
+        }
+        EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDL = 3"), QStringList{"6002|6002"});
+    }
 }

@@ -165,6 +165,24 @@ TEST_F(FenetresCommandes, EtatDUneCommande) {
     Messages::Repondre({Reponse::Oui, Reponse::Ok});
     f.BUTok->click();
     EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDE = '813'"), QStringList{"7001|7002"});
+
+    // Analysed by the order program while the question waited: the line keeps its codes and is
+    // shown as it stands now, its codes no longer to be corrected.
+    f.TXT_quoi[6]->setText(QStringLiteral("8001"));
+    f.TXT_quoi[9]->setText(QStringLiteral("8002"));
+    platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+        if (m.boutons == platform::Boutons::OuiNon)
+            commandes->Execute(QStringLiteral("Update TRF_CMD set ETAT_TRF_ORBEN = 1 where CDE = '813'"));
+        return testsupport::Reponse_scriptee(m);
+    });
+    Messages::Repondre({Reponse::Oui, Reponse::Ok});
+    f.BUTok->click();
+    platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+    EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDE = '813'"), QStringList{"7001|7002"});
+    EXPECT_TRUE(f.CHK_info[2]->isChecked());
+    EXPECT_FALSE(f.FRA_code->isEnabled());
+    EXPECT_TRUE(f.BUTok->isHidden());
+    EXPECT_EQ(f.TXT_quoi[6]->text(), QStringLiteral("7001"));
     f.BUT_quitter->click();
     f.BUT_quitter->click();
     EXPECT_FALSE(f.isVisible());

@@ -26,6 +26,7 @@
 #include "platform/database/database.h"
 #include "platform/database/recording_connection.h"
 #include "platform/system/clock.h"
+#include "platform/ui/printing.h"
 #include "transfer/dispatch/pending_ftp.h"
 #include "transfer/opening/factory_opening.h"
 
@@ -341,7 +342,7 @@ TEST_F(Envoi, GestionFtpNAnnonceQueCeQuiEstParti) {
     u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("ALL");
     u.CHEMIN_FICHIER_FORM_DEST = usine_dossier;
     u.FTP_FICHIER_FORM_DEST = "ftp://" + serveur.Utilisateur() + ":faux@" + serveur.Hote();
-    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), true);  // printing asked: mode 1 never prints
+    const Bilan_envoi bilan = Envoie_formules_usine(Rje(), false);
     EXPECT_TRUE(Messages::Textes().isEmpty()) << Messages::Textes().join('\n').toStdString();
     ASSERT_EQ(bilan.problemes_ftp.size(), 1);
     EXPECT_TRUE(bilan.problemes_ftp[0].startsWith("Problème de transfert FTP vers ftp://" + serveur.Utilisateur() +
@@ -358,6 +359,29 @@ TEST_F(Envoi, GestionFtpNAnnonceQueCeQuiEstParti) {
                                               serveur.Hote() + " !"});
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "RJE"));
     EXPECT_FALSE(QFile::exists(Dossier_attente_ftp(u.FTP_FICHIER_FORM_DEST) + "RJE"));
+}
+
+// "Imprimer le transfert" ticked prints the transfer, also at a factory that takes management files
+// only (it has no factory stage, where the print is made), and the user is told where it went.
+TEST_F(Envoi, ImprimerLeTransfertImprimeAussiEnGestionSeule) {
+    platform::Choisit_imprimante(platform::nom_imprimante_pdf);
+    platform::Fixe_fichier_sortie(QString());
+    foundation::configuration_site.WORD_PRESENT = false;  // the printed sheet
+    auto& u = factories::usine;
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        u.TYPE_TRANSFERT = int16_t(mode);
+        u.TYPE_DEST = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_FORM_DEST = QStringLiteral("DAT");
+        u.CHEMIN_FICHIER_FORM_DEST = usine_dossier;
+        const QString avant = platform::Dernier_fichier_pdf();
+        Messages::Efface();
+        Messages::Repondre(platform::Reponse::Ok);
+        Envoie_formules_usine(Rje(), true);
+        EXPECT_NE(platform::Dernier_fichier_pdf(), avant);
+        EXPECT_EQ(Messages::Textes().filter(QStringLiteral(" en PDF dans le ")).size(), 1)
+            << Messages::Textes().join('\n').toStdString();
+    }
 }
 
 TEST_F(Envoi, CourrielAvecLeFichierEtConfirmations) {

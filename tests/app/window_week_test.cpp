@@ -1,0 +1,1009 @@
+// The simulated week of the windows: a user's week at the demo's group of factories, driven through
+// the real transfer window with keys typed and clicks. The four demo factories differ in every way
+// the windows show: SAINT-MALO retrieves its production base by hand and sends its formulas and
+// labels to folders, its label documents by mail; L'ISLE sends by mail and FTP, offers premix XML
+// files and retrieves its dropped text files by hand; BREST retrieves its production base by
+// itself, asks the label platform and sends to folders; PONTIVY writes into outside bases and
+// retrieves its base by hand. Day after day the factories' production arrives (batches, files, now
+// and then a line no run may post by itself), L'ISLE's FTP server has its bad days, and the user
+// opens the factories in turn, sends formulas and labels with their boxes ticked or not, retrieves,
+// corrects the lines held for him and validates them, switches factory mid-way, closes and opens
+// the window, starts the program again on the same bases.
+//
+// After every step the week checks what the user trusts: what the window shows (its lists, the
+// automatic retrieval's summary, the held lines) belongs to the factory open; every line a run held
+// for him shows in a visible tab until it is settled, and a line that leaves is posted; every box
+// he ticked had its effect or a message; what he typed stays; every message that tells of a failure
+// names the factory, the file or the server it is about, in French; the window lives and says what
+// it waits for while a server makes it wait; nothing is asked on an ordinary day.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/demo.h"
+#include "app/wiring.h"
+#include "common/ftp_server.h"
+#include "common/grid_driver.h"
+#include "common/simulation.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_reader.h"
+#include "factories/record/factory_record.h"
+#include "factories/record/factory_writer.h"
+#include "foundation/databases/connections.h"
+#include "foundation/main_window/main_window.h"
+#include "foundation/main_window/main_window_load.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "foundation/widgets/grid_widget.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/system/program_state.h"
+#include "platform/text/textfile.h"
+#include "platform/ui/printing.h"
+#include "production/returns_tab/error_editing.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/returns_tab/returns_tab_window.h"
+#include "production/text_files/production_files.h"
+#include "transfer/dispatch/pending_ftp.h"
+#include "transfer/lists/list_lines.h"
+#include "transfer/window/transfer_window.h"
+
+namespace testsupport {
+void Fixe_dossier_test(const QString& d);
+}
+
+using testsupport::simulation::Mois;
+using testsupport::simulation::Parc_ftp;
+
+namespace {
+
+// Monday 14 December 2026, before the day's work.
+const QDateTime debut_semaine(QDate(2026, 12, 14), QTime(7, 40));
+
+struct Usine_demo {
+    const char* nom;
+    int code;
+    const char* site;
+    bool automatique;        // retrieved by itself
+    bool base;               // its production comes from a base (else from dropped text files)
+    const char* production;  // its base, in the demo's folder
+};
+const Usine_demo usines[] = {
+    {"SAINT-MALO", 1, "21", false, true, "QIR.DB"},
+    {"L'ISLE", 2, "22", false, false, ""},
+    {"BREST", 3, "30", true, true, "ZOV.DB"},
+    {"PONTIVY", 7, "27", false, true, "MOVANE.DB"},
+};
+constexpr int nb_usines = 4;
+constexpr int lisle = 1, brest = 2;
+
+QString Dossier_programmes_construits() {
+    const QString construction = qEnvironmentVariable("PIRANDEL_BINARY_DIR");
+    if (!construction.isEmpty()) return construction + QStringLiteral("/src/app");
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/app")).absolutePath();
+}
+
+QString Une_ligne(QString texte) {
+    texte.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    return texte;
+}
+
+// A line of the error grid as the week follows it: the factory's code, its day and quantity (what
+// the user reads), its batch and mix (hidden columns) where it comes from a base.
+struct Ligne_vue {
+    QString code, formule, date, quantite, tonnes, lot, melange;
+    QString Cle() const {
+        return code + QLatin1Char('|') + date + QLatin1Char('|') + quantite + QLatin1Char('|') + lot;
+    }
+};
+
+class Semaine {
+public:
+    Semaine(Mois& m, Parc_ftp& p, testsupport::Serveur_smtp& s) : mois(m), parc(p), smtp(s) {}
+    ~Semaine() {
+        delete guet;
+        fenetre.reset();
+        principale.reset();
+        foundation::Libere_connexions();
+    }
+    void Joue();
+
+private:
+    // The world.
+    void Prepare();
+    void Demarre();
+    void Ouvre_fenetre();
+    void Ferme_fenetre();
+    void Redemarre();
+    void Production_du_jour(bool matin);
+    void Panne_du_jour();
+
+    // The user's gestures.
+    void Ouvre_usine(int u);
+    void Quitte_usine();
+    void Envoie_formules();
+    void Envoie_etiquettes();
+    void Recupere();
+    void Tic();
+    void Corrige();
+    void Valide();
+    void Avance(int minutes);
+    // Whether the error grid holds corrections of his not yet validated.
+    void Note_corrections() {
+        production::Onglet_retours_usine* page = Page();
+        corrections_a_perdre = page && production::Corrections_en_attente(page->Etat());
+    }
+
+    // What is read of the window.
+    production::Onglet_retours_usine* Page() const {
+        return fenetre ? fenetre->findChild<production::Onglet_retours_usine*>() : nullptr;
+    }
+    std::vector<Ligne_vue> Lignes_grille() const;
+    QString Bilan_visible() const;
+    // After a run or a re-posting of the open factory: its held lines are those of the grid; those
+    // that left it must be posted.
+    void Reprend_carnet(const QString& apres, bool validation);
+    bool Posee(int u, const Ligne_vue& l) const;
+
+    // The checks after every step.
+    void Verifie(const QString& apres);
+    void Verifie_messages(std::size_t depuis, const QString& apres);
+    // While a command runs: the premix window's keys, a window nobody expects, what the progress
+    // line says.
+    void Arme_guet(Qt::Key touche_xml);
+    void Desarme_guet() {
+        if (guet) guet->stop();
+    }
+
+    Mois& mois;
+    Parc_ftp& parc;
+    testsupport::Serveur_smtp& smtp;
+    QString demo;
+    std::unique_ptr<foundation::FRM_menuprin> principale;
+    std::unique_ptr<transfer::FRM_transfert> fenetre;
+    int ouverte = -1;  // the factory open in the window
+    int demarrages = 0;
+    // The formulas of each site, and the versions in production the factories make.
+    std::array<std::set<QString>, nb_usines> formules;
+    std::array<std::vector<std::pair<QString, int>>, nb_usines> produites;
+    // The codes each factory's production holds: its error lines can only be those.
+    std::array<std::set<QString>, nb_usines> codes;
+    // The lines held for the user, by factory, as the week saw them (a multiset of keys).
+    std::array<std::multimap<QString, Ligne_vue>, nb_usines> carnet;
+    std::array<int, nb_usines> lots_du_jour{};
+    std::array<int, nb_usines> avance_usine{};  // minutes the factory's clock is ahead, today
+    int fichiers_lisle = 0;
+    QString panne;  // L'ISLE's server's fault of the day
+    // The user's corrections not validated when he leaves or retrieves again: the question that
+    // they will be lost is his own doing.
+    bool corrections_a_perdre = false;
+    // The day the period of the retrieval tab was set: at the opening, or by an automatic run.
+    QDate jour_periode;
+    bool ouverture_recente = false;  // the last step opened the factory
+    // The watch of a command.
+    QTimer* guet = nullptr;
+    Qt::Key touche_xml = Qt::Key_Escape;
+    int xml_vues = 0;
+    bool xml_restee = false;
+    QString inattendue;
+    QStringList attentes_vues;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The world
+
+void Semaine::Prepare() {
+    demo = mois.Dossier() + QStringLiteral("demo/");
+    QString erreur;
+    if (!app::Prepare_demo(demo, erreur)) mois.Echoue(QStringLiteral("démonstration non préparée : ") + erreur);
+    // The demo's servers are the test's: the mail server, and L'ISLE's FTP server, of the demo's kind
+    // or another; a server that does not answer is given up after a second.
+    auto& serveur = parc.Serveur(0);
+    const QStringList avant =
+        platform::Lit_lignes_windows(demo + QStringLiteral("PIRANDEL.INI")).value_or(QStringList());
+    QStringList ini;
+    for (const QString& l : avant) {
+        const QString cle = l.section(QLatin1Char('='), 0, 0);
+        if (cle == QLatin1String("ADRESSE_SMTP"))
+            ini << cle + QLatin1Char('=') + smtp.Adresse();
+        else if (cle == QLatin1String("FTP_SERVEUR_DEFAUT"))
+            ini << cle + QLatin1Char('=') + serveur.Hote();
+        else if (cle == QLatin1String("FTP_UTILISATEUR_DEFAUT"))
+            ini << cle + QLatin1Char('=') + serveur.Utilisateur();
+        else if (cle == QLatin1String("FTP_MOT_DE_PASSE_DEFAUT"))
+            ini << cle + QLatin1Char('=') + serveur.Mot_de_passe();
+        else if (cle == QLatin1String("ATTENTE_REPONSE_TAVLIN"))
+            ini << cle + QStringLiteral("=1");
+        else
+            ini << l;
+    }
+    ini << QStringLiteral("FTP_DELAI_CONNEXION=1");
+    if (!platform::Ecrit_fichier_windows(demo + QStringLiteral("PIRANDEL.INI"), ini))
+        mois.Echoue(QStringLiteral("PIRANDEL.INI non réécrit"));
+    parc.Regle(mois, 0, mois.Des().Parmi(testsupport::simulation::Genres_ftp()));
+
+    // L'ISLE's addresses on the test's server; what waits for the demo's since yesterday waits for it.
+    auto& site = foundation::configuration_site;
+    site.base_usines_access = true;
+    site.CHEMIN_BASE_USINES = demo;
+    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    foundation::base_usines = platform::Connexion::Ouvre_fichier(demo + QStringLiteral("USINES.MDB"));
+    factories::CODE_USINE = 2;
+    if (!factories::Lit_usine(2)) mois.Echoue(QStringLiteral("L'ISLE illisible"));
+    const QString adresse = QStringLiteral("ftp://") + serveur.Hote() + QStringLiteral("/lisle");
+    foundation::REP_TEMP = demo + QStringLiteral("TEMP/TEMP22/");
+    const QString attente = transfer::Dossier_attente_ftp(factories::usine.FTP_FICHIER_FORM_DEST_USINE);
+    if (QFileInfo(attente).isDir() && !QDir().rename(attente, transfer::Dossier_attente_ftp(adresse)))
+        mois.Echoue(QStringLiteral("file d'attente de L'ISLE non déplacée"));
+    factories::usine.FTP_FICHIER_FORM_DEST_USINE = adresse;
+    factories::usine.FTP_FICHIER_ETIQ_DEST[2] = adresse;
+    if (!factories::Ecrit_usine()) mois.Echoue(QStringLiteral("L'ISLE non réécrite"));
+    foundation::base_usines->Ferme();
+    platform::Reinitialise_etat_programme();
+
+    // What the factories make, and the codes their production holds.
+    auto f =
+        platform::Connexion::Ouvre_substitut_oracle(demo + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+    for (int u = 0; u < nb_usines; ++u) {
+        const int site = QString::fromLatin1(usines[u].site).toInt();
+        for (const QString& l : testsupport::Lignes(f, QStringLiteral("SELECT NR FROM SP WHERE SY_NR = %1").arg(site)))
+            formules[size_t(u)].insert(l);
+        for (const QString& l : testsupport::Lignes(
+                 f, QStringLiteral("SELECT P.SP_NR, P.VE_NR_TOON FROM ST_PFO P JOIN SP ON SP.NR = P.SP_NR WHERE "
+                                   "P.SY_NR = %1 AND SP.LA = 1 AND coalesce(SP.CODE_ADM,'') NOT LIKE '%,L' AND "
+                                   "P.DT_PD > '2001-01-01' AND P.DT_PD <= '2026-12-14' ORDER BY P.SP_NR, P.DT_PD")
+                        .arg(site))) {
+            const QStringList c = l.split(QLatin1Char('|'));
+            auto& p = produites[size_t(u)];
+            if (!p.empty() && p.back().first == c[0])
+                p.back().second = c[1].toDouble();
+            else
+                p.emplace_back(c[0], int(c[1].toDouble()));
+        }
+        if (usines[u].base)
+            for (const QString& l :
+                 testsupport::Lignes(platform::Connexion::Ouvre_fichier(demo + QLatin1String(usines[u].production)),
+                                     QStringLiteral("SELECT DISTINCT EFAB_CFB FROM EXPORT_FABRICATION")))
+                codes[size_t(u)].insert(l);
+    }
+    for (const QString& nom : QDir(demo + QStringLiteral("TEMP/livraisons/L'ISLE/production/"))
+                                  .entryList({QStringLiteral("FABR*.DAT")}, QDir::Files))
+        for (const QString& l :
+             platform::Lit_lignes_windows(demo + QStringLiteral("TEMP/livraisons/L'ISLE/production/") + nom)
+                 .value_or(QStringList()))
+            codes[lisle].insert(l.mid(7, 6).remove(QRegularExpression(QStringLiteral("^0+"))));
+    for (const auto& [numero, version] : produites[lisle]) codes[lisle].insert(numero);
+    codes[lisle].insert(QStringLiteral("99999"));
+}
+
+void Semaine::Demarre() {
+    ++demarrages;
+    foundation::nom_verrou_instance = QStringLiteral("pirandel-semaine-%1-%2-%3")
+                                          .arg(QCoreApplication::applicationPid())
+                                          .arg(mois.Graine())
+                                          .arg(demarrages);
+    qputenv("TMPDIR", mois.Dossier().toUtf8());
+    app::Enregistre_fenetres();
+    principale = std::make_unique<foundation::FRM_menuprin>();
+    const foundation::Issue_demarrage issue = foundation::Charge_fenetre_principale(
+        *principale, {QStringLiteral("-R") + demo, QStringLiteral("-M") + demo, QStringLiteral("-T")});
+    mois.Verifie(issue == foundation::Issue_demarrage::Continuer, QStringLiteral("le programme démarre"));
+    principale->show();
+    principale->Active();
+    foundation::repertoire_programme = Dossier_programmes_construits();
+    platform::Fixe_dossier_pdf(mois.Dossier());
+    mois.Note(QStringLiteral("programme démarré"));
+    Ouvre_fenetre();
+}
+
+void Semaine::Ouvre_fenetre() {
+    // As the main window's menu opens it: modal over it.
+    fenetre = std::make_unique<transfer::FRM_transfert>(principale.get());
+    fenetre->setWindowModality(Qt::ApplicationModal);
+    fenetre->show();
+    ouverte = -1;
+    mois.Note(QStringLiteral("fenêtre des transferts ouverte"));
+}
+
+void Semaine::Ferme_fenetre() {
+    if (ouverte >= 0) Quitte_usine();
+    if (ouverte >= 0) return;
+    fenetre->BUT_quitter->click();
+    mois.Verifie(!fenetre->isVisible(), QStringLiteral("\"&Quitter\" ferme la fenêtre"));
+    fenetre.reset();
+    mois.Note(QStringLiteral("fenêtre des transferts fermée"));
+}
+
+void Semaine::Redemarre() {
+    const bool net = mois.Des().Chance(50);
+    if (net) {
+        // Stopped without leaving anything: what was only in memory is gone.
+        mois.Note(QStringLiteral("programme arrêté net"));
+        fenetre.reset();
+        ouverte = -1;
+    } else {
+        Ferme_fenetre();
+        if (fenetre) return;
+        mois.Note(QStringLiteral("programme quitté"));
+    }
+    principale.reset();
+    platform::Reinitialise_etat_programme();
+    Demarre();
+}
+
+// The factories' production since the last time: a few batches of the versions they make, now
+// and then a product unknown to the formulation system or a negative quantity (a return), which no
+// run posts by itself.
+void Semaine::Production_du_jour(bool matin) {
+    auto& des = mois.Des();
+    const QDate jour = mois.Maintenant().date();
+    if (matin)
+        for (int u = 0; u < nb_usines; ++u) {
+            avance_usine[size_t(u)] = des.Chance(15) ? des.Entre(1, 10) : 0;
+            if (avance_usine[size_t(u)] > 0)
+                mois.Note(QStringLiteral("l'horloge de %1 avance de %2 min")
+                              .arg(QLatin1String(usines[u].nom))
+                              .arg(avance_usine[size_t(u)]));
+        }
+    const QTime debut = matin ? QTime(5, 0) : QTime(12, 0);
+    QStringList dits;
+    for (int u = 0; u < nb_usines; ++u) {
+        const auto& p = produites[size_t(u)];
+        if (p.empty()) continue;
+        const int nombre = des.Entre(1, 4);
+        QStringList lignes;
+        for (int k = 0; k < nombre + 1; ++k) {
+            const auto& [numero, version] = des.Parmi(p);
+            QString code = numero;
+            double kilos = 10.0 * des.Entre(300, 900);
+            if (k == nombre) {
+                // The odd line of the day, not every day.
+                const int tirage = des.Entre(0, 9);
+                if (tirage == 0)
+                    kilos = -10.0 * des.Entre(20, 90);
+                else if (tirage == 1)
+                    code = u == lisle ? QStringLiteral("99999") : QStringLiteral("ESSAI9");
+                else
+                    continue;
+            }
+            codes[size_t(u)].insert(code);
+            // Now and then the factory's clock runs ahead of the workstation's: its batch is made
+            // "later" than now.
+            const QTime heure = avance_usine[size_t(u)] > 0 && jour == mois.Maintenant().date()
+                                    ? mois.Maintenant().time().addSecs(60 * avance_usine[size_t(u)])
+                                    : debut.addSecs(60 * 37 * (lots_du_jour[size_t(u)] % 10));
+            ++lots_du_jour[size_t(u)];
+            if (usines[u].base) {
+                auto base = platform::Connexion::Ouvre_substitut_oracle(
+                    demo + QLatin1String(usines[u].production),
+                    QString::fromLatin1(usines[u].production).section(QLatin1Char('.'), 0, 0));
+                const QString lot = QStringLiteral("W") + jour.toString(QStringLiteral("yyMMdd")) +
+                                    QStringLiteral("%1").arg(lots_du_jour[size_t(u)], 3, 10, QLatin1Char('0'));
+                base->Execute_une_ligne(
+                    QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,"
+                                   "EFAB_CFS,EFAB_IFB,EFAB_PPF,EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_LIBELLE,"
+                                   "EFAB_SOCIETE) VALUES (?,?,1,?,?,'000',?,'GRANULE',?,?,?,0,'SEMAINE','OU')"),
+                    {QString::fromLatin1(usines[u].site), lot,
+                     QDateTime(jour, heure).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), code, version, code,
+                     std::max(1000.0, kilos), kilos});
+                dits << QStringLiteral("%1 lot %2 %3/%4 %5 kg")
+                            .arg(QLatin1String(usines[u].nom), lot, code)
+                            .arg(version)
+                            .arg(kilos);
+            } else {
+                lignes << production::Ligne_frmm(jour, code, version, qint64(kilos * 100), false);
+                dits
+                    << QStringLiteral("%1 %2/%3 %4 kg").arg(QLatin1String(usines[u].nom), code).arg(version).arg(kilos);
+            }
+        }
+        if (!lignes.isEmpty()) {
+            const QString nom = QStringLiteral("FABR") + jour.toString(QStringLiteral("ddMM")) +
+                                QStringLiteral("_%1.DAT").arg(++fichiers_lisle);
+            if (!platform::Ecrit_fichier_windows(demo + QStringLiteral("TEMP/livraisons/L'ISLE/production/") + nom,
+                                                 lignes))
+                mois.Echoue(QStringLiteral("fichier de production non écrit"));
+        }
+    }
+    mois.Note(QStringLiteral("production : ") + dits.join(QStringLiteral(", ")));
+}
+
+// L'ISLE's server has its bad day now and then: it refuses, keeps part of each file, drops the link
+// or hangs without a word.
+void Semaine::Panne_du_jour() {
+    const auto& genre = parc.Genre(0);
+    if (mois.Des().Chance(35)) {
+        const auto& p = mois.Des().Parmi(testsupport::simulation::Pannes_ftp());
+        panne = QString::fromUtf8(p.mots);
+        parc.Regle(mois, 0, genre, p.mots);
+    } else if (!panne.isEmpty()) {
+        panne.clear();
+        parc.Regle(mois, 0, genre);
+    }
+    // A day with a fault is no ordinary day.
+    mois.Journee_ordinaire(panne.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user's gestures
+
+void Semaine::Ouvre_usine(int u) {
+    if (ouverte >= 0) Quitte_usine();
+    if (ouverte >= 0) return;
+    const int i = fenetre->CBX_usine->findText(QLatin1String(usines[u].nom));
+    mois.Verifie(i >= 0, QStringLiteral("l'usine ") + QLatin1String(usines[u].nom) + QStringLiteral(" est proposée"));
+    fenetre->CBX_usine->setCurrentIndex(i);
+    Q_EMIT fenetre->CBX_usine->activated(i);
+    QTest::mouseClick(fenetre->BUT_usine, Qt::LeftButton);
+    mois.Verifie(fenetre->FRA_transfert->isVisible(),
+                 QStringLiteral("l'usine ") + QLatin1String(usines[u].nom) + QStringLiteral(" s'ouvre"));
+    ouverte = u;
+    ouverture_recente = true;
+    jour_periode = mois.Maintenant().date();
+    mois.Note(QStringLiteral("usine %1 ouverte").arg(QLatin1String(usines[u].nom)));
+}
+
+void Semaine::Quitte_usine() {
+    Note_corrections();
+    QTest::mouseClick(fenetre->BUT_quitter, Qt::LeftButton);
+    if (fenetre->FRA_transfert->isVisible()) {
+        mois.Note(QStringLiteral("l'usine reste ouverte"));
+        return;
+    }
+    mois.Note(QStringLiteral("usine %1 quittée").arg(QLatin1String(usines[ouverte].nom)));
+    ouverte = -1;
+}
+
+void Semaine::Arme_guet(Qt::Key touche) {
+    touche_xml = touche;
+    xml_vues = 0;
+    xml_restee = false;
+    inattendue.clear();
+    attentes_vues.clear();
+    if (!guet) {
+        guet = new QTimer;
+        QObject::connect(guet, &QTimer::timeout, guet, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<QDialog*>(w); d && d != fenetre.get() && d->isVisible()) {
+                if (d->objectName() == QLatin1String("FRM_liste_ftp_YTR")) {
+                    ++xml_vues;
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus && focus->window() == d ? focus : d, touche_xml);
+                    if (d->isVisible()) {
+                        xml_restee = true;
+                        d->findChild<QPushButton*>(QStringLiteral("BUT_ok"))->click();
+                    }
+                } else {
+                    inattendue = d->objectName() + QStringLiteral(" \"") + d->windowTitle() + QLatin1Char('"');
+                    d->reject();
+                }
+            }
+            if (!fenetre) return;
+            auto* ligne = fenetre->findChild<QLabel*>(QStringLiteral("ZLB_avance"));
+            if (ligne && ligne->isVisible() && ligne->text().contains(QStringLiteral("en attente")) &&
+                !attentes_vues.contains(ligne->text()))
+                attentes_vues << ligne->text();
+        });
+    }
+    guet->start(20);
+}
+
+void Semaine::Envoie_formules() {
+    if (ouverte < 0 || !fenetre->SST_chemins->isTabVisible(0)) return;
+    auto& des = mois.Des();
+    fenetre->SST_chemins->setCurrentIndex(0);
+    QListWidget* liste = fenetre->LST_formules;
+    if (liste->count() == 0) return;
+    // One to three formulas, by clicks (Ctrl for the next ones).
+    std::vector<int> rangs;
+    for (int k = 0, n = des.Entre(1, 3); k < n; ++k) {
+        const int r = des.Entre(0, std::min(liste->count(), 12) - 1);
+        if (std::find(rangs.begin(), rangs.end(), r) == rangs.end()) rangs.push_back(r);
+    }
+    QStringList choisies;
+    bool avec_xml = false;
+    for (size_t k = 0; k < rangs.size(); ++k) {
+        QListWidgetItem* item = liste->item(rangs[k]);
+        liste->scrollToItem(item);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, k == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          liste->visualItemRect(item).center());
+        const transfer::Ligne_formule f = transfer::Lit_ligne_formule(item->text());
+        choisies << f.numero + QLatin1Char('/') + f.version_affichee;
+        avec_xml = avec_xml || QFile::exists(factories::usine.ORIGINE_XML + QStringLiteral("fo_") + f.numero +
+                                             QLatin1Char('_') + f.version_affichee + QStringLiteral(".xml"));
+    }
+    auto* imprimer = fenetre->findChild<QCheckBox*>(QStringLiteral("CHK_impression_0"));
+    const bool coche = imprimer->isVisible() && des.Chance(30);
+    if (imprimer->isVisible() && imprimer->isChecked() != coche) QTest::mouseClick(imprimer, Qt::LeftButton);
+    const bool attente_muette = ouverte == lisle && panne == QLatin1String("muet");
+    const int muettes = parc.Serveur(0).Connexions_muettes();
+    const std::size_t boites = mois.Boites().size();
+    const QString pdf = platform::Dernier_fichier_pdf();
+    mois.Note(
+        QStringLiteral("envoi des formules %1%2")
+            .arg(choisies.join(QStringLiteral(", ")), coche ? QStringLiteral(", \"Imprimer\" coché") : QString()));
+    Arme_guet(des.Chance(50) ? Qt::Key_Escape : Qt::Key_Return);
+    QTest::mouseClick(fenetre->findChild<QPushButton*>(QStringLiteral("BUT_transfert_0")), Qt::LeftButton);
+    Desarme_guet();
+    const QString apres = QStringLiteral("après l'envoi des formules");
+    if (xml_vues > 0 && !avec_xml)
+        mois.Echoue(QStringLiteral("la fenêtre des fichiers XML arrête l'envoi sans aucun fichier à proposer"));
+    if (xml_restee) mois.Echoue(QStringLiteral("la touche tapée dans la fenêtre des fichiers XML n'a rien fait"));
+    if (attente_muette && parc.Serveur(0).Connexions_muettes() > muettes && attentes_vues.isEmpty())
+        mois.Echoue(
+            QStringLiteral("la fenêtre n'a rien dit, ni rien dessiné, pendant que le serveur la faisait attendre"));
+    for (const QString& a : attentes_vues)
+        if (!a.contains(parc.Serveur(0).Hote()) && !a.contains(QStringLiteral("vers le serveur ")))
+            mois.Echoue(QStringLiteral("l'attente dite ne nomme pas le serveur : ") + a);
+    if (coche) {
+        const QStringList dits = mois.Textes_depuis(boites);
+        const bool imprime =
+            platform::Dernier_fichier_pdf() != pdf ||
+            !dits.filter(QRegularExpression(QStringLiteral("imprim|PDF"), QRegularExpression::CaseInsensitiveOption))
+                 .isEmpty();
+        const bool rien = !dits.filter(QStringLiteral("Rien à transférer")).isEmpty();
+        mois.Verifie(imprime || rien, QStringLiteral("\"Imprimer le transfert\" coché : imprimé, ou dit pourquoi"));
+    }
+    Verifie_messages(boites, apres);
+}
+
+void Semaine::Envoie_etiquettes() {
+    if (ouverte < 0 || !fenetre->SST_chemins->isTabVisible(1)) return;
+    auto& des = mois.Des();
+    fenetre->SST_chemins->setCurrentIndex(1);
+    auto* onglets = fenetre->findChild<QTabWidget*>(QStringLiteral("SST_etiq"));
+    const int onglet = des.Chance(80) ? 0 : 1;
+    onglets->setCurrentIndex(onglet);
+    auto* liste = fenetre->findChild<QListWidget*>(QStringLiteral("LST_code_%1").arg(onglet));
+    if (!liste || liste->count() == 0) return;
+    std::vector<int> rangs;
+    for (int k = 0, n = des.Entre(1, 2); k < n; ++k) {
+        const int r = des.Entre(0, liste->count() - 1);
+        if (std::find(rangs.begin(), rangs.end(), r) == rangs.end()) rangs.push_back(r);
+    }
+    liste->clearSelection();
+    QStringList choisies;
+    for (size_t k = 0; k < rangs.size(); ++k) {
+        QListWidgetItem* item = liste->item(rangs[k]);
+        liste->scrollToItem(item);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, k == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          liste->visualItemRect(item).center());
+        choisies << transfer::Lit_ligne_etiquette(item->text()).code_produit;
+    }
+    auto* imprimer = fenetre->findChild<QCheckBox*>(QStringLiteral("CHK_impression_1"));
+    const bool coche = imprimer->isVisible() && des.Chance(40);
+    if (imprimer->isVisible() && imprimer->isChecked() != coche) QTest::mouseClick(imprimer, Qt::LeftButton);
+    const bool attente_muette = ouverte == lisle && panne == QLatin1String("muet");
+    const int muettes = parc.Serveur(0).Connexions_muettes();
+    const std::size_t boites = mois.Boites().size();
+    const QString pdf = platform::Dernier_fichier_pdf();
+    mois.Note(QStringLiteral("envoi des étiquettes %1 (%2)%3")
+                  .arg(choisies.join(QStringLiteral(", ")),
+                       onglet == 0 ? QStringLiteral("A envoyer") : QStringLiteral("Déjà envoyées"),
+                       coche ? QStringLiteral(", \"Imprimer les étiquettes\" coché") : QString()));
+    Arme_guet(Qt::Key_Escape);
+    QTest::mouseClick(fenetre->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1")), Qt::LeftButton);
+    Desarme_guet();
+    if (attente_muette && parc.Serveur(0).Connexions_muettes() > muettes && attentes_vues.isEmpty())
+        mois.Echoue(
+            QStringLiteral("la fenêtre n'a rien dit, ni rien dessiné, pendant que le serveur la faisait attendre"));
+    if (coche) {
+        const QStringList dits = mois.Textes_depuis(boites);
+        const bool imprime =
+            platform::Dernier_fichier_pdf() != pdf || !dits.filter(QStringLiteral("imprimée")).isEmpty();
+        mois.Verifie(imprime,
+                     QStringLiteral("\"Imprimer les étiquettes\" coché : les étiquettes envoyées imprimées, ou "
+                                    "dit pourquoi"));
+    }
+    Verifie_messages(boites, QStringLiteral("après l'envoi des étiquettes"));
+}
+
+void Semaine::Recupere() {
+    if (ouverte < 0 || usines[ouverte].automatique || !fenetre->SST_chemins->isTabVisible(7)) return;
+    fenetre->SST_chemins->setCurrentIndex(7);
+    production::Onglet_retours_usine* page = Page();
+    const std::size_t boites = mois.Boites().size();
+    mois.Note(QStringLiteral("récupération des fabrications de %1").arg(QLatin1String(usines[ouverte].nom)));
+    Note_corrections();
+    Arme_guet(Qt::Key_Escape);
+    QTest::mouseClick(page->BUT_recup, Qt::LeftButton);
+    Desarme_guet();
+    Verifie_messages(boites, QStringLiteral("après la récupération"));
+    Reprend_carnet(QStringLiteral("après la récupération"), false);
+}
+
+void Semaine::Tic() {
+    if (ouverte != brest || !fenetre->Tim_recup->isActive()) return;
+    const QString avant = Bilan_visible();
+    const std::size_t boites = mois.Boites().size();
+    Arme_guet(Qt::Key_Escape);
+    QMetaObject::invokeMethod(fenetre->Tim_recup, "timeout");
+    Desarme_guet();
+    const QString bilan = Bilan_visible();
+    if (bilan == avant) return;
+    jour_periode = mois.Maintenant().date();
+    mois.Note(QStringLiteral("récupération automatique : ") + Une_ligne(bilan.left(300)));
+    Verifie_messages(boites, QStringLiteral("après la récupération automatique"));
+    Reprend_carnet(QStringLiteral("après la récupération automatique"), false);
+}
+
+void Semaine::Corrige() {
+    production::Onglet_retours_usine* page = Page();
+    if (ouverte < 0 || !page || !fenetre->SST_chemins->isTabVisible(7) || page->Etat().erreurs.empty()) return;
+    auto& des = mois.Des();
+    fenetre->SST_chemins->setCurrentIndex(7);
+    foundation::Grille& g = *page->GRD_erreur_version;
+    const int r = des.Entre(1, int(page->Etat().erreurs.size()));
+    const production::Ligne_erreur l = page->Etat().erreurs[size_t(r - 1)];
+    const std::size_t boites = mois.Boites().size();
+    // What the user types in the line, cell by cell, as the grid shows it after Enter.
+    std::vector<std::pair<int, QString>> tapes;
+    using production::Genre_erreur;
+    if (l.genre == Genre_erreur::Hors_periode || l.genre == Genre_erreur::Avant_envoi ||
+        l.genre == Genre_erreur::Version_perimee) {
+        // He asks the version the formulation system had that day, and types it.
+        testsupport::Clique_cellule(g, r, production::colonne_version);
+        Q_EMIT g.Double_click();
+        const QString dit = mois.Textes_depuis(boites).value(0);
+        const QRegularExpressionMatch v = QRegularExpression(QStringLiteral("serait la (\\d+) !")).match(dit);
+        if (v.hasMatch() && v.captured(1) != QLatin1String("0"))
+            tapes.push_back({production::colonne_version, v.captured(1)});
+    } else if (l.genre == Genre_erreur::Produit_inconnu && l.formule.isEmpty() && !produites[size_t(ouverte)].empty()) {
+        // The product he knows the factory made under that code.
+        const auto& [numero, version] = des.Parmi(produites[size_t(ouverte)]);
+        tapes.push_back({production::colonne_formule, numero});
+        tapes.push_back({production::colonne_version, QString::number(version)});
+    }
+    QStringList dits;
+    for (const auto& [colonne, texte] : tapes) {
+        testsupport::Clique_cellule(g, r, colonne);
+        QTest::keyClicks(&g, texte);
+        QTest::keyClick(&g, Qt::Key_Return);
+        dits << texte;
+        // What he typed is what the grid and the line hold.
+        mois.Verifie(g.Texte(r, colonne) == texte,
+                     QStringLiteral("la valeur tapée \"%1\" est dans la grille (elle y montre \"%2\")")
+                         .arg(texte, g.Texte(r, colonne)));
+        const production::Ligne_erreur& apres = page->Etat().erreurs[size_t(r - 1)];
+        const QString tenue = colonne == production::colonne_formule ? apres.formule : apres.version;
+        mois.Verifie(tenue == texte,
+                     QStringLiteral("la valeur tapée \"%1\" est celle de la ligne (\"%2\")").arg(texte, tenue));
+    }
+    mois.Note(QStringLiteral("ligne %1 (%2) corrigée : %3").arg(r).arg(l.code_usine, dits.join(QStringLiteral(", "))));
+    // Ticked and validated at once: nothing typed waits to be lost.
+    testsupport::Clique_cellule(g, r, production::colonne_coche);
+    Valide();
+}
+
+void Semaine::Valide() {
+    production::Onglet_retours_usine* page = Page();
+    if (ouverte < 0 || !page || page->Etat().erreurs.empty()) return;
+    fenetre->SST_chemins->setCurrentIndex(7);
+    const bool cochee = std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
+                                    [](const production::Ligne_erreur& l) { return !l.coche.isEmpty(); });
+    if (!cochee) QTest::mouseClick(page->BUT_toutes, Qt::LeftButton);
+    const std::size_t boites = mois.Boites().size();
+    mois.Note(QStringLiteral("lignes cochées validées"));
+    Arme_guet(Qt::Key_Escape);
+    QTest::mouseClick(page->BUT_valider_cochees, Qt::LeftButton);
+    Desarme_guet();
+    // What the posting left ticked (a line it refused) he unticks.
+    if (std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
+                    [](const production::Ligne_erreur& l) { return !l.coche.isEmpty(); }))
+        QTest::mouseClick(page->BUT_aucune, Qt::LeftButton);
+    Verifie_messages(boites, QStringLiteral("après la validation"));
+    Reprend_carnet(QStringLiteral("après la validation"), true);
+}
+
+void Semaine::Avance(int minutes) {
+    mois.Avance(qint64(minutes) * 60);
+    // The window's timer of the automatic retrieval ticks meanwhile.
+    Tic();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What is read of the window
+
+std::vector<Ligne_vue> Semaine::Lignes_grille() const {
+    std::vector<Ligne_vue> lignes;
+    production::Onglet_retours_usine* page = Page();
+    if (!page || !page->FRA_erreurs->isVisibleTo(page)) return lignes;
+    const foundation::Grille& g = *page->GRD_erreur_version;
+    for (int r = 1; r < g.Nb_lignes(); ++r) {
+        Ligne_vue l{g.Texte(r, 0), g.Texte(r, 1),  g.Texte(r, 4), g.Texte(r, 5),
+                    g.Texte(r, 6), g.Texte(r, 10), g.Texte(r, 11)};
+        if (l.code.isEmpty() && l.formule.isEmpty() && l.date.isEmpty()) continue;  // the empty line
+        lignes.push_back(l);
+    }
+    return lignes;
+}
+
+QString Semaine::Bilan_visible() const {
+    auto* zlb = fenetre ? fenetre->findChild<QLabel*>(QStringLiteral("ZLB_recup_auto")) : nullptr;
+    return zlb && zlb->isVisibleTo(fenetre->SST_chemins->widget(0)) ? zlb->text() : QString();
+}
+
+bool Semaine::Posee(int u, const Ligne_vue& l) const {
+    if (usines[u].base && !l.lot.isEmpty()) {
+        auto base = platform::Connexion::Ouvre_fichier(demo + QLatin1String(usines[u].production));
+        return testsupport::Lignes(base,
+                                   QStringLiteral("SELECT count(*) FROM EXPORT_FABRICATION WHERE EFAB_NLOT = '%1' "
+                                                  "AND EFAB_NMEL = %2 AND coalesce(EFAB_FLG,0) <> 1")
+                                       .arg(l.lot, l.melange.isEmpty() ? QStringLiteral("1") : l.melange)) ==
+               QStringList{QStringLiteral("0")};
+    }
+    // A line of a file: its tonnage is in the formulation system, on its day.
+    if (l.formule.isEmpty()) return false;
+    const QDate jour = QDate::fromString(l.date, QStringLiteral("dd/MM/yyyy"));
+    auto f = platform::Connexion::Ouvre_fichier(demo + QStringLiteral("FORMULATION.DB"));
+    const QStringList tonnes =
+        testsupport::Lignes(f, QStringLiteral("SELECT TON FROM ST_PFO_TON WHERE SP_NR = %1 AND DT LIKE '%2%'")
+                                   .arg(l.formule.toInt())
+                                   .arg(jour.toString(QStringLiteral("yyyy-MM-dd"))));
+    return std::any_of(tonnes.begin(), tonnes.end(),
+                       [&](const QString& t) { return std::abs(t.toDouble() - l.tonnes.toDouble()) < 0.0005; });
+}
+
+void Semaine::Reprend_carnet(const QString& apres, bool validation) {
+    if (ouverte < 0) return;
+    auto& c = carnet[size_t(ouverte)];
+    std::multimap<QString, Ligne_vue> vues;
+    for (const Ligne_vue& l : Lignes_grille()) vues.emplace(l.Cle(), l);
+    // Every line held before is still held, or was posted (by the user's validation, or by a run
+    // that could now post it).
+    for (const auto& [cle, l] : c) {
+        if (vues.count(cle) >= c.count(cle)) continue;
+        if (!Posee(ouverte, l))
+            mois.Echoue(QStringLiteral("%1 : la ligne retenue %2 (%3 %4) a quitté l'onglet \"Retours Usine\" %5 sans "
+                                       "avoir été intégrée")
+                            .arg(QLatin1String(usines[ouverte].nom), l.code, l.date, l.quantite, apres));
+    }
+    c = vues;
+    Q_UNUSED(validation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The checks
+
+void Semaine::Verifie_messages(std::size_t depuis, const QString& apres) {
+    static const QRegularExpression echec(
+        QStringLiteral("Problème|problème|Impossible|impossible|Échec|échec|"
+                       "n'a pas été|n'ont pas été|erreur|refus|Cause"));
+    // libcurl's words, in its English, with its code.
+    static const QRegularExpression anglais(
+        QStringLiteral("\\b(Couldn't|[Ff]ailed|[Ff]ailure|time-?out|timed out|did not|Operation|denied|refused|"
+                       "Connection|[Uu]pload|got|Recv|Send)\\b|\\(code \\d+\\)"));
+    static const QRegularExpression fichier(QStringLiteral("[A-Za-z0-9_+\\-]+\\.[A-Za-z]{2,4}\\b"));
+    static const QRegularExpression serveur(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+(:\\d+)?|ftp://"));
+    for (const QString& texte : mois.Textes_depuis(depuis)) {
+        // The server's own words, quoted, or in brackets after its reply's code, stay its own.
+        const QString sans_mots_du_serveur = QString(texte)
+                                                 .remove(QRegularExpression(QStringLiteral("« [^»]*»")))
+                                                 .remove(QRegularExpression(QStringLiteral("\\(\\d{3} [^)]*\\)")));
+        if (sans_mots_du_serveur.contains(anglais))
+            mois.Echoue(QStringLiteral("un message %1 n'est pas en français : \"%2\"").arg(apres, Une_ligne(texte)));
+        // The question about his own corrections names their tab.
+        if (!texte.contains(echec) || texte.startsWith(QStringLiteral("Des corrections faites dans l'onglet")))
+            continue;
+        bool nomme = texte.contains(fichier) || texte.contains(serveur);
+        for (const Usine_demo& u : usines) nomme = nomme || texte.contains(QLatin1String(u.nom));
+        if (!nomme)
+            mois.Echoue(QStringLiteral("un message %1 ne nomme ni l'usine, ni le fichier, ni le serveur : \"%2\"")
+                            .arg(apres, Une_ligne(texte)));
+    }
+}
+
+void Semaine::Verifie(const QString& apres) {
+    mois.Verifie(inattendue.isEmpty(),
+                 QStringLiteral("une fenêtre inattendue s'est ouverte %1 : %2").arg(apres, inattendue));
+    if (QWidget* w = QApplication::activeModalWidget(); w && fenetre && w != fenetre.get())
+        mois.Echoue(QStringLiteral("une fenêtre est restée ouverte %1 : %2").arg(apres, w->objectName()));
+    mois.Verifie_sans_question();
+    if (!fenetre) return;
+    if (ouverte < 0) {
+        mois.Verifie(!fenetre->FRA_transfert->isVisible(), QStringLiteral("aucune usine ouverte %1").arg(apres));
+        return;
+    }
+    const QString nom = QLatin1String(usines[ouverte].nom);
+    const QString site = QLatin1String(usines[ouverte].site);
+    mois.Verifie(factories::usine.NOM_USINE == nom && fenetre->CBX_usine->currentText() == nom,
+                 QStringLiteral("l'usine ouverte est %1 %2").arg(nom, apres));
+    // Its lists are its own.
+    for (int i = 0; i < fenetre->LST_formules->count(); ++i) {
+        const QString numero = transfer::Lit_ligne_formule(fenetre->LST_formules->item(i)->text()).numero;
+        if (!formules[size_t(ouverte)].count(numero))
+            mois.Echoue(QStringLiteral("la formule %1 listée %2 n'est pas de %3").arg(numero, apres, nom));
+    }
+    for (int k = 0; k < 2; ++k)
+        if (auto* liste = fenetre->findChild<QListWidget*>(QStringLiteral("LST_code_%1").arg(k)))
+            for (int i = 0; i < liste->count(); ++i) {
+                const QString code = transfer::Lit_ligne_etiquette(liste->item(i)->text()).code_produit;
+                if (!code.startsWith(site) && !code.startsWith(QStringLiteral("E") + site))
+                    mois.Echoue(QStringLiteral("l'étiquette %1 listée %2 n'est pas de %3").arg(code, apres, nom));
+            }
+    // The automatic retrieval's summary is the open factory's, or none.
+    const QString bilan = Bilan_visible();
+    if (!bilan.isEmpty() &&
+        !bilan.startsWith(QStringLiteral("Récupération automatique de ") + nom + QStringLiteral(" du ")))
+        mois.Echoue(
+            QStringLiteral("%1, la fenêtre montre le bilan d'une récupération automatique qui n'est pas le sien : "
+                           "\"%2\"")
+                .arg(nom, Une_ligne(bilan.left(200))));
+    // Its tabs are those of its settings: the retrieval tab for a factory retrieved by hand, or while
+    // lines wait for the user; the records tab for one whose base is retrieved by hand. The period
+    // is the one set when it was opened, or by its last automatic run.
+    const bool manuelle = !usines[ouverte].automatique;
+    // (Once its lines are settled, the tab where the user settled them stays until he leaves.)
+    if (ouverture_recente && fenetre->SST_chemins->isTabVisible(7) && !manuelle && carnet[size_t(ouverte)].empty())
+        mois.Echoue(
+            QStringLiteral("%1 : l'onglet \"Retours Usine\" se montre sans ligne qui attende %2").arg(nom, apres));
+    mois.Verifie(fenetre->SST_chemins->isTabVisible(8) == (manuelle && usines[ouverte].base),
+                 QStringLiteral("%1 : l'onglet \"Corrections QIR\" selon son réglage %2").arg(nom, apres));
+    if (production::Onglet_retours_usine* page = Page()) {
+        const QString du = page->TXT_du_au[0]->text(), au = page->TXT_du_au[1]->text();
+        const QString voulu_du = jour_periode.addDays(-35).toString(QStringLiteral("dd/MM/yyyy"));
+        const QString voulu_au = jour_periode.toString(QStringLiteral("dd/MM/yyyy"));
+        if (du != voulu_du || au != voulu_au)
+            mois.Echoue(QStringLiteral("%1 : la période montrée %2 est du %3 au %4, et non du %5 au %6")
+                            .arg(nom, apres, du, au, voulu_du, voulu_au));
+    }
+    // Every line held for the user is in a visible tab, and the tab holds no other factory's line.
+    const std::vector<Ligne_vue> grille = Lignes_grille();
+    const auto& c = carnet[size_t(ouverte)];
+    if (!c.empty()) {
+        mois.Verifie(fenetre->SST_chemins->isTabVisible(7),
+                     QStringLiteral("%1 : ses %2 ligne(s) retenue(s) sont dans l'onglet \"Retours Usine\", visible %3")
+                         .arg(nom)
+                         .arg(c.size())
+                         .arg(apres));
+        std::multiset<QString> vues;
+        for (const Ligne_vue& l : grille) vues.insert(l.Cle());
+        for (const auto& [cle, l] : c)
+            if (vues.count(cle) < c.count(cle))
+                mois.Echoue(QStringLiteral("%1 : la ligne retenue %2 (%3 %4) n'est plus montrée %5")
+                                .arg(nom, l.code, l.date, l.quantite, apres));
+    }
+    for (const Ligne_vue& l : grille)
+        if (!l.code.isEmpty() && !codes[size_t(ouverte)].count(l.code))
+            mois.Echoue(QStringLiteral(
+                            "%1 : l'onglet \"Retours Usine\" montre une ligne %2 (%3) qui n'est pas de cette usine %4")
+                            .arg(nom, l.code, l.date, apres));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The week
+
+void Semaine::Joue() {
+    parc.Remet_a_neuf();
+    smtp.Prend_messages();
+    Prepare();
+    mois.Fixe_reponses([](const platform::Message& m) -> std::optional<platform::Reponse> {
+        if (m.texte.startsWith(QStringLiteral("Etes-vous sûr de vouloir transférer")) ||
+            m.texte.startsWith(QStringLiteral("Des corrections faites dans l'onglet \"Retours Usine\"")) ||
+            m.texte == QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?") ||
+            m.texte.endsWith(QStringLiteral(" est un aliment LABEL, voulez-vous vraiment l'envoyer ?")))
+            return platform::Reponse::Oui;
+        return std::nullopt;
+    });
+    // What the user's own clicks ask him to confirm.
+    mois.Fixe_questions_voulues([this](const platform::Message& m) {
+        if (m.texte.startsWith(QStringLiteral("Des corrections faites dans l'onglet \"Retours Usine\"")))
+            return corrections_a_perdre;
+        return m.texte.startsWith(QStringLiteral("Etes-vous sûr de vouloir transférer")) ||
+               m.texte == QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?") ||
+               m.texte.startsWith(QStringLiteral("Une version plus récente de la formule ")) ||
+               (m.texte.startsWith(QStringLiteral("Attention, la formule ")) &&
+                m.texte.endsWith(QStringLiteral(" est un aliment LABEL, voulez-vous vraiment l'envoyer ?")));
+    });
+    mois.Fixe_saisies([](const platform::Saisie&) { return std::optional<QString>(QStringLiteral("L2612")); });
+    Demarre();
+    auto& des = mois.Des();
+    for (int jour = 0; jour < 5; ++jour) {
+        Panne_du_jour();
+        Production_du_jour(true);
+        const int pas = des.Entre(12, 24);
+        for (int k = 0; k < pas; ++k) {
+            // A factory is open for most of the day's work.
+            const int tirage = ouverte < 0 && des.Chance(80) ? 0 : des.Entre(0, 99);
+            QString apres;
+            if (tirage < 22) {
+                Ouvre_usine(des.Entre(0, nb_usines - 1));
+                apres = QStringLiteral("à l'ouverture");
+            } else if (tirage < 36) {
+                Envoie_formules();
+                apres = QStringLiteral("après l'envoi des formules");
+            } else if (tirage < 48) {
+                Envoie_etiquettes();
+                apres = QStringLiteral("après l'envoi des étiquettes");
+            } else if (tirage < 60) {
+                Recupere();
+                apres = QStringLiteral("après la récupération");
+            } else if (tirage < 70) {
+                Corrige();
+                apres = QStringLiteral("après la correction");
+            } else if (tirage < 75) {
+                Valide();
+                apres = QStringLiteral("après la validation");
+            } else if (tirage < 79) {
+                Ferme_fenetre();
+                if (!fenetre) Ouvre_fenetre();
+                apres = QStringLiteral("à la réouverture de la fenêtre");
+            } else if (tirage < 83) {
+                Redemarre();
+                apres = QStringLiteral("au redémarrage");
+            } else if (tirage < 86) {
+                Production_du_jour(false);
+                apres = QStringLiteral("après l'arrivée de la production");
+            } else {
+                Avance(des.Entre(5, 90));
+                apres = QStringLiteral("plus tard");
+            }
+            if (!fenetre) Ouvre_fenetre();
+            Verifie(apres);
+            ouverture_recente = false;
+            mois.Avance(des.Entre(1, 20) * 60);
+        }
+        // The evening: the window stays open overnight, or is closed, or the program is.
+        const int soir = des.Entre(0, 9);
+        if (soir < 3)
+            Ferme_fenetre();
+        else if (soir < 5)
+            Redemarre();
+        if (!fenetre) Ouvre_fenetre();
+        mois.Lendemain(QTime(7, des.Entre(0, 59)));
+        // Overnight, the open factory's timer ticked.
+        Tic();
+        Verifie(QStringLiteral("au matin"));
+    }
+}
+
+void Semaine_de(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp) {
+    {
+        Semaine s(m, parc, smtp);
+        s.Joue();
+    }
+    if (qEnvironmentVariableIsSet("TRACE_SEMAINE")) fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
+}
+
+struct Serveurs {
+    Parc_ftp parc;
+    testsupport::Serveur_smtp smtp;
+    Serveurs() { parc.Serveur(0); }
+};
+
+void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
+    Serveurs s;
+    ASSERT_TRUE(s.smtp.Demarre());
+    ASSERT_TRUE(s.parc.Serveur(0).Demarre());
+    testsupport::simulation::Joue(QStringLiteral("fenetres"), graines, debut_semaine,
+                                  [&](Mois& m) { Semaine_de(m, s.parc, s.smtp); });
+}
+
+}  // namespace
+
+TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Graines({2, 4})); }
+
+// The weeks that failed once, each for its own reason:
+// 1: BREST, opened after SAINT-MALO, kept SAINT-MALO's tab "Corrections QIR" (the opening left the
+// records tab as it was for a factory retrieved automatically).
+// 3: "Imprimer le transfert" ticked at BREST, whose formulas go to its management only, printed
+// nothing and said nothing (only the factory stage printed).
+TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3}); }

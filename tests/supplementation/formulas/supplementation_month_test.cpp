@@ -1,0 +1,744 @@
+// The simulated month of the supplemented formulas' switches and of the order lines: a formulator of
+// SAINT-MALO (site 35) opens the list of a supplementation's formulas at any hour of a working day
+// and switches some on or off, one save or several, the formulation base now and then refusing one;
+// each save is announced by mail to the factory's formulator, formula destination and confirmation
+// lists, some months one of them holding an address the mail server refuses. The mail server goes
+// down and comes back, drops the link in the middle of messages, or refuses an address for a day
+// (the shared test mail server's faults). Orders arrive, the order program analyses their lines at any moment, and a
+// user corrects the formula codes of a line he looks up, the order program sometimes analysing it
+// while his question waits. A workstation is stopped dead between two switches of a save, while a
+// save's mail hangs on a server that says nothing, or before a correction's update, and the program
+// started again. Everything goes through the program's real
+// functions, against the local mail server and the formulation and orders stand-ins.
+//
+// After every event the month checks: every switch stored is announced once to each address of its
+// lists, in the order of the saves, with exactly the switches stored, or the user was told it was
+// not (a save stopped dead is told at the next opening of the list); nothing is said announced that
+// was not; no line the order program analysed has its codes changed, a line not analysed has the
+// codes typed, and the user is told which; nothing is asked on an ordinary day but the correction's
+// own question. At the month's end, the mail server up and the list opened, every announcement has
+// reached every address that takes mail, and the last state each address was told of each formula
+// is the state the base holds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <map>
+#include <set>
+
+#include "common/child_program.h"
+#include "common/simulation.h"
+#include "common/smtp_server.h"
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "formula/formulation/formulation_schema.h"
+#include "formula/supplementation/archiving.h"
+#include "foundation/databases/connections.h"
+#include "foundation/databases/maker_tables.h"
+#include "foundation/services/mail_queue.h"
+#include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
+#include "platform/database/database.h"
+#include "platform/system/clock.h"
+#include "platform/ui/messages.h"
+#include "supplementation/formulas/supplementation_formulas.h"
+#include "supplementation/mineral_orders/mineral_orders.h"
+#include "supplementation/mineral_orders/order_state.h"
+
+namespace {
+
+using namespace testsupport::simulation;
+using supplementation::Formule_de_supplementation;
+
+const QDateTime debut_mois(QDate(2026, 3, 2), QTime(7, 0));
+constexpr int jours_mois = 28;
+const QString question_correction = QStringLiteral("Voulez-vous enregistrer ces codes formule dans QIR ?");
+// An entry of a list the mail server refuses (two addresses run together).
+const QString adresse_refusee = QStringLiteral("controle@moulin.fr;direction@moulin.fr");
+
+// The supplemented formulas of site 35: management code, factory code, name, base, supplementation.
+struct Formule_mois {
+    const char *gestion, *usine, *nom, *base, *supplementation;
+};
+const Formule_mois formules[] = {
+    {"G10001+M1", "SU1000101", "ALIMENT + M1", "10001", "M1"},
+    {"G10002+M1", "SU1000201", "PORCELET + M1", "10002", "M1"},
+    {"G10003+M1", "SU1000301", "TRUIE + M1", "10003", "M1"},
+    {"G10001+CU", "SU1000102", "ALIMENT + CU", "10001", "CU"},
+    {"G10002+CU", "SU1000202", "PORCELET + CU", "10002", "CU"},
+    {"G10003+CU", "SU1000302", "TRUIE + CU", "10003", "CU"},
+};
+// The version of each base in production all month.
+int Version_base(const QString& base) {
+    return base == QLatin1String("10001") ? 1 : base == QLatin1String("10002") ? 3 : 2;
+}
+
+// What the workstations share: the seed's folder, the mail server as the site's settings give it,
+// and the factory's recipient lists.
+struct Monde {
+    QString dossier;
+    QString smtp;
+    QString formulateur, destination, conf1, conf2;
+};
+QJsonObject Json(const Monde& w) {
+    return {{"dossier", w.dossier},         {"smtp", w.smtp},   {"formulateur", w.formulateur},
+            {"destination", w.destination}, {"conf1", w.conf1}, {"conf2", w.conf2}};
+}
+Monde Monde_de(const QJsonObject& o) {
+    return {o["dossier"].toString(),     o["smtp"].toString(),  o["formulateur"].toString(),
+            o["destination"].toString(), o["conf1"].toString(), o["conf2"].toString()};
+}
+
+// The program as the formulator's workstation runs it, SAINT-MALO open.
+void Applique(const Monde& w) {
+    foundation::REP_TEMP = w.dossier + QStringLiteral("TEMP35/");
+    QDir().mkpath(foundation::REP_TEMP);
+    foundation::parametres_connexion_usine.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    namespace t = foundation::tables_maker;
+    factories::table_suppl = t::suppl;
+    factories::table_detail_suppl = t::detail_suppl;
+    factories::table_form_suppl = t::form_suppl;
+    factories::table_form_suppl_arch = t::form_suppl_arch;
+    factories::CODE_USINE = 1;
+    auto& u = factories::usine;
+    u = factories::Type_configuration_usine{};
+    u.NOM_USINE = QStringLiteral("SAINT-MALO");
+    u.CODE_USINE_ORBEN = QStringLiteral("35");
+    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    u.UID_ORIGINE = QStringLiteral("ORBEN");
+    u.EMAIL_FORMULATEUR_USINE = w.formulateur;
+    u.EMAIL_FICHIER_FORM_DEST_USINE = w.destination;
+    u.ADRESSE_CONF_USINE_1 = w.conf1;
+    u.ADRESSE_CONF_USINE_2 = w.conf2;
+    auto& site = foundation::configuration_site;
+    site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = w.smtp;
+    site.EMAIL_FORMULATEUR = QStringLiteral("labo@moulin.fr");
+    foundation::OraDatabaseOrig = platform::Connexion::Ouvre_substitut_oracle(
+        w.dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+    foundation::OraDatabaseQirGescom = platform::Connexion::Ouvre_fichier(w.dossier + QStringLiteral("COMMANDES.DB"));
+}
+
+std::vector<Formule_de_supplementation> Formules_de(const QJsonArray& a) {
+    std::vector<Formule_de_supplementation> f;
+    for (const auto& v : a) {
+        const QJsonObject o = v.toObject();
+        f.push_back({o["gestion"].toString(), o["nom"].toString(), o["base"].toString(), o["usine"].toString(),
+                     o["active"].toBool()});
+    }
+    return f;
+}
+QJsonArray Json(const std::vector<Formule_de_supplementation>& formules_) {
+    QJsonArray a;
+    for (const auto& f : formules_)
+        a.append(QJsonObject{{"gestion", f.code_gestion},
+                             {"nom", f.nom},
+                             {"base", f.code_orben_base},
+                             {"usine", f.code_usine},
+                             {"active", f.active}});
+    return a;
+}
+
+// The formulator's workstation started apart to save switches, stopped dead before its `rang`-th
+// switch is stored, or (`rang` 0) while its mail hangs on a server that says nothing.
+const testsupport::Enregistre_piece_enfant piece_bascule("mois_suppl_bascule", [](const QStringList& arguments) {
+    Reprend_horloge();
+    const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
+    Applique(Monde_de(o["monde"].toObject()));
+    if (o["rang"].toInt() > 0)
+        foundation::OraDatabaseOrig = std::make_shared<Connexion_arretee>(
+            foundation::OraDatabaseOrig, QStringLiteral("set ACTIVE"), o["rang"].toInt(), o["marque"].toString());
+    platform::Fixe_gestionnaire_messages([](const platform::Message&) { return platform::Reponse::Ok; });
+    static_cast<void>(supplementation::Enregistre_activations(
+        o["code"].toString(), Formules_de(o["changees"].toArray()), platform::Aujourdhui()));
+});
+
+// A workstation started apart to correct an order line's codes, stopped dead before its update.
+const testsupport::Enregistre_piece_enfant piece_correction("mois_suppl_correction", [](const QStringList& arguments) {
+    Reprend_horloge();
+    const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
+    Applique(Monde_de(o["monde"].toObject()));
+    foundation::OraDatabaseQirGescom = std::make_shared<Connexion_arretee>(
+        foundation::OraDatabaseQirGescom, QStringLiteral("Update TRF_CMD"), 1, o["marque"].toString());
+    platform::Fixe_gestionnaire_messages([](const platform::Message& m) {
+        return m.boutons == platform::Boutons::OuiNon ? platform::Reponse::Oui : platform::Reponse::Ok;
+    });
+    static_cast<void>(supplementation::Corrige_codes_formule(o["commande"].toString(), o["ligne"].toString(),
+                                                             o["frm"].toString(), o["cod"].toString()));
+});
+
+// One save's announcement as the month expects it.
+struct Annonce {
+    QString cle;  // its making, "dd/MM/yyyy à HH:mm", as a mail sent late and the boxes name it
+    std::set<std::tuple<QString, int, bool>> lignes;  // (factory code, version, active) stored
+    std::map<QString, int> recue;                     // times each address received it
+    std::set<QString> dite;                           // the addresses the user was told it missed
+    bool arretee = false;                             // its save was stopped dead, no pass since
+};
+
+// An order line as the month knows it.
+struct Ligne_commande {
+    QString cde;
+    int cdl = 1;
+    QString frm, cod;
+    bool analysee = false;
+};
+
+class Mois_supplementations {
+public:
+    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_) : m(m_), d(m_.Des()), smtp(smtp_) {}
+
+    void Joue() {
+        Prepare();
+        for (int jour = 0; jour < jours_mois; ++jour) {
+            m.Va_a(QDateTime(debut_mois.date().addDays(jour), QTime(7, 0)));
+            if (!m.Jour_ouvre()) continue;
+            Matin();
+            const int n = d.Entre(3, 7);
+            for (int i = 0; i < n; ++i) {
+                m.Avance(60 * d.Entre(10, 110));
+                Evenement();
+            }
+        }
+        Fin_du_mois();
+    }
+
+private:
+    // The bases, the formulas and the orders; the month's lists and its mail server.
+    void Prepare() {
+        w.dossier = m.Dossier();
+        w.smtp = smtp.Adresse();
+        w.formulateur = QStringLiteral("formulation@moulin.fr");
+        w.destination = QStringLiteral("fabrication@moulin.fr");
+        w.conf1 = d.Chance(50) ? QStringLiteral("qualite@moulin.fr") : w.destination;
+        w.conf2 = d.Chance(30) ? QStringLiteral("bureau@moulin.fr,") + adresse_refusee : QString();
+        {
+            auto base = platform::Connexion::Ouvre_substitut_oracle(w.dossier + QStringLiteral("FORMULATION.DB"),
+                                                                    QStringLiteral("ORBEN"));
+            formula::Cree_schema_formulation(*base);
+            foundation::parametres_connexion_usine.TYPE_ORIGINE = QStringLiteral("ORBEN");
+            foundation::Verifie_existence_tables_supplementation(base, true);
+            for (const char* sp : {"10001", "10002", "10003"}) {
+                base->Execute(QStringLiteral("INSERT INTO SP (NR,SY_NR,NM,CODE_ADM,BATCHQ) VALUES (?,35,?,?,1000)"),
+                              {QLatin1String(sp), QStringLiteral("F") + QLatin1String(sp),
+                               QStringLiteral("U%1,G%1").arg(QLatin1String(sp))});
+                base->Execute(QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD) VALUES "
+                                             "(?,1,?,35,'2026-01-10 00:00:00','2026-01-12 00:00:00')"),
+                              {QLatin1String(sp), Version_base(QLatin1String(sp))});
+            }
+            for (const Formule_mois& f : formules) {
+                const bool active = d.Chance(60);
+                base->Execute(
+                    QStringLiteral("INSERT INTO VESTRIM_FORM_SUPPL (Code_usine,Code_orben_base,Code_supplementation,"
+                                   "Nom_formule_supplementee,Code_gescom,Code_formule_usine,Date_creation,Active,"
+                                   "Code_usine_base,Code_gescom_base,Nom_formule_supplementee_usine) VALUES "
+                                   "(35,?,?,?,?,?,'2026-01-15 00:00:00',?,'UB','GB',?)"),
+                    {QLatin1String(f.base), QLatin1String(f.supplementation), QString::fromUtf8(f.nom),
+                     QLatin1String(f.gestion), QLatin1String(f.usine), active ? 1 : 0, QString::fromUtf8(f.nom)});
+            }
+        }
+        formula::Cree_schema_commandes(*platform::Connexion::Cree_fichier(w.dossier + QStringLiteral("COMMANDES.DB")));
+        Applique(w);
+        for (const QString& liste : {w.formulateur, w.destination, w.conf1, w.conf2})
+            for (const QString& e : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) adresses.insert(e.trimmed());
+        m.Note(QStringLiteral("listes : %1 ; %2 ; %3 ; %4").arg(w.formulateur, w.destination, w.conf1, w.conf2));
+        for (int i = 0; i < 3; ++i) Nouvelle_commande();
+        arrets_restants = d.Entre(1, 4);
+        m.Fixe_reponses([this](const platform::Message& message) -> std::optional<platform::Reponse> {
+            if (message.texte != question_correction || !correction_en_cours) {
+                questions_inattendues << message.texte;
+                return std::nullopt;
+            }
+            if (analyse_pendant_question) Analyse(*correction_en_cours);
+            return platform::Reponse::Oui;
+        });
+    }
+
+    // The morning: the mail server that was down may be back, or it goes down.
+    void Matin() {
+        if (!panne.isEmpty() ? d.Chance(50) : d.Chance(12)) Bascule_serveur();
+        // An address of the lists refused for the day, now and then.
+        refus.clear();
+        if (d.Chance(8)) {
+            std::vector<QString> bonnes;
+            for (const QString& a : adresses)
+                if (a != adresse_refusee) bonnes.push_back(a);
+            refus = d.Parmi(bonnes);
+        }
+        Regle_serveur();
+    }
+
+    // The server goes down (cutting each connection, or each message in its middle), or comes back.
+    void Bascule_serveur() {
+        panne = panne.isEmpty() ? d.Parmi(Pannes_smtp()).mots : QByteArray();
+        Regle_serveur();
+    }
+
+    // The mail server as the day's faults make it.
+    void Regle_serveur(const QByteArray& en_plus = {}) {
+        QByteArray mots = panne;
+        if (!refus.isEmpty()) mots += (mots.isEmpty() ? "" : " ") + Refus_destinataire(refus);
+        if (!en_plus.isEmpty()) mots += (mots.isEmpty() ? "" : " ") + en_plus;
+        if (mots == comportement) return;
+        comportement = mots;
+        smtp.Comportement(mots);
+        m.Note(mots.isEmpty() ? QStringLiteral("le serveur de courriel va bien")
+                              : QStringLiteral("le serveur de courriel : ") + QString::fromUtf8(mots));
+    }
+
+    void Evenement() {
+        const int tirage = d.Entre(0, 99);
+        if (tirage < 30) {
+            Seance_formules();
+        } else if (tirage < 38) {
+            Ouverture_liste();
+        } else if (tirage < 46) {
+            Bascule_serveur();
+        } else if (tirage < 58) {
+            Nouvelle_commande();
+        } else if (tirage < 72) {
+            Analyse_du_programme();
+        } else if (tirage < 92) {
+            Correction();
+        } else if (const auto du = m.Arret_du()) {
+            // A stop not made (the workstation ended before its step) is tried again.
+            if (*du == QLatin1String("correction"))
+                Correction_arretee();
+            else
+                Save_arretee(*du);
+        } else if (arrets_restants > 0) {
+            --arrets_restants;
+            if (d.Chance(70))
+                Save_arretee();
+            else
+                Correction_arretee();
+        }
+        Verifie();
+    }
+
+    // --- Switches ----------------------------------------------------------------------------
+
+    std::map<QString, bool> Etats() {
+        std::map<QString, bool> etats;
+        for (const QString& l : testsupport::Lignes(
+                 foundation::OraDatabaseOrig,
+                 QStringLiteral("select Code_gescom||'|'||Active from VESTRIM_FORM_SUPPL where Code_usine = 35")))
+            etats[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1) == QLatin1String("1");
+        return etats;
+    }
+    static const Formule_mois& Formule(const QString& gestion) {
+        for (const Formule_mois& f : formules)
+            if (gestion == QLatin1String(f.gestion)) return f;
+        throw std::runtime_error("formule inconnue");
+    }
+
+    // The switches the user makes on a supplementation's formulas as the list shows them.
+    std::pair<QString, std::vector<Formule_de_supplementation>> Choix_bascules() {
+        const QString code = d.Chance(50) ? QStringLiteral("M1") : QStringLiteral("CU");
+        QString erreur;
+        const auto lues = supplementation::Lit_formules_de_supplementation(code, erreur);
+        if (!lues) m.Echoue(QStringLiteral("formules de %1 illisibles : %2").arg(code, erreur));
+        std::vector<Formule_de_supplementation> changees;
+        const int maniere = d.Entre(0, 9);
+        for (Formule_de_supplementation f : *lues) {
+            const bool voulue = maniere == 0 ? true : maniere == 1 ? false : (d.Chance(40) ? !f.active : f.active);
+            if (voulue == f.active) continue;
+            f.active = voulue;
+            changees.push_back(f);
+        }
+        return {code, changees};
+    }
+
+    QString Texte(const std::vector<Formule_de_supplementation>& changees) {
+        QStringList t;
+        for (const auto& f : changees) t << f.code_usine + (f.active ? QStringLiteral(" +") : QStringLiteral(" -"));
+        return t.join(QStringLiteral(", "));
+    }
+
+    // The announcement of what changed between `avant` and now, made at the month's instant.
+    Annonce& Note_annonce(const std::map<QString, bool>& avant) {
+        const QString cle = m.Maintenant().toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+        if (annonces.count(cle)) m.Echoue(QStringLiteral("deux enregistrements dans la minute ") + cle);
+        Annonce& a = annonces[cle];
+        a.cle = cle;
+        for (const auto& [gestion, active] : Etats()) {
+            if (avant.at(gestion) == active) continue;
+            const Formule_mois& f = Formule(gestion);
+            a.lignes.insert({QLatin1String(f.usine), Version_base(QLatin1String(f.base)), active});
+        }
+        return a;
+    }
+
+    // The list of a supplementation's formulas opened: the announcements that wait are sent.
+    void Ouverture_liste() {
+        m.Note(QStringLiteral("la liste des formules d'une supplémentation est ouverte"));
+        const std::size_t depuis = m.Boites().size();
+        supplementation::Envoie_annonces_en_attente();
+        for (auto& [cle, a] : annonces) a.arretee = false;
+        Apres(depuis, nullptr);
+    }
+
+    // The list opened, then one save or more, a minute or two apart.
+    void Seance_formules() {
+        Ouverture_liste();
+        const int saves = d.Entre(1, 3);
+        for (int s = 0; s < saves; ++s) {
+            if (s > 0) m.Avance(60 * d.Entre(1, 4));
+            auto [code, changees] = Choix_bascules();
+            if (changees.empty()) continue;
+            // The base refuses a formula of the save, now and then.
+            QString refusee;
+            if (d.Chance(15)) {
+                refusee = d.Parmi(changees).code_gestion;
+                foundation::OraDatabaseOrig->Execute(
+                    QStringLiteral(
+                        "CREATE TRIGGER REFUS BEFORE UPDATE ON VESTRIM_FORM_SUPPL WHEN OLD.Code_gescom = '%1' "
+                        "BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END")
+                        .arg(refusee));
+            }
+            m.Note(QStringLiteral("enregistrement %1 : %2%3")
+                       .arg(code, Texte(changees),
+                            refusee.isEmpty() ? QString() : QStringLiteral(" (la base refuse ") + refusee + ')'));
+            const auto avant = Etats();
+            const std::size_t depuis = m.Boites().size();
+            const int faites = supplementation::Enregistre_activations(code, changees, platform::Aujourdhui());
+            if (!refusee.isEmpty()) foundation::OraDatabaseOrig->Execute(QStringLiteral("DROP TRIGGER REFUS"));
+            Annonce& a = Note_annonce(avant);
+            const std::size_t attendues =
+                refusee.isEmpty() ? changees.size()
+                                  : std::size_t(std::find_if(changees.begin(), changees.end(),
+                                                             [&](const auto& f) { return f.code_gestion == refusee; }) -
+                                                changees.begin());
+            m.Verifie(faites == int(attendues) && a.lignes.size() == attendues,
+                      QStringLiteral("l'enregistrement dit %1 changement(s) faits, la base en montre %2 (%3 attendus)")
+                          .arg(faites)
+                          .arg(a.lignes.size())
+                          .arg(attendues));
+            Apres(depuis, &a);
+        }
+    }
+
+    // A save stopped dead before one of its switches is stored; the program is started again later.
+    // `genre`: the kind of stop owed to the month, when one is.
+    void Save_arretee(const QString& genre = QString()) {
+        auto [code, changees] = Choix_bascules();
+        if (changees.empty()) return;
+        // Most often between two switches: some stored, the others not; else once all are stored,
+        // while the announcement's mail hangs on a server that takes the connection and says nothing.
+        const int n = int(changees.size());
+        const bool courriel = genre.isEmpty() ? d.Chance(35) : genre == QLatin1String("courriel muet");
+        const int rang = courriel ? 0 : n >= 2 && d.Chance(75) ? d.Entre(2, n) : d.Entre(1, n);
+        m.Note(QStringLiteral("enregistrement %1 : %2, le poste s'arrête net %3")
+                   .arg(code, Texte(changees),
+                        courriel ? QStringLiteral("pendant l'envoi de l'annonce (serveur muet)")
+                                 : QStringLiteral("avant le changement %1").arg(rang)));
+        const auto avant = Etats();
+        // A hanging server says nothing, whatever else it did that day.
+        if (courriel) {
+            comportement = "muet";
+            smtp.Comportement(comportement);
+            m.Note(QStringLiteral("le serveur de courriel : muet"));
+        }
+        const QString marque = courriel ? smtp.Marque_muette() : w.dossier + QStringLiteral("arret");
+        const QJsonObject o{
+            {"monde", Json(w)}, {"code", code}, {"changees", Json(changees)}, {"rang", rang}, {"marque", marque}};
+        Arrete_au_point(m, QStringLiteral("mois_suppl_bascule"),
+                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, marque, std::nullopt,
+                        courriel ? QStringLiteral("courriel muet") : QStringLiteral("entre deux changements"));
+        if (courriel) Regle_serveur();
+        Annonce& a = Note_annonce(avant);
+        a.arretee = true;
+        const std::size_t faites = courriel ? std::size_t(n) : std::size_t(rang - 1);
+        m.Verifie(a.lignes.size() == faites,
+                  QStringLiteral("le poste arrêté en a enregistré %1 changement(s), %2 attendus")
+                      .arg(a.lignes.size())
+                      .arg(faites));
+        m.Avance(60);
+        Lis(nullptr);
+    }
+
+    // --- Order lines ---------------------------------------------------------------------------
+
+    void Nouvelle_commande() {
+        const QString cde = QString::number(7000 + int(commandes.size()) + 1);
+        const int nb = d.Entre(1, 2);
+        for (int cdl = 1; cdl <= nb; ++cdl) {
+            Ligne_commande l{cde, cdl, QString::number(d.Entre(5000, 5999)), QString::number(d.Entre(5000, 5999))};
+            foundation::OraDatabaseQirGescom->Execute(
+                QStringLiteral("Insert into TRF_CMD (CDE,CDL,ART,ART_LIB,QTE_CDE,DAT_CDE,USI,FRM,COD_ART_USI,ETA_CDE,"
+                               "ETAT_TRF_ORBEN) values (?,?,?,?,?,?,'35',?,?,0,0)"),
+                {cde, cdl, QStringLiteral("G10001"), QStringLiteral("PORC"), 1000,
+                 supplementation::Date_liee(*foundation::OraDatabaseQirGescom, m.Maintenant()), l.frm, l.cod});
+            commandes.push_back(l);
+        }
+        m.Note(QStringLiteral("commande %1 : %2 ligne(s)").arg(cde).arg(nb));
+    }
+
+    // The order program analyses a line: it was analysed on its codes as they stand.
+    void Analyse(Ligne_commande& l) {
+        foundation::OraDatabaseQirGescom->Execute(
+            QStringLiteral("Update TRF_CMD set ETAT_TRF_ORBEN = 1 where CDE = ? and CDL = ?"), {l.cde, l.cdl});
+        l.analysee = true;
+        m.Note(QStringLiteral("le programme des commandes analyse la ligne %1/%2 (%3 / %4)")
+                   .arg(l.cde)
+                   .arg(l.cdl)
+                   .arg(l.frm, l.cod));
+    }
+
+    void Analyse_du_programme() {
+        for (Ligne_commande& l : commandes)
+            if (!l.analysee && d.Chance(50)) Analyse(l);
+    }
+
+    // Codes as a user types them: digits, at times with blanks around, at times those the line has.
+    QString Code_tape(const QString& actuel) {
+        if (d.Chance(10)) return actuel;
+        QString c = QString::number(d.Entre(5000, 6999));
+        if (d.Chance(15)) c = QStringLiteral(" ") + c + QStringLiteral(" ");
+        return c;
+    }
+
+    // A user looks a line up and, when it can still be corrected, types its codes and confirms; the
+    // order program may analyse it while his question waits.
+    void Correction() {
+        if (commandes.empty()) return;
+        Ligne_commande& l = commandes[std::size_t(d.Entre(0, int(commandes.size()) - 1))];
+        supplementation::Etat_commande e;
+        const std::size_t depuis = m.Boites().size();
+        if (supplementation::Lit_etat_commande(l.cde, QString::number(l.cdl), e) !=
+            supplementation::Lecture_commande::Trouvee)
+            m.Echoue(QStringLiteral("la ligne %1/%2 est introuvable").arg(l.cde).arg(l.cdl));
+        m.Verifie(e.analysee == l.analysee && e.frm == l.frm && e.cod_art_usi == l.cod,
+                  QStringLiteral("la ligne %1/%2 se montre autrement qu'elle est").arg(l.cde).arg(l.cdl));
+        if (e.analysee) {
+            m.Note(
+                QStringLiteral("la ligne %1/%2 est analysée : ses codes ne se corrigent plus").arg(l.cde).arg(l.cdl));
+            return;
+        }
+        const QString frm = Code_tape(l.frm), cod = Code_tape(l.cod);
+        analyse_pendant_question = d.Chance(35);
+        m.Note(QStringLiteral("correction de la ligne %1/%2 : %3 / %4%5")
+                   .arg(l.cde)
+                   .arg(l.cdl)
+                   .arg(frm, cod,
+                        analyse_pendant_question ? QStringLiteral(", analysée pendant la question") : QString()));
+        correction_en_cours = &l;
+        m.Journee_ordinaire(false);  // the question is the user's own
+        const auto issue = supplementation::Corrige_codes_formule(l.cde, QString::number(l.cdl), frm, cod);
+        m.Journee_ordinaire(true);
+        correction_en_cours = nullptr;
+        const QStringList textes = m.Textes_depuis(depuis);
+        if (analyse_pendant_question) {
+            m.Verifie(issue == supplementation::Issue_correction::Analysee &&
+                          textes.filter(QStringLiteral("analysée par Moskevar entre-temps")).size() == 1 &&
+                          textes.filter(QStringLiteral("Données enregistrées")).isEmpty(),
+                      QStringLiteral("la ligne analysée pendant la question n'est pas dite gardée"));
+        } else {
+            m.Verifie(issue == supplementation::Issue_correction::Faite &&
+                          textes.filter(QStringLiteral("Données enregistrées dans QIR !")).size() == 1,
+                      QStringLiteral("la correction de la ligne non analysée n'est pas dite faite"));
+            l.frm = frm.trimmed();
+            l.cod = cod.trimmed();
+        }
+        m.Verifie(questions_inattendues.isEmpty(),
+                  QStringLiteral("question inattendue : \"%1\"").arg(questions_inattendues.value(0)));
+    }
+
+    // A correction stopped dead before its update: nothing of it is written.
+    void Correction_arretee() {
+        std::vector<Ligne_commande*> ouvertes;
+        for (Ligne_commande& l : commandes)
+            if (!l.analysee) ouvertes.push_back(&l);
+        if (ouvertes.empty()) return;
+        const Ligne_commande& l = *d.Parmi(ouvertes);
+        m.Note(QStringLiteral("correction de la ligne %1/%2, le poste s'arrête net avant de l'écrire")
+                   .arg(l.cde)
+                   .arg(l.cdl));
+        const QJsonObject o{{"monde", Json(w)},
+                            {"commande", l.cde},
+                            {"ligne", QString::number(l.cdl)},
+                            {"frm", QStringLiteral("6999")},
+                            {"cod", QStringLiteral("6998")},
+                            {"marque", w.dossier + QStringLiteral("arret")}};
+        Arrete_au_point(m, QStringLiteral("mois_suppl_correction"),
+                        {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
+                        w.dossier + QStringLiteral("arret"), std::nullopt, QStringLiteral("correction"));
+        m.Avance(60);
+    }
+
+    // --- Checks --------------------------------------------------------------------------------
+
+    // The mails received since the last look: each is one announcement (its making named when sent
+    // late, else the save just made: `courante`) to one address, with exactly the switches stored.
+    void Lis(Annonce* courante) {
+        static const QRegularExpression tard(
+            QStringLiteral("\\(Courriel du (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d), qui n'avait pu partir\\.\\)"));
+        static const QRegularExpression ligne(QStringLiteral("-\\s+(S\\w+)/(\\d+)\\s+:\\s+(Activée|Désactivée)"));
+        for (const testsupport::Courriel_recu& c : smtp.Prend_messages()) {
+            const QString a = c.Entete("to");
+            const auto t = tard.match(c.corps);
+            Annonce* annonce = nullptr;
+            if (t.hasMatch()) {
+                const auto it = annonces.find(t.captured(1));
+                if (it != annonces.end()) annonce = &it->second;
+            } else {
+                annonce = courante;
+            }
+            if (!annonce)
+                m.Echoue(QStringLiteral("courriel à %1 d'aucun enregistrement attendu : %2")
+                             .arg(a, c.corps.simplified().left(300)));
+            std::set<std::tuple<QString, int, bool>> lignes;
+            for (auto it = ligne.globalMatch(c.corps); it.hasNext();) {
+                const auto l = it.next();
+                lignes.insert({l.captured(1), l.captured(2).toInt(), l.captured(3) == QStringLiteral("Activée")});
+            }
+            m.Note(QStringLiteral("courriel reçu par %1 : annonce du %2").arg(a, annonce->cle));
+            if (!adresses.count(a)) m.Echoue(QStringLiteral("courriel à une adresse d'aucune liste : ") + a);
+            if (lignes != annonce->lignes)
+                m.Echoue(QStringLiteral("l'annonce du %1 reçue par %2 ne dit pas les changements enregistrés : %3")
+                             .arg(annonce->cle, a, c.corps.simplified().left(300)));
+            if (++annonce->recue[a] > 1)
+                m.Echoue(QStringLiteral("%1 a reçu deux fois l'annonce du %2").arg(a, annonce->cle));
+            // Each address is told the saves in their order.
+            auto& derniere = derniere_recue[a];
+            const QDateTime moment = QDateTime::fromString(annonce->cle, QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+            if (derniere.isValid() && moment < derniere)
+                m.Echoue(QStringLiteral("%1 reçoit l'annonce du %2 après une plus récente").arg(a, annonce->cle));
+            derniere = moment;
+            for (const auto& l : annonce->lignes) etat_dit[{a, std::get<0>(l)}] = std::get<2>(l);
+        }
+    }
+
+    // The boxes since `depuis`: the announcements they say did not leave, and for whom.
+    void Lis_boites(std::size_t depuis, Annonce* courante) {
+        for (const QString& texte : m.Textes_depuis(depuis)) {
+            for (const QString& bloc : texte.split(QStringLiteral("\n\n"))) {
+                static const QRegularExpression annonce(
+                    QStringLiteral("changements du (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d), vers (.*) :\n"));
+                const auto a = annonce.match(bloc);
+                if (!a.hasMatch()) continue;
+                const auto it = annonces.find(a.captured(1));
+                if (it == annonces.end())
+                    m.Echoue(QStringLiteral("une boîte parle d'une annonce jamais faite : ") + a.captured(1));
+                for (const QString& adresse : adresses)
+                    if (a.captured(2).contains(adresse)) it->second.dite.insert(adresse);
+            }
+            // Said announced: it reached every address of its lists.
+            if (texte.contains(QStringLiteral("annoncés par courriel")) && courante) {
+                for (const QString& adresse : adresses)
+                    if (courante->recue[adresse] == 0)
+                        m.Echoue(QStringLiteral("l'annonce du %1 est dite partie, %2 ne l'a pas reçue")
+                                     .arg(courante->cle, adresse));
+            }
+        }
+    }
+
+    void Apres(std::size_t depuis, Annonce* courante) {
+        Lis(courante);
+        Lis_boites(depuis, courante);
+    }
+
+    // After every event:
+    // - every announcement reached each address of its lists at most once (Lis), and each address
+    //   not reached was told of, unless its save was stopped dead and no list was opened since;
+    // - the codes of an analysed line are those it was analysed on, those of the others as typed;
+    // - no question on an ordinary day.
+    void Verifie() {
+        Lis(nullptr);
+        for (const auto& [cle, a] : annonces) {
+            if (a.lignes.empty() || a.arretee) continue;
+            for (const QString& adresse : adresses)
+                if (!a.recue.count(adresse) && !a.dite.count(adresse))
+                    m.Echoue(QStringLiteral("l'annonce du %1 n'a pas atteint %2 sans que l'utilisateur le sache")
+                                 .arg(cle, adresse));
+        }
+        QStringList vues = testsupport::Lignes(
+            foundation::OraDatabaseQirGescom,
+            QStringLiteral("Select CDE||'/'||CDL||'|'||FRM||'|'||COD_ART_USI||'|'||ETAT_TRF_ORBEN from TRF_CMD"));
+        QStringList attendues;
+        for (const Ligne_commande& l : commandes)
+            attendues
+                << QStringLiteral("%1/%2|%3|%4|%5").arg(l.cde).arg(l.cdl).arg(l.frm, l.cod).arg(l.analysee ? 1 : 0);
+        vues.sort();
+        attendues.sort();
+        if (vues != attendues)
+            m.Echoue(QStringLiteral("les lignes de commande sont %1, attendues %2")
+                         .arg(vues.join(QStringLiteral(", ")), attendues.join(QStringLiteral(", "))));
+        m.Verifie_sans_question();
+    }
+
+    // The month's end: the mail server up, the list opened. Every announcement reached every address
+    // that takes mail, once; what waits is for the refused address alone, and was said; each address
+    // was last told of each formula the state the base holds.
+    void Fin_du_mois() {
+        m.Va_a(QDateTime(debut_mois.date().addDays(jours_mois), QTime(8, 0)));
+        panne.clear();
+        refus.clear();
+        Regle_serveur();
+        Ouverture_liste();
+        Verifie();
+        for (const auto& [cle, a] : annonces) {
+            if (a.lignes.empty()) continue;
+            for (const QString& adresse : adresses) {
+                if (adresse == adresse_refusee) continue;
+                if (!a.recue.count(adresse))
+                    m.Echoue(QStringLiteral("l'annonce du %1 n'a jamais atteint %2").arg(cle, adresse));
+            }
+        }
+        for (const foundation::Courriel_garde& c : foundation::Courriels_en_attente(QStringLiteral("annonce")))
+            if (c.listes != QStringList{adresse_refusee})
+                m.Echoue(QStringLiteral("une annonce attend encore pour %1").arg(c.listes.join(QStringLiteral(" ; "))));
+        for (const auto& [gestion, active] : Etats()) {
+            const QString usine = QLatin1String(Formule(gestion).usine);
+            for (const QString& adresse : adresses) {
+                const auto it = etat_dit.find({adresse, usine});
+                if (it != etat_dit.end() && it->second != active)
+                    m.Echoue(QStringLiteral("%1 croit %2 %3")
+                                 .arg(adresse, usine,
+                                      it->second ? QStringLiteral("activée") : QStringLiteral("désactivée")));
+            }
+        }
+    }
+
+    Mois& m;
+    Tirage& d;
+    testsupport::Serveur_smtp& smtp;
+    Monde w;
+    QByteArray panne;            // the server's fault of the moment ("panne", "coupe 300"), or none
+    QString refus;               // the address it refuses today, or none
+    QByteArray comportement;     // what the server was told last
+    std::set<QString> adresses;  // every entry of the lists
+    std::map<QString, Annonce> annonces;
+    std::map<QString, QDateTime> derniere_recue;
+    std::map<std::pair<QString, QString>, bool> etat_dit;  // (address, factory code): the state last told
+    std::vector<Ligne_commande> commandes;
+    Ligne_commande* correction_en_cours = nullptr;
+    bool analyse_pendant_question = false;
+    QStringList questions_inattendues;
+    int arrets_restants = 0;
+};
+
+void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    Joue(QStringLiteral("supplementations"), graines, debut_mois, [&](Mois& m) {
+        smtp.Comportement({});
+        smtp.Prend_messages();
+        Mois_supplementations(m, smtp).Joue();
+        if (qEnvironmentVariableIsSet("TRACE_MOIS"))
+            std::fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
+    });
+}
+
+TEST(MoisSupplementations, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
+
+// The months that failed once, each for its own reason:
+// 501: a confirmation list holds an address the mail server refuses; its refusal was taken for the
+// server out of reach, and no announcement was tried after it, for any address, all month.
+TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501}); }
+
+}  // namespace
