@@ -437,6 +437,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     }
     for (const QString& texte : annonces) Annonce(texte);
     if (!probleme.isEmpty()) Avertit(probleme);
+    // The representatives' documents that wait from earlier sends leave with this one, though it made
+    // none of its own.
+    if (!e.documents_a_dire.essaye) Envoie_documents_en_attente(e.documents_a_dire);
     // The representatives' documents that did not leave, in one box.
     if (const QString documents = Message_documents_en_attente(e.documents_a_dire); !documents.isEmpty())
         Avertit(documents);
