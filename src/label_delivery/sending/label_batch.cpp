@@ -452,6 +452,15 @@ void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifi
     const QString code = lignes.front().code_produit;
     if (envoi.documents_commerciaux.contains(code)) return;
     envoi.documents_commerciaux << code;
+    // The representatives get each text of a label once.
+    if (envoi.journal)
+        for (const QString& id : envoi.copies) {
+            const Copie_notee* c = envoi.journal->Copie(id);
+            if (c && c->code == code && c->langue == lignes.front().langue &&
+                envoi.textes_documentes.contains(c->code + QLatin1Char('\t') + c->langue + QLatin1Char('\t') +
+                                                 c->empreinte))
+                return;
+        }
     Envoi_document_commerciaux(lignes, &envoi.documents_a_dire);
 }
 

@@ -415,6 +415,9 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
                 return false;
             }
     }
+    for (const auto& [id, c] : journal.Copies())
+        if (!c.livree.isEmpty())
+            e.textes_documentes << c.code + QLatin1Char('\t') + c.langue + QLatin1Char('\t') + c.empreinte;
     QStringList noms = destinations.keys();
     noms.sort();
     // The copies already done with: said by what became of them.

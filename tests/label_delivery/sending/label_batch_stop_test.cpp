@@ -495,6 +495,45 @@ TEST_F(Envoi_interrompu, ArreteAuDocumentDesCommerciauxRienNeRepartDeuxFois) {
     }
 }
 
+// A bag label that reached the bulk destination while the bag one's server refused it waits for that
+// server; chosen again in the same text, it leaves with the next send, the server back. Its
+// representative got its document when the bulk destination took it, and does not get that text a
+// second time.
+TEST_F(Envoi_interrompu, EtiquetteSacChoisieDeNouveauUnSeulDocument) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
+    u.FTP_FICHIER_ETIQ_DEST[2] = Adresse_ftp();
+    foundation::OraDatabaseOrigEtiq->Execute(
+        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                       "VALUES (22,'22904','FR',1)"));
+    const auto documents = [this] {
+        int n = 0;
+        for (const auto& c : smtp.Prend_messages())
+            for (const auto& p : c.pieces_jointes) n += p.nom == QLatin1String("22904.rtf") ? 1 : 0;
+        return n;
+    };
+    Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
+              QStringLiteral("S"));
+    serveur.Refuse_les_envois(true);
+    Envoie();
+    EXPECT_TRUE(QFile::exists(destination + "22904.LLB"));
+    EXPECT_EQ(documents(), 1) << vus.join('\n').toStdString();
+
+    serveur.Retablit();
+    Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
+              QStringLiteral("S"));
+    Envoie();
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "22904.LLB")) << vus.join('\n').toStdString();
+    EXPECT_EQ(documents(), 0) << vus.join('\n').toStdString();
+    EXPECT_TRUE(Marquee(QStringLiteral("22904")));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
 // A send stopped between the notes of the labels of one file it delivered (the factory's ETIQ.LLB
 // holds E22001 and E22002, the journal notes E22001's delivery, not E22002's: a workstation shut
 // down between the two): the file reached the factory with both, and the next send adds neither

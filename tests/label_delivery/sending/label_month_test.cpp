@@ -1537,3 +1537,8 @@ TEST(MoisEtiquettes, Graine252) { Joue_graines({252}); }
 // box of 22904's document for the representatives, which the full work folder could not take, shown
 // before 22904's delivery was noted; the next send appended 22904 to ETIQ.LLB again.
 TEST(MoisEtiquettes, Graine1213) { Joue_graines({1213}); }
+
+// A bag label that reached the bulk destination's label printer while the bag one's server refused
+// it, chosen again in the same text: leaving for the bag destination, it was mailed to its
+// representative a second time.
+TEST(MoisEtiquettes, Graine32) { Joue_graines({32}); }
