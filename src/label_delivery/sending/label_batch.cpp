@@ -112,6 +112,7 @@ void Remet_elements(Envoi_etiquettes& e) {
     e.a_remettre.clear();
     e.fichiers_listes.clear();
     e.a_noter.clear();
+    e.documents_differes.clear();
 }
 
 // A bag label hidden as .LLS that could not take its name back: it stays under that name, unsent,
@@ -449,6 +450,10 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
 
 void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifiees& lignes) {
     if (lignes.empty()) return;
+    if (envoi.courriel_a_suivre) {
+        envoi.documents_differes.push_back(lignes);
+        return;
+    }
     const QString code = lignes.front().code_produit;
     if (envoi.documents_commerciaux.contains(code)) return;
     envoi.documents_commerciaux << code;
@@ -795,6 +800,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         Note_manquantes(manquantes, confiees, parti ? e.livrees : std::vector<Etiquette_envoyee>{}, destination);
         if (!parti) {
             e.a_noter.clear();
+            e.documents_differes.clear();
             continue;
         }
         Note_livraisons_differees(e);

@@ -109,6 +109,9 @@ struct Envoi_etiquettes {
     // documents were made then, and a label that brings one of them again (a bag label the bulk
     // destination took while the bag one's server was down, chosen again since) gets none.
     QSet<QString> textes_documentes;
+    // The documents of the labels the destination's mail carries: made once that mail left (a label
+    // it did not carry is not delivered, and gets none).
+    std::vector<labels::Lignes_simplifiees> documents_differes;
     // What their mails gave to tell the user (documents that did not leave): said once, at the end.
     Documents_a_dire documents_a_dire;
     // The names this sending's files took at each place (a destination folder, an FTP address:

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "factories/record/factory_record.h"
 #include "foundation/services/ftp.h"
@@ -701,6 +702,12 @@ void Note_livraisons_differees(Envoi_etiquettes& e) {
     QStringList a_marquer;
     for (const auto& n : notes) Note(e, n.copie, n.destination, n.en_attente, {}, &a_marquer);
     Marque_livrees(e, a_marquer);
+    // The mail left: the documents of the labels it carried are made now.
+    const auto documents = std::move(e.documents_differes);
+    e.documents_differes.clear();
+    const bool a_suivre = std::exchange(e.courriel_a_suivre, false);
+    for (const labels::Lignes_simplifiees& lignes : documents) Document_commerciaux(e, lignes);
+    e.courriel_a_suivre = a_suivre;
 }
 
 bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom) {

@@ -26,6 +26,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/services/ftp.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "label_delivery/outside_tables/label_rows.h"
@@ -532,6 +533,34 @@ TEST_F(Envoi_interrompu, EtiquetteSacChoisieDeNouveauUnSeulDocument) {
     EXPECT_EQ(documents(), 0) << vus.join('\n').toStdString();
     EXPECT_TRUE(Marquee(QStringLiteral("22904")));
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// A factory that takes its labels by mail, the mail server down: the labels stay, undelivered, and
+// their representative gets no document of them (it would get it again with the next send). The
+// server back, the next send delivers them and the representative gets each document once.
+TEST_F(Envoi_interrompu, CourrielDeLUsineNonPartiPasDeDocument) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    factories::usine.TYPE_DEST_ETIQ[1] = QStringLiteral("EMAIL");
+    foundation::OraDatabaseOrigEtiq->Execute(
+        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                       "VALUES (22,'E22001','FR',1)"));
+    Etiquette(QStringLiteral("E22001"));
+    {
+        const testsupport::Port_ferme ferme;
+        foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+        Envoie();
+    }
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_TRUE(foundation::Courriels_en_attente(QStringLiteral("document")).empty()) << vus.join('\n').toStdString();
+
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    Envoie();
+    EXPECT_TRUE(Reste().isEmpty()) << vus.join('\n').toStdString();
+    QStringList recus;
+    for (const auto& c : smtp.Prend_messages())
+        for (const auto& p : c.pieces_jointes) recus << c.Entete("to") + QLatin1Char(' ') + p.nom;
+    recus.sort();
+    EXPECT_EQ(recus, (QStringList{"etiquettes@lisle.fr E22001.LLB", "yann@moulin.fr E22001.rtf"}));
 }
 
 // A send stopped between the notes of the labels of one file it delivered (the factory's ETIQ.LLB

@@ -1542,3 +1542,8 @@ TEST(MoisEtiquettes, Graine1213) { Joue_graines({1213}); }
 // it, chosen again in the same text: leaving for the bag destination, it was mailed to its
 // representative a second time.
 TEST(MoisEtiquettes, Graine32) { Joue_graines({32}); }
+
+// A factory that takes its labels by mail, its mail refused: the labels stayed, but their
+// representative's documents were made and waited in the mail queue; the next send delivered the
+// labels and mailed the documents again.
+TEST(MoisEtiquettes, Graine66) { Joue_graines({66}); }
