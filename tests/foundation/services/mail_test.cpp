@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -306,8 +308,11 @@ TEST_F(Courriel, Serveur_des_mauvais_jours) {
         const char* erreur;
         const char* cause;
     } cas[] = {
+        // A server that resets each connection at once: whether the client hears the reset while it
+        // is still connecting (refused) or once connected (cut) is the machine's timing; either is
+        // said in French.
         {"panne", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP ",
-         " : la liaison avec le serveur a été coupée"},
+         " : la liaison avec le serveur a été coupée|: le serveur refuse la connexion"},
         {"coupe 300", false, "", "Le message n'a pas pu être envoyé vers le serveur SMTP ",
          " : la liaison avec le serveur a été coupée"},
         {"refuse b@usine.example", true, "a@usine.example", " a refusé le message : ", "Réponse du serveur : « 550"},
@@ -328,7 +333,10 @@ TEST_F(Courriel, Serveur_des_mauvais_jours) {
             ASSERT_FALSE(resultat.erreurs.isEmpty());
             const QString& erreur = resultat.erreurs[0];
             EXPECT_TRUE(erreur.contains(QString::fromUtf8(c.erreur))) << erreur.toStdString();
-            EXPECT_TRUE(erreur.contains(QString::fromUtf8(c.cause))) << erreur.toStdString();
+            const QStringList causes = QString::fromUtf8(c.cause).split(QLatin1Char('|'));
+            EXPECT_TRUE(std::any_of(causes.begin(), causes.end(), [&](const QString& cause) {
+                return erreur.contains(cause);
+            })) << erreur.toStdString();
             const QString avant_le_serveur = erreur.section(QStringLiteral("Réponse du serveur"), 0, 0);
             for (const char* anglais : {"failure", "failed", "Failed", "Couldn't", "connect", "reset", "peer", "RCPT"})
                 EXPECT_FALSE(avant_le_serveur.contains(QLatin1String(anglais))) << erreur.toStdString();
