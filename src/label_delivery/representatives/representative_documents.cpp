@@ -66,6 +66,17 @@ void Dit(const Documents_a_dire& a_dire) {
     platform::MsgBox_silencieux(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
+// What a pass of the mail queue gave, gathered for the user.
+void Note_bilan(const foundation::Bilan_courriels& bilan, Documents_a_dire& d) {
+    d.essaye = true;
+    for (const foundation::Courriel_garde& c : bilan.restants)
+        if (!c.raison.isEmpty()) d.causes[c.dossier] = c.raison;
+    d.textes << bilan.avertissements;
+    for (const QString& dossier : bilan.illisibles)
+        d.textes << QStringLiteral("Un courriel en attente est illisible dans ") + dossier +
+                        QStringLiteral(" : voyez-le avec l'informatique.");
+}
+
 // The document mailed to each address, the label as its one item, through the mail queue: kept
 // there with a copy of the document until the address has it, after the documents that wait from
 // earlier sends, which leave first. A document of the same name that waits for the address is
@@ -113,13 +124,7 @@ void Envoie_document(const labels::Lignes_simplifiees& lignes, const QString& ch
     }
     const foundation::Bilan_courriels bilan = foundation::Envoie_courriels_en_attente(genre_document);
     en_file.clear();
-    d.essaye = true;
-    for (const foundation::Courriel_garde& c : bilan.restants)
-        if (!c.raison.isEmpty()) d.causes[c.dossier] = c.raison;
-    d.textes << bilan.avertissements;
-    for (const QString& dossier : bilan.illisibles)
-        d.textes << QStringLiteral("Un courriel en attente est illisible dans ") + dossier +
-                        QStringLiteral(" : voyez-le avec l'informatique.");
+    Note_bilan(bilan, d);
     if (!a_dire) Dit(ici);
 }
 
@@ -235,13 +240,23 @@ QString Message_documents_en_attente(const Documents_a_dire& a_dire) {
     return textes.join(QStringLiteral("\n\n"));
 }
 
+void Envoie_documents_en_attente(Documents_a_dire& a_dire) {
+    if (foundation::Courriels_en_attente(genre_document).empty()) return;
+    Note_bilan(foundation::Envoie_courriels_en_attente(genre_document), a_dire);
+}
+
 bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
                                     const Route_document& route, double facteur, Documents_a_dire* a_dire) {
     Ecrit_journal(QStringLiteral("Avant création fichier RTF"));
     if (route.chemin.isEmpty() || lignes.empty()) return true;
     Ecrit_journal(QStringLiteral("Nom fichier : ") + route.chemin);
     if (!QFileInfo(QFileInfo(route.chemin).absolutePath()).isDir()) return true;
-    if (!platform::Remplace_fichier_octets(route.chemin, Document_rtf_etiquette(lignes, textes, facteur))) {
+    // A document of the work folder is there only to be mailed: a work file, which a workstation of a
+    // group sharing the folder replaces whoever wrote it last, and leaves the group's.
+    const QByteArray document = Document_rtf_etiquette(lignes, textes, facteur);
+    const bool de_travail = QFileInfo(route.chemin).absolutePath() == QFileInfo(foundation::REP_TEMP).absolutePath();
+    if (!(de_travail ? platform::Remplace_fichier_de_travail(route.chemin, document)
+                     : platform::Remplace_fichier_octets(route.chemin, document))) {
         platform::MsgBox(QStringLiteral("Impossible de créer le fichier ") + route.chemin + QStringLiteral(" !"),
                          platform::Boutons::Ok, platform::Icone::Critique);
         return false;

@@ -58,6 +58,11 @@ struct Documents_a_dire {
 // nothing is to be said.
 QString Message_documents_en_attente(const Documents_a_dire& a_dire);
 
+// The documents that wait in the work folder's mail queue from earlier sends, sent now: a label
+// send that makes no document of its own still delivers them, as its message promised. What it
+// gives is gathered in `a_dire`. Nothing is done when none waits.
+void Envoie_documents_en_attente(Documents_a_dire& a_dire);
+
 // Writes the document at the route's path (its folder must exist) and mails it to each address
 // ("Envoi d'étiquette", the label as the one item). False after a message when it cannot be
 // written: nothing is mailed then. The mail goes through the work folder's mail queue

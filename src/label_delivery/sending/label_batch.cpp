@@ -112,6 +112,7 @@ void Remet_elements(Envoi_etiquettes& e) {
     e.a_remettre.clear();
     e.fichiers_listes.clear();
     e.a_noter.clear();
+    e.documents_differes.clear();
 }
 
 // A bag label hidden as .LLS that could not take its name back: it stays under that name, unsent,
@@ -437,6 +438,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     }
     for (const QString& texte : annonces) Annonce(texte);
     if (!probleme.isEmpty()) Avertit(probleme);
+    // The representatives' documents that wait from earlier sends leave with this one, though it made
+    // none of its own.
+    if (!e.documents_a_dire.essaye) Envoie_documents_en_attente(e.documents_a_dire);
     // The representatives' documents that did not leave, in one box.
     if (const QString documents = Message_documents_en_attente(e.documents_a_dire); !documents.isEmpty())
         Avertit(documents);
@@ -446,9 +450,22 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
 
 void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifiees& lignes) {
     if (lignes.empty()) return;
+    if (envoi.courriel_a_suivre) {
+        envoi.documents_differes.push_back(lignes);
+        return;
+    }
     const QString code = lignes.front().code_produit;
     if (envoi.documents_commerciaux.contains(code)) return;
     envoi.documents_commerciaux << code;
+    // The representatives get each text of a label once.
+    if (envoi.journal)
+        for (const QString& id : envoi.copies) {
+            const Copie_notee* c = envoi.journal->Copie(id);
+            if (c && c->code == code && c->langue == lignes.front().langue &&
+                envoi.textes_documentes.contains(c->code + QLatin1Char('\t') + c->langue + QLatin1Char('\t') +
+                                                 c->empreinte))
+                return;
+        }
     Envoi_document_commerciaux(lignes, &envoi.documents_a_dire);
 }
 
@@ -783,6 +800,7 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
         Note_manquantes(manquantes, confiees, parti ? e.livrees : std::vector<Etiquette_envoyee>{}, destination);
         if (!parti) {
             e.a_noter.clear();
+            e.documents_differes.clear();
             continue;
         }
         Note_livraisons_differees(e);

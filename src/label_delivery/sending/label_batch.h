@@ -23,6 +23,7 @@
 // counts the labels its base took; those it refused are listed to the user and keep their files
 // as .err.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -104,6 +105,13 @@ struct Envoi_etiquettes {
     // The labels whose document for the sales representatives this sending made: a label that
     // reaches two destinations is documented, and mailed, once.
     QStringList documents_commerciaux;
+    // The texts (their digests, "code\tlangue\tdigest") some destination had before this sending: their
+    // documents were made then, and a label that brings one of them again (a bag label the bulk
+    // destination took while the bag one's server was down, chosen again since) gets none.
+    QSet<QString> textes_documentes;
+    // The documents of the labels the destination's mail carries: made once that mail left (a label
+    // it did not carry is not delivered, and gets none).
+    std::vector<labels::Lignes_simplifiees> documents_differes;
     // What their mails gave to tell the user (documents that did not leave): said once, at the end.
     Documents_a_dire documents_a_dire;
     // The names this sending's files took at each place (a destination folder, an FTP address:

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "factories/record/factory_record.h"
 #include "foundation/services/ftp.h"
@@ -415,6 +416,9 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
                 return false;
             }
     }
+    for (const auto& [id, c] : journal.Copies())
+        if (!c.livree.isEmpty())
+            e.textes_documentes << c.code + QLatin1Char('\t') + c.langue + QLatin1Char('\t') + c.empreinte;
     QStringList noms = destinations.keys();
     noms.sort();
     // The copies already done with: said by what became of them.
@@ -698,6 +702,12 @@ void Note_livraisons_differees(Envoi_etiquettes& e) {
     QStringList a_marquer;
     for (const auto& n : notes) Note(e, n.copie, n.destination, n.en_attente, {}, &a_marquer);
     Marque_livrees(e, a_marquer);
+    // The mail left: the documents of the labels it carried are made now.
+    const auto documents = std::move(e.documents_differes);
+    e.documents_differes.clear();
+    const bool a_suivre = std::exchange(e.courriel_a_suivre, false);
+    for (const labels::Lignes_simplifiees& lignes : documents) Document_commerciaux(e, lignes);
+    e.courriel_a_suivre = a_suivre;
 }
 
 bool Retire_copie_livree(Envoi_etiquettes& e, const QString& nom) {

@@ -571,6 +571,9 @@ TEST_F(Ftp, Poste_arrete_a_chaque_pas_d_un_envoi) {
         }
         // The server notes the file cut short once it has dealt with the stopped program's link.
         serveur.Synchronise();
+        if (point == Arret_ftp::Pendant_envoi) {
+            EXPECT_TRUE(testsupport::Attend_que([&] { return !serveur.Journal().empty(); }));
+        }
         const std::vector<testsupport::Evenement_ftp> journal = serveur.Journal();
         const QStringList genres = [&] {
             QStringList g;

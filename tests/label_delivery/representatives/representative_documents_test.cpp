@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
+#include <sys/stat.h>
+
+#include "common/child_program.h"
+#include "common/group_accounts.h"
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_fixture.h"
@@ -36,7 +41,57 @@ Type_ligne_etiquette_simplifiee Ligne(const char* police, double taille, int16_t
     return l;
 }
 
+// A workstation of a mill's group writing label TG-12's document, of text `a[1]`, into the work
+// folder `a[0]` they share, to be mailed (no address: only the writing is looked at); it writes
+// down in `a[2]` what it was told, then "ECRIT" or "REFUSE".
+const testsupport::Enregistre_piece_enfant piece_document("document_commerciaux", [](const QStringList& a) {
+    foundation::REP_TEMP = a.value(0);
+    const auto note = [&a](const QString& texte) {
+        QFile f(a.value(2));
+        if (f.open(QIODevice::Append)) f.write(texte.toUtf8() + '\n');
+    };
+    platform::Fixe_gestionnaire_messages([&](const platform::Message& m) {
+        note(m.texte);
+        return platform::Reponse::Ok;
+    });
+    Type_ligne_etiquette_simplifiee l = Ligne("Arial", 10, 170);
+    l.texte = a.value(1);
+    const bool ecrit = Ecrit_document_rtf_commerciaux({l}, {l.texte}, {foundation::REP_TEMP + "TG-12.rtf", {}});
+    note(ecrit ? QStringLiteral("ECRIT") : QStringLiteral("REFUSE"));
+});
+
 }  // namespace
+
+// The work folder two workstations of a mill's group share (a group folder): a label's document
+// the one wrote there, with its umask of 077, the other replaces with the label's newer text, and
+// the document stays the group's. Refused, the representatives would never get that text.
+TEST(DocumentCommerciaux, DossierDeTravailPartageParLesPostesDuGroupe) {
+    QString raison;
+    const testsupport::Comptes_moulin comptes = testsupport::Comptes_du_moulin(raison);
+    if (!raison.isEmpty()) GTEST_SKIP() << raison.toStdString();
+    const QString racine = testsupport::Dossier_test();
+    const QString travail = racine + QStringLiteral("TEMP35/");
+    QDir().mkpath(travail);
+    ASSERT_EQ(::chmod(QFile::encodeName(racine).constData(), 0711), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(travail).constData(), 0, comptes.gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(travail).constData(), 02770), 0);
+    const auto ecrit_par = [&](const testsupport::Compte_test& c, const QString& texte) {
+        const QString notes = racine + c.nom + QStringLiteral(".txt");
+        testsupport::Ecrit_fichier(notes, QByteArray());
+        static_cast<void>(::chmod(QFile::encodeName(notes).constData(), 0666));
+        testsupport::Enfant poste(QStringLiteral("document_commerciaux"), {travail, texte, notes},
+                                  testsupport::Identite(c, 077));
+        EXPECT_FALSE(poste.Attend(racine + QStringLiteral("jamais")));
+        return QString::fromUtf8(testsupport::Lit_fichier(notes)).trimmed();
+    };
+    ASSERT_EQ(ecrit_par(comptes.a, QStringLiteral("VERSION UN")), QStringLiteral("ECRIT"));
+    EXPECT_EQ(ecrit_par(comptes.b, QStringLiteral("VERSION DEUX")), QStringLiteral("ECRIT"));
+    EXPECT_TRUE(testsupport::Lit_fichier(travail + QStringLiteral("TG-12.rtf")).contains("VERSION DEUX"));
+    struct stat etat {};
+    ASSERT_EQ(::stat(QFile::encodeName(travail + QStringLiteral("TG-12.rtf")).constData(), &etat), 0);
+    EXPECT_EQ(etat.st_gid, comptes.gid);
+    EXPECT_EQ(etat.st_mode & 0060, 0060u);
+}
 
 // Fonts in order of first use, each paragraph naming its own; the right indent from the width
 // (none at 170 mm); the size times the factor; the text escaped.
@@ -452,6 +507,44 @@ TEST_P(DocumentEnvoye, DitsEnUneFoisALaFinDeLEnvoi) {
     // TG-12's waiting document gave way to the one of this send.
     EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid TG-12.rtf",
                                    "yann@demo.invalid VL-3.rtf"}));
+}
+
+// Documents kept while the mail server was down leave with the next label send even when it makes
+// none of its own (its label not for the representatives), as the box promised: once to each
+// address, and nothing more is said of them.
+TEST_P(DocumentEnvoye, EnAttentePartentAvecUnEnvoiSansDocument) {
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = testsupport::Chemin(QStringLiteral("destination/"));
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[1]);
+    const auto envoi = [&](const char* code, int numero) {
+        EXPECT_TRUE(platform::Ecrit_fichier_windows(labels::Chemin_fichier_llb(foundation::REP_TEMP, code, "FR"),
+                                                    labels::Lignes_fichier_llb(Etiquette(code, numero), {})));
+        testsupport::Messages::Efface();
+        for (int k = 0; k < 4; ++k) testsupport::Messages::Repondre(platform::Reponse::Ok);
+        static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+        testsupport::Messages::Reponses_en_attente().clear();
+        return testsupport::Messages::Textes().filter(QStringLiteral("documents des commerciaux"));
+    };
+    {
+        const testsupport::Port_ferme ferme;
+        foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+        ASSERT_EQ(envoi("VL-3", 501).size(), 1) << testsupport::Messages::Textes().join("\n---\n").toStdString();
+    }
+    ASSERT_EQ(foundation::Courriels_en_attente(QStringLiteral("document")).size(), 2u);
+
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    EXPECT_TRUE(envoi("AB-7", 502).isEmpty()) << testsupport::Messages::Textes().join("\n---\n").toStdString();
+    QStringList envois;
+    for (const auto& c : smtp.Prend_messages())
+        envois << c.Entete("to") + QLatin1Char(' ') + c.pieces_jointes.value(0).nom;
+    envois.sort();
+    EXPECT_EQ(envois, (QStringList{"claire@demo.invalid VL-3.rtf", "yann@demo.invalid VL-3.rtf"}));
+    EXPECT_TRUE(foundation::Courriels_en_attente(QStringLiteral("document")).empty());
+
+    EXPECT_TRUE(envoi("AB-8", 503).isEmpty());
+    EXPECT_TRUE(smtp.Prend_messages().isEmpty());
 }
 
 // The own database's modes are the route's business, tried above.

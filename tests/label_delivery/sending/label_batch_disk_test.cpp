@@ -172,6 +172,49 @@ TEST_F(Envoi_mauvais_disque, DossierPresquePleinUneEtiquetteLongueNonEcriteEstDi
     EXPECT_EQ(Fichiers(), QStringList{"E22002.LLB"});
 }
 
+// A label printer's ETIQ.DMP, which gathers the labels, waits for its server with a long label. The
+// next send, on a work folder with room for a short label's lines and not for the long one's, cannot
+// make the file carry the long label: the file that would replace the waiting one does not go up,
+// the long label still waits, and the short one stays in the work folder. Once the folder has room,
+// one ETIQ.DMP carries both, and both are stamped.
+TEST_F(Envoi_mauvais_disque, FichierEnAttenteJamaisRemplaceParUnQuiNeLePortePas) {
+    if (!Petit_disque()) GTEST_SKIP() << disque->Erreur().toStdString();
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    foundation::repertoire_programme = testsupport::Dossier_programmes();
+    auto& u = factories::usine;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("DMP");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+        vus << m.texte;
+        return platform::Reponse::Ok;
+    });
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"), 150);
+    static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+
+    serveur.Retablit();
+    Etiquette(QStringLiteral("E22002"), 2);
+    disque->Remplit(2 * 4096);
+    const Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_TRUE(Codes(e).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "ETIQ.DMP"));
+    EXPECT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+    EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+
+    disque->Vide();
+    const Envoi_etiquettes fin = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(fin), (QStringList{"E22001", "E22002"}));
+    const QByteArray dmp = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.DMP");
+    EXPECT_TRUE(dmp.contains("ALIMENT E22001") && dmp.contains("ALIMENT E22002")) << dmp.toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
 // A read-only work folder: a label could be delivered but never leave it, and each send would
 // deliver it again. Every send is refused, the factory's combined file never gets the label, which
 // stays unsent. Once the folder takes files again, the label leaves once: the send after, with

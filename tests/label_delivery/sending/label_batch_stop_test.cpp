@@ -26,6 +26,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/services/ftp.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "label_delivery/outside_tables/label_rows.h"
@@ -493,6 +494,73 @@ TEST_F(Envoi_interrompu, ArreteAuDocumentDesCommerciauxRienNeRepartDeuxFois) {
         u.NOM_FICHIER_ETIQ_DEST[1].clear();
         u.ENVOI_AUTO_FICHIER_DOC = false;
     }
+}
+
+// A bag label that reached the bulk destination while the bag one's server refused it waits for that
+// server; chosen again in the same text, it leaves with the next send, the server back. Its
+// representative got its document when the bulk destination took it, and does not get that text a
+// second time.
+TEST_F(Envoi_interrompu, EtiquetteSacChoisieDeNouveauUnSeulDocument) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
+    u.FTP_FICHIER_ETIQ_DEST[2] = Adresse_ftp();
+    foundation::OraDatabaseOrigEtiq->Execute(
+        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                       "VALUES (22,'22904','FR',1)"));
+    const auto documents = [this] {
+        int n = 0;
+        for (const auto& c : smtp.Prend_messages())
+            for (const auto& p : c.pieces_jointes) n += p.nom == QLatin1String("22904.rtf") ? 1 : 0;
+        return n;
+    };
+    Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
+              QStringLiteral("S"));
+    serveur.Refuse_les_envois(true);
+    Envoie();
+    EXPECT_TRUE(QFile::exists(destination + "22904.LLB"));
+    EXPECT_EQ(documents(), 1) << vus.join('\n').toStdString();
+
+    serveur.Retablit();
+    Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
+              QStringLiteral("S"));
+    Envoie();
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "22904.LLB")) << vus.join('\n').toStdString();
+    EXPECT_EQ(documents(), 0) << vus.join('\n').toStdString();
+    EXPECT_TRUE(Marquee(QStringLiteral("22904")));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+}
+
+// A factory that takes its labels by mail, the mail server down: the labels stay, undelivered, and
+// their representative gets no document of them (it would get it again with the next send). The
+// server back, the next send delivers them and the representative gets each document once.
+TEST_F(Envoi_interrompu, CourrielDeLUsineNonPartiPasDeDocument) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    factories::usine.TYPE_DEST_ETIQ[1] = QStringLiteral("EMAIL");
+    foundation::OraDatabaseOrigEtiq->Execute(
+        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                       "VALUES (22,'E22001','FR',1)"));
+    Etiquette(QStringLiteral("E22001"));
+    {
+        const testsupport::Port_ferme ferme;
+        foundation::configuration_site.ADRESSE_SMTP = QStringLiteral("127.0.0.1:") + QString::number(ferme.Numero());
+        Envoie();
+    }
+    EXPECT_EQ(Reste(), QStringList{"E22001.LLB"});
+    EXPECT_TRUE(foundation::Courriels_en_attente(QStringLiteral("document")).empty()) << vus.join('\n').toStdString();
+
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    Envoie();
+    EXPECT_TRUE(Reste().isEmpty()) << vus.join('\n').toStdString();
+    QStringList recus;
+    for (const auto& c : smtp.Prend_messages())
+        for (const auto& p : c.pieces_jointes) recus << c.Entete("to") + QLatin1Char(' ') + p.nom;
+    recus.sort();
+    EXPECT_EQ(recus, (QStringList{"etiquettes@lisle.fr E22001.LLB", "yann@moulin.fr E22001.rtf"}));
 }
 
 // A send stopped between the notes of the labels of one file it delivered (the factory's ETIQ.LLB

@@ -1,17 +1,26 @@
 // The label send's simulated month: the formulators of a group of mills correct their labels at any
-// hour, the factories' servers go down and come back, refuse a rename once, cut a file short; the
-// labels are sent every working day to factories of every destination kind (folders, FTP servers of
-// every kind the tests know, mailboxes, label bases, label printers' files, bag labels to a place of
-// their own), from the formulation base and from a factory's label folder (label files or label
-// printer files, percentages stripped, sent files archived); a workstation is stopped dead at a
-// marked step of a send. After every event the month checks what the mills rely on, from what the
+// hour (some labels long, their whole composition; those of the formulation base typed with a word
+// processor's apostrophe, "œ", "€" and French quotes), the factories' servers go down and come back,
+// refuse a rename once, cut a file short, require FTPS; the mail server goes down, refuses a
+// mailbox, drops the link in the middle of a message; the labels are sent every working day to
+// factories of every destination kind (folders, FTP servers of every kind the tests know, mailboxes
+// of one address or two, label bases, label printers' files one per label or gathered in one file,
+// bag labels to a place of their own or to the bulk labels' server), from the formulation base and
+// from a factory's label folder (label files or label printer files, percentages stripped, sent
+// files archived); a workstation is stopped dead at a marked step of a send (a statement, a box,
+// while its mail hangs, inside an upload), and a stop that did not come is tried again; in autumn
+// and spring the clock changes its hour while a night shift works. After every event the month checks what the mills rely on, from what the
 // factories' places received: no factory holds an older text of a label after a newer one, nor a
 // label cut short; a label is stamped only when each of its destinations holds the text its stamp
 // names, and is stamped once they do; no label text leaves the work folder before it is delivered
 // or waits for its server; nothing reaches a factory twice (but the first file of a server that
-// takes files away on arrival); a label file of the label folder whose text reached the factory is
-// no longer listed; and no question is asked. At the month's end every label is at its factory in
-// its latest text.
+// takes files away on arrival); a factory's file has CR LF lines, a .LLB file those signs in
+// Windows-1252 byte for byte, a label printer's file their readable form, never "?"; a
+// representative gets each label's document once, never an older after a newer, and a document
+// the mail left waiting in the work folder's queue is named by its send; a label file of the label
+// folder whose text reached the factory is no longer listed; and no question is asked. At the
+// month's end every label is at its factory in its latest text, and every representative has its
+// latest document.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -64,15 +73,19 @@ using Reglages = QMap<QString, QString>;
 // The text of a label's version: a few lines, its marks, and for a label of a factory's label folder
 // a composition whose percentages a site may strip. Lines separated by "|".
 // A long label carries its whole composition, a line for each raw material: some 8 kB.
-QString Texte_etiquette(const QString& code, int version, Tirage& des, bool longue = false) {
+// The labels of the formulation base are typed with the signs of a word processor: its instructions
+// line is `typographique`.
+const QString typographique = QStringLiteral("Mode d\u2019emploi : \u0153ufs \u00ab 2 \u20ac \u00bb");
+QString Texte_etiquette(const QString& code, int version, Tirage& des, bool longue = false, bool typographie = false) {
     QString composition;
     if (longue)
         for (int k = 1; k <= 120; ++k)
             composition += QStringLiteral("Matière première %1 : blé, orge, tourteau, minéraux|").arg(k);
-    return QStringLiteral("Aliment complet pour porcs|Protéine brute %1,%2 %|%3|%4Mode d'emploi : à volonté|%5")
+    return QStringLiteral("Aliment complet pour porcs|Protéine brute %1,%2 %|%3|%4%5|%6")
         .arg(des.Entre(14, 19))
         .arg(des.Entre(0, 9))
-        .arg(Marque_debut(code, version), composition, Marque_fin(code, version));
+        .arg(Marque_debut(code, version), composition,
+             typographie ? typographique : QStringLiteral("Mode d'emploi : à volonté"), Marque_fin(code, version));
 }
 
 // A label file of a factory's label folder: LLB lines, or a label printer's DMP block.
@@ -276,6 +289,10 @@ struct Usine_mois {
     bool partage = true;
     std::vector<Etiquette_mois> etiquettes;
     QString fichier_reglages;
+    // Labels whose document for the representatives the user was told could not be made or kept;
+    // versions whose document a stopped send may never have made (the delivery noted, the workstation
+    // stopped before the document).
+    QSet<QString> documents_dits, documents_peut_manquer;
     Etiquette_mois* Etiquette(const QString& code) {
         for (auto& e : etiquettes)
             if (e.code == code) return &e;
@@ -287,6 +304,9 @@ struct Usine_mois {
 // whole in a label file of a work folder, and in what waits for an FTP server.
 struct Presents {
     QSet<QString> travail, attente;
+    // The representatives' documents waiting in the work folder's mail queue: the file name of each
+    // message's document, by the message's folder.
+    QMap<QString, QString> documents;
 };
 
 QString Cle_version(const QString& code, int version) { return code + QLatin1Char('#') + QString::number(version); }
@@ -575,7 +595,7 @@ private:
             for (Usine_mois& autre : usines)
                 if (autre.r.value("TYPE_DEST_ETIQ1") == QLatin1String("FTP") &&
                     autre.r.value("FORMAT_FICHIER_ETIQ_DEST1") != QLatin1String("LLB") &&
-                    !autre.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty() && des.Chance(60))
+                    !autre.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty() && des.Chance(80))
                     choisie = &autre;
             Usine_mois& u = *choisie;
             QString chemin = u.r.value("TRAVAIL");
@@ -658,8 +678,12 @@ private:
         e.propres = Propres(u, e.sac);
         // The labels of a factory's base: some long ones, which a nearly full work folder cannot write
         // for a label printer while it writes the short ones.
-        e.longue = !u.texte && des.Chance(15);
-        const QString texte = Texte_etiquette(e.code, 1, des, e.longue);
+        // Those of a factory whose label printer's file gathers labels on a server, more often.
+        const bool imprimante_commune = u.r.value("TYPE_DEST_ETIQ1") == QLatin1String("FTP") &&
+                                        u.r.value("FORMAT_FICHIER_ETIQ_DEST1") != QLatin1String("LLB") &&
+                                        !u.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty();
+        e.longue = !u.texte && des.Chance(imprimante_commune ? 40 : 15);
+        const QString texte = Texte_etiquette(e.code, 1, des, e.longue, !u.texte);
         if (u.texte) {
             e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
@@ -683,7 +707,7 @@ private:
 
     void Corrige(Usine_mois& u, Etiquette_mois& e) {
         const int version = int(e.versions.size()) + 1;
-        const QString texte = Texte_etiquette(e.code, version, des, e.longue);
+        const QString texte = Texte_etiquette(e.code, version, des, e.longue, !u.texte);
         if (u.texte) {
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
                                        Fichier_texte(e.code, texte, u.dmp));
@@ -732,8 +756,8 @@ private:
                        .arg(version)
                        .arg(nom, temporaire ? QStringLiteral(", emporté sous son nom temporaire") : QString()));
             const QString cle_fois = QStringLiteral("%1|%2|%3").arg(li).arg(destination, Cle_version(code, version));
-            // A representative may get a label's document again (each send that delivers it).
-            if (++fois[cle_fois] > 1 && destination != QLatin1String("commerciaux")) {
+            // A representative gets each document once, as the factory each text.
+            if (++fois[cle_fois] > 1) {
                 // An arrival allowed again counts once.
                 if (l.premier_fichier.removeOne(Cle_version(code, version))) {
                     --fois[cle_fois];
@@ -789,6 +813,39 @@ private:
         }
     }
 
+    // A factory's label file as its systems read it: lines ending CR LF; a .LLB file in
+    // Windows-1252, each label of the formulation base with its instructions line byte for byte; a
+    // label printer's file in its code page, those signs in their readable form (an apostrophe, "oe",
+    // "EUR", the French quotes), never a "?".
+    void Verifie_octets(const Lieu& l, const QString& nom, const QByteArray& contenu) {
+        const QString extension = QFileInfo(nom).suffix().toUpper();
+        const bool llb = extension == QLatin1String("LLB");
+        if (!llb && extension != QLatin1String("DMP") && extension != QLatin1String("ETI") &&
+            extension != QLatin1String("NC"))
+            return;
+        if (contenu.count('\n') != contenu.count("\r\n"))
+            m.Echoue(QStringLiteral("%1 : %2 a des lignes qui ne finissent pas par CR LF").arg(l.nom, nom));
+        qsizetype de_la_base = 0;
+        for (const auto& [code, version] : Lit_marques(contenu).entieres)
+            if (!code.startsWith(QLatin1Char('T'))) ++de_la_base;
+        if (de_la_base == 0) return;
+        if (llb) {
+            static const QByteArray attendu = platform::Octets_windows({typographique}).chopped(2);
+            if (contenu.count(attendu) < de_la_base)
+                m.Echoue(QStringLiteral("%1 : %2 ne porte pas, en Windows-1252, la ligne \"%3\" de chacune de ses "
+                                        "étiquettes")
+                             .arg(l.nom, nom, typographique));
+            return;
+        }
+        const QByteArray minuscules = contenu.toLower();
+        if (contenu.contains('?') || minuscules.count("d'emploi : oeufs \xae 2 eur \xaf") < de_la_base)
+            m.Echoue(QStringLiteral("%1 : le fichier d'imprimante d'étiquettes %2 ne donne pas \"%3\" en texte "
+                                    "lisible : %4")
+                         .arg(l.nom, nom, typographique,
+                              QString::fromLatin1(
+                                  contenu.mid(std::max<qsizetype>(0, contenu.indexOf("d'emploi") - 4), 60))));
+    }
+
     // A file of the place, as it now is: its new part arrives; a file cut back to what it held
     // before (a send that did not deliver what it had added) forgets what it lost.
     void Fichier_vu(int li, const QString& nom, const QByteArray& contenu) {
@@ -807,6 +864,7 @@ private:
             return;
         }
         l.vus[nom] = contenu;
+        Verifie_octets(l, nom, contenu);
         Arrive(li, nom, Nouveau(avant, contenu), contenu);
     }
 
@@ -857,7 +915,12 @@ private:
                         if (std::none_of(adresses.begin(), adresses.end(),
                                          [&](const QString& adresse) { return a.contains(adresse); }))
                             continue;
-                        for (const auto& p : courriels[k].pieces_jointes) Fichier_vu(int(li), p.nom, p.contenu);
+                        for (const auto& p : courriels[k].pieces_jointes)
+                            // Each mail to a representative brings a document anew.
+                            if (l.role_autre == QLatin1String("commerciaux"))
+                                Arrive(int(li), p.nom, p.contenu, p.contenu);
+                            else
+                                Fichier_vu(int(li), p.nom, p.contenu);
                     }
                     l.lus_courriels = courriels.size();
                     break;
@@ -887,6 +950,10 @@ private:
         for (const QString& nom : QDir(travail).entryList({"*.LLB", "*.LLS"}, QDir::Files))
             for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(travail + nom)).entieres)
                 p.travail << Cle_version(code, version);
+        const QString file = travail + QStringLiteral("AttenteCourriel/");
+        for (const QString& message : QDir(file).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (QDirIterator it(file + message, {"*.rtf"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                p.documents.insert(message, QFileInfo(it.next()).fileName());
         for (QDirIterator it(travail + QStringLiteral("AttenteFTP"), QDir::Files | QDir::Hidden,
                              QDirIterator::Subdirectories);
              it.hasNext();)
@@ -956,8 +1023,16 @@ private:
                 // (the same bytes under the same name, or in the file that gathers labels that carries it
                 // on) and is stamped then; the month's end checks it is.
                 const bool inconnue = e.arretee;
+                // Or a newer text is still on its way to some destination (waiting for its server, or
+                // in the work folder): the stamp names the text every destination holds once it has
+                // left, not before (a destination's older text withdrawn from its queue is not one it
+                // holds).
+                bool en_route = false;
+                for (int v = partout + 1; v <= int(e.versions.size()); ++v)
+                    en_route = en_route || p.attente.contains(Cle_version(e.code, v)) ||
+                               p.travail.contains(Cle_version(e.code, v));
                 if (nommee >= partout) e.arretee = false;
-                if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue)
+                if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue && !en_route)
                     m.Echoue(QStringLiteral("%1 : %2 est à chacune de ses destinations en version %3, mais %4")
                                  .arg(u.nom, e.code)
                                  .arg(partout)
@@ -1073,7 +1148,7 @@ private:
             // the work folder (delivered and stamped, maybe): the label search's "Envoyer" of the
             // work folder sends what waits and finishes what was begun.
             const Presents p = Presents_usine(u);
-            if (!tout || (p.attente.isEmpty() && p.travail.isEmpty())) return;
+            if (!tout || (p.attente.isEmpty() && p.travail.isEmpty() && p.documents.isEmpty())) return;
             m.Note(QStringLiteral("%1 : envoi de ce qui attend").arg(u.nom));
             Ouvre(u);
             label_delivery::Envoie_etiquettes_dossier(u.r.value("TRAVAIL"), false);
@@ -1092,6 +1167,7 @@ private:
                         arrete ? QStringLiteral(" (le poste sera arrêté)") : QString()));
         bool complet = true;
         const std::size_t boites_avant = m.Boites().size();
+        const QMap<QString, QString> documents_avant = Presents_usine(u).documents;
         QStringList boites_poste;  // those of a workstation run apart
         // The workstation of one of the two users of the mill's group (umask 022 or 077), when the
         // factory's workstations are: a program of its own, run as that user.
@@ -1150,6 +1226,36 @@ private:
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
         const Presents p = Presents_usine(u);
+        // Only a full disk keeps a document from being made or kept.
+        for (const Etiquette_mois& e : u.etiquettes)
+            for (const QString& b : dites)
+                if (plein && b.contains(e.code + QStringLiteral(".rtf")) &&
+                    (b.contains(QStringLiteral("ne peut être gardé")) ||
+                     b.contains(QStringLiteral("Impossible de créer"))))
+                    u.documents_dits << e.code;
+        if (!complet)
+            for (const Etiquette_mois& e : u.etiquettes)
+                for (int v = 1; v <= int(e.versions.size()); ++v) {
+                    u.documents_peut_manquer << Cle_version(e.code, v);
+                    // A document whose mail hung when the workstation stopped stays in the queue and
+                    // leaves with the next send; one a workstation of another account of the group
+                    // left there may leave beside the newer one of the same label: each may come
+                    // once more.
+                    if (arret.startsWith(QLatin1String("courriel")))
+                        for (Lieu& l : lieux)
+                            if (l.role_autre == QLatin1String("commerciaux") && &usines[size_t(l.usine)] == &u)
+                                l.renvoi_permis << Cle_version(e.code, v);
+                }
+        // A document this send left waiting in the mail queue is named by it.
+        if (complet && !refuse)
+            for (auto it = p.documents.cbegin(); it != p.documents.cend(); ++it)
+                if (!documents_avant.contains(it.key()) &&
+                    std::none_of(dites.begin(), dites.end(), [&](const QString& b) {
+                        return b.contains(QLatin1Char('(') + *it + QLatin1Char(')'));
+                    }))
+                    m.Echoue(QStringLiteral("%1 : le document des commerciaux %2 attend dans AttenteCourriel/ sans que "
+                                            "l'envoi l'ait dit")
+                                 .arg(u.nom, *it));
         // A workstation stopped inside an upload once the server had the file's bytes (under its
         // temporary name that an upload hook takes at once, or in its place before the program heard
         // of it): what it may have uploaded (the labels chosen, those of its work folder and of its
@@ -1159,8 +1265,10 @@ private:
             for (const QString& c : choix)
                 if (const Etiquette_mois* e = Etiquette_choisie(u, c))
                     cles << Cle_version(e->code, int(e->versions.size()));
+            // Its representatives get the document of a label sent again so.
             for (Lieu& l : lieux)
-                if (l.genre == Lieu::Genre::Ftp && &usines[size_t(l.usine)] == &u)
+                if ((l.genre == Lieu::Genre::Ftp || l.role_autre == QLatin1String("commerciaux")) &&
+                    &usines[size_t(l.usine)] == &u)
                     for (const QString& cle : cles) l.renvoi_permis << cle;
             // Any label of the factory may be in the file it uploaded (one that gathers labels carries
             // the earlier ones): the program may not know any of them there.
@@ -1339,6 +1447,27 @@ private:
             }
             m.Verifie(p.travail.isEmpty() && p.attente.isEmpty(),
                       QStringLiteral("%1 : rien ne reste dans son dossier de travail ni n'attend").arg(u.nom));
+            // The representatives have each label's latest document, but one the user was told of or
+            // that a stopped send may never have made.
+            if (u.r.value("ENVOI_AUTO_FICHIER_DOC") == QLatin1String("1")) {
+                m.Verifie(p.documents.isEmpty(),
+                          QStringLiteral("%1 : aucun document des commerciaux n'attend plus (%2)")
+                              .arg(u.nom, QStringList(p.documents.values()).join(QStringLiteral(", "))));
+                for (const Etiquette_mois& e : u.etiquettes) {
+                    const int derniere = int(e.versions.size());
+                    const int tenue = Tient(int(k), QStringLiteral("commerciaux"), e.code);
+                    if (tenue == 0 || u.documents_dits.contains(e.code) ||
+                        u.documents_peut_manquer.contains(Cle_version(e.code, derniere)))
+                        continue;
+                    m.Verifie(
+                        tenue == derniere,
+                        QStringLiteral("%1 : le commercial a le document de %2 dans sa dernière version (%3), non "
+                                       "la version %4")
+                            .arg(u.nom, e.code)
+                            .arg(derniere)
+                            .arg(tenue));
+                }
+            }
             if (!u.texte) {
                 Ouvre(u);
                 m.Verifie(u.o.base->Listes().a_envoyer.isEmpty(),
@@ -1408,3 +1537,13 @@ TEST(MoisEtiquettes, Graine252) { Joue_graines({252}); }
 // box of 22904's document for the representatives, which the full work folder could not take, shown
 // before 22904's delivery was noted; the next send appended 22904 to ETIQ.LLB again.
 TEST(MoisEtiquettes, Graine1213) { Joue_graines({1213}); }
+
+// A bag label that reached the bulk destination's label printer while the bag one's server refused
+// it, chosen again in the same text: leaving for the bag destination, it was mailed to its
+// representative a second time.
+TEST(MoisEtiquettes, Graine32) { Joue_graines({32}); }
+
+// A factory that takes its labels by mail, its mail refused: the labels stayed, but their
+// representative's documents were made and waited in the mail queue; the next send delivered the
+// labels and mailed the documents again.
+TEST(MoisEtiquettes, Graine66) { Joue_graines({66}); }
