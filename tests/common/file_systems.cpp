@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -77,6 +78,19 @@ void Petit_disque::Remplit(qint64 libres) {
 
 void Petit_disque::Vide() {
     if (monte_) ::unlink((Chemin(dossier_) + '/' + remplissage).constData());
+}
+
+qint64 Petit_disque::Libres() const {
+    struct statvfs s {};
+    if (!monte_ || ::statvfs(Chemin(dossier_).constData(), &s) != 0) return 0;
+    return qint64(s.f_bavail) * qint64(s.f_frsize);
+}
+
+bool Petit_disque::Agrandit(qint64 octets) {
+    if (!monte_) return false;
+    const QByteArray options = "size=" + QByteArray::number(octets) + ",mode=0777";
+    return ::mount("tmpfs", Chemin(dossier_).constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                   options.constData()) == 0;
 }
 
 Dossier_lecture_seule::Dossier_lecture_seule(const QString& dossier) : dossier_(dossier) {

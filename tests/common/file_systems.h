@@ -27,6 +27,10 @@ public:
     void Remplit(qint64 libres = 0);
     // Removes what Remplit wrote.
     void Vide();
+    // The bytes the disk can still take (0 when not mounted).
+    qint64 Libres() const;
+    // Gives the disk `octets` bytes in all, its files kept (a remount); false when it cannot.
+    bool Agrandit(qint64 octets);
 
 private:
     QString dossier_;

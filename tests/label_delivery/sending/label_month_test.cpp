@@ -1426,7 +1426,16 @@ private:
         m.Note(QStringLiteral("fin du mois : tous les serveurs remis en état, tout ce qui est à envoyer envoyé"));
         for (int rang = 0; rang < serveurs; ++rang) parc.Regle(m, rang, genres[size_t(rang)]);
         Regle_smtp({});
-        if (disque) disque->Vide();
+        if (disque) {
+            disque->Vide();
+            // The program's own files (a gathering file waiting whole for its server, long labels,
+            // the representatives' documents, the notes of uploads) may by now take the whole small
+            // disk: every send is then rightly refused until the user makes room, as this one does.
+            if (disque->Libres() < 128 * 1024) {
+                m.Note(QStringLiteral("le petit disque, que les fichiers du programme remplissent, est agrandi"));
+                m.Verifie(disque->Agrandit(4 * 1024 * 1024), QStringLiteral("le petit disque ne peut être agrandi"));
+            }
+        }
         for (int passe = 0; passe < 2; ++passe)
             for (Usine_mois& u : usines) {
                 m.Avance(600);
@@ -1539,6 +1548,9 @@ TEST(MoisEtiquettes, Graine252) { Joue_graines({252}); }
 // A send stopped at its first box, once the factory's ETIQ.LLB held bag labels 22902 and 22904: the
 // box of 22904's document for the representatives, which the full work folder could not take, shown
 // before 22904's delivery was noted; the next send appended 22904 to ETIQ.LLB again.
+// Also: a work folder on the small disk that the program's own files fill once the disk is emptied
+// (a gathering file waiting whole for a server that refuses renames, long labels, documents), every
+// send rightly refused until the month's end makes room.
 TEST(MoisEtiquettes, Graine1213) { Joue_graines({1213}); }
 
 // A bag label that reached the bulk destination's label printer while the bag one's server refused
