@@ -84,10 +84,7 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         const auto c = par_contenu.find(lues[i].contenu);
         if (c == par_contenu.end() || c->second.empty()) continue;
         const size_t k = c->second.front();
-        trouve(i, k,
-               pareilles_douteuses && !lues[i].distincte && memoire[k].etat == Etat_ligne::Integree
-                   ? Rapport_ligne::Douteuse
-                   : Rapport_ligne::Meme);
+        trouve(i, k, pareilles_douteuses && !lues[i].distincte ? Rapport_ligne::Douteuse : Rapport_ligne::Meme);
         c->second.pop_front();
     }
 

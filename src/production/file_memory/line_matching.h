@@ -24,7 +24,8 @@
 // A line read that is no line remembered takes a rank of its fields that no line of the file has.
 // `pareilles_douteuses`: the file may be another than the one remembered (a new file of that name,
 // its lines alike the ones read); step 2 then takes a line alike another batch's (its `distincte`
-// unset) that has the content of a line posted for one that may be it (Douteuse), a line of its own.
+// unset) that has the content of a line remembered (posted, cut short or held) for one that may be it
+// (Douteuse), a line of its own.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -292,13 +292,22 @@ bool Distincte(const QString& type, const Ligne_lue& lue) {
 
 // Whether `nom` is `de`'s name as a rotation names a copy or the next file of it: something added
 // before its extension (FABR20261212.DAT of FABR.DAT, FABR01_SAUV.DAT of FABR01.DAT) or after the
-// whole name (FABR.DAT.1 of FABR.DAT). FABR0002.DAT is no such name of FABR0001.DAT.
+// whole name (FABR.DAT.1 of FABR.DAT). FABR0002.DAT is no such name of FABR0001.DAT, nor FABR10.DAT of
+// FABR1.DAT: digits that go on from the ones a name ends with make another number of a counter (one
+// file per batch, numbered without leading zeros), where a rotation adds a date (four digits at least).
 bool Nom_derive(const QString& nom, const QString& de) {
     if (nom.size() <= de.size()) return false;
-    if (nom.startsWith(de, Qt::CaseInsensitive)) return true;
+    const auto autre_numero = [](const QString& tige, const QString& ajout) {
+        if (tige.isEmpty() || !tige.back().isDigit() || ajout.isEmpty() || !ajout.front().isDigit()) return false;
+        qsizetype chiffres = 0;
+        while (chiffres < ajout.size() && ajout[chiffres].isDigit()) ++chiffres;
+        return chiffres < 4;
+    };
+    if (nom.startsWith(de, Qt::CaseInsensitive)) return !autre_numero(de, nom.mid(de.size()));
     const qsizetype point = de.lastIndexOf(QLatin1Char('.'));
     const QString tige = point < 0 ? de : de.left(point), extension = point < 0 ? QString() : de.mid(point);
-    return nom.startsWith(tige, Qt::CaseInsensitive) && nom.endsWith(extension, Qt::CaseInsensitive);
+    return nom.startsWith(tige, Qt::CaseInsensitive) && nom.endsWith(extension, Qt::CaseInsensitive) &&
+           !autre_numero(tige, nom.mid(tige.size(), nom.size() - tige.size() - extension.size()));
 }
 // Two files of one rotation, as their names tell (a file taken away is named as it was dropped).
 bool Noms_parents(const QString& a, const QString& b) {
@@ -558,6 +567,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // their names.
     std::set<std::pair<QString, QString>> separes;
     std::map<QString, QString> precedents;  // the files renamed in this run: their names before
+    // The files that took in this run the memory of another (renamed, copied then emptied): read
+    // whole, so that their rows note them as they are on their disk, not as the other was.
+    std::set<QString> suivis;
     // The file found under a name and the one the memory of that name went to, that one line alike
     // another batch's alone ties (the one kept whole, or a new one after the other went?).
     std::set<std::pair<QString, QString>> incertains;
@@ -760,9 +772,18 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                                      [](const auto& a, const auto& b) { return a.code < b.code; });
                     return debut || trie;
                 }();
-                if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit))
+                // Lines alike other batches' alone, some posted lines of it gone: the file rolled (its
+                // oldest days dropped), or a new file of that name (the one read moved out, or copied
+                // then emptied, at night or in the morning) whose batches happen to be alike those
+                // kept. Nothing tells: the user decides.
+                const bool perd_des_lignes = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
+                    return l.etat == Etat_ligne::Integree && !l.ligne.contenu.isEmpty() &&
+                           !tenus.count(l.ligne.contenu);
+                });
+                if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit)) {
                     continue_sa_memoire = true;
-                else if (tient_pareil)
+                    if (!tient && perd_des_lignes) appartenance_douteuse.insert(f.nom);
+                } else if (tient_pareil)
                     // That file's, unless a file found goes on from what was read of it.
                     appartenance_douteuse.insert(f.nom);
                 else if (connus && !corrige)
@@ -1039,6 +1060,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
                 suit_noms(noms);
                 for (const auto& [ancien, nom] : renommages) {
+                    suivis.insert(nom);
                     if (!nouveaux_separes.count(nom)) continue;
                     precedents[nom] = ancien;
                     if (Fichier_memorise* m = memorise(nom)) m->precedent = ancien;
@@ -1077,6 +1099,22 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (const QString& nom : appartenance_douteuse)
             for (const Fichier_depose& g : candidats)
                 if (g.nom != nom && Noms_parents(nom, g.nom)) incertains.emplace(nom, g.nom);
+        // Two files of one rotation holding other lines, tied by lines alike other batches' while
+        // nothing read before tells a copy from another batch (one begun before midnight and
+        // written after the copy: the same batch in a file copied whole, another in the file
+        // emptied then): both unread, or one unread that is no backup of the other (the file of
+        // the name a dated copy read came from, begun since; a copy of one file beside another).
+        // A file read and its backup holding what was read of it are one, as are a file and its
+        // copy alike byte for byte.
+        const auto rien_lu = [&](const QString& nom) {
+            const Fichier_memorise* m = memorise(nom);
+            return !m || m->nb_lignes <= 0;
+        };
+        for (const Fichier_depose& f : candidats)
+            for (const Fichier_depose& g : candidats) {
+                if (&f == &g || f.octets == g.octets || !rien_lu(f.nom) || !parents(f.nom, g.nom)) continue;
+                if (rien_lu(g.nom) || !Nom_derive(f.nom, g.nom)) incertains.emplace(f.nom, g.nom);
+            }
     }
 
     // The files known first, so that a copy is told against what its original holds now.
@@ -1195,7 +1233,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // (Lines of it claimed by a run stopped before it noted the file are read again with it: they
         // may have gone with the night's rotation into another file.)
         if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE && !appartenance_douteuse.count(f.nom) &&
-            !en_cours_de.count(f.nom)) {
+            !en_cours_de.count(f.nom) && !suivis.count(f.nom)) {
             laisses.push_back(&f);
             continue;
         }
@@ -1342,16 +1380,23 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // never posted nor asked about. One that repeats only a part of another's lines and then
         // goes on otherwise, which no rotation does, has those lines held for the user.
         prend_laisses(f);
-        for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0; --k) {
+        for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0 && !lu.copie_incertaine; --k) {
             const auto [debut, fin] = par_chaine.equal_range({k, f.chaines[size_t(k - 1)]});
             for (auto m = debut; m != fin; ++m)
                 if (Nom_vu(m->second->nom) != f.nom && (debut_distinct(k) || parents(f.nom, m->second->nom))) {
                     lu.copie_de = Nom_vu(m->second->nom);
-                    lu.copie_lue = k;
+                    // Alike lines alone, between files that nothing read before ties: the user decides.
+                    if (!debut_distinct(k) &&
+                        (incertains.count({f.nom, lu.copie_de}) || incertains.count({lu.copie_de, f.nom}))) {
+                        lu.copie_changee = k;
+                        lu.copie_incertaine = true;
+                    } else {
+                        lu.copie_lue = k;
+                    }
                     break;
                 }
         }
-        for (int32_t k = f.nb_lignes; k > lu.copie_lue; --k) {
+        for (int32_t k = f.nb_lignes; k > lu.copie_lue && !lu.copie_incertaine; --k) {
             const auto l = chaines_lues.find(f.chaines[size_t(k - 1)]);
             if (l == chaines_lues.end() || (!debut_distinct(k) && !parents(f.nom, l->second.nom))) continue;
             if (!debut_distinct(k) &&

@@ -848,3 +848,18 @@ TEST_F(MoisProduction, UnArretApresValidationPuisLeRenommageNeRepostePas) {
 TEST_F(MoisProduction, UnArretAvantValidationPuisLeRenommageNeRepostePas) {
     EXPECT_TRUE(Joue({1633}, Variante::classique()).empty());
 }
+
+// Fixed-size batches without numbers, FABR.DAT copied then emptied at midnight: a batch begun before
+// midnight, written after, alike a batch of that day that no run had read before the copy, was taken
+// for it and never posted (seeds 9160, 9066, the copy's last line still without its end in 9066 and
+// in 9186, the day after's copy read first).
+TEST_F(MoisProduction, UnLotAChevalPareilAUnLotDeLaCopieNonLueNEstPasPerdu) {
+    EXPECT_TRUE(Joue({9160, 9066, 9186}).empty());
+}
+
+// Fixed-size batches without numbers, FABR.DAT moved out of the folder at midnight: the next batch,
+// alike one posted of that day (seed 9355), one cut short (seed 9355 later on), or one held (a product
+// not yet known, seed 9546), was taken for that line and never posted nor held.
+TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu) {
+    EXPECT_TRUE(Joue({9355, 9546}).empty());
+}
