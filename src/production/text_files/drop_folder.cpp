@@ -562,6 +562,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // The files found under the name of a file read whose lines alike other batches' they hold are
     // not every line read of their days: that file written again, or a new one of its name.
     std::set<QString> appartenance_douteuse;
+    // Of those, the files that no longer hold lines posted of the file read: likely a new file of
+    // that name (the one read moved out at night), whose lines alike a held one may be other batches.
+    std::set<QString> autre_fichier_probable;
     // Two files of one rotation that moved (the file read renamed or copied then emptied, a new one
     // begun under its name), in this run or before: the new one is no copy of the other, whatever
     // their names.
@@ -783,10 +786,11 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit)) {
                     continue_sa_memoire = true;
                     if (!tient && perd_des_lignes) appartenance_douteuse.insert(f.nom);
-                } else if (tient_pareil)
+                } else if (tient_pareil) {
                     // That file's, unless a file found goes on from what was read of it.
                     appartenance_douteuse.insert(f.nom);
-                else if (connus && !corrige)
+                    if (perd_des_lignes) autre_fichier_probable.insert(f.nom);
+                } else if (connus && !corrige)
                     partis.insert(f.nom);
             }
             // Lines alike other batches' that stand in it as they stood in the file read, while another
@@ -1094,11 +1098,45 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 lecture.fin.partis_dits << m.nom;
             }
         }
+        // A file new to the memory whose name is a rotation's of a file found, that holds nothing that
+        // file does not (of the days that file keeps) but one line alike another batch's, and not as its
+        // first lines (a copy taken of it): that file rolled, or what that file was before it was
+        // emptied and began anew with a batch alike; the user tells.
+        for (Fichier_depose& g : candidats) {
+            if (memorise(g.nom)) continue;
+            for (Fichier_depose& p : candidats) {
+                if (&p == &g || !Nom_derive(g.nom, p.nom)) continue;
+                avec_chaines(g);
+                avec_chaines(p);
+                if (g.nb_lignes > 0 && g.nb_lignes <= p.nb_lignes &&
+                    g.chaines[size_t(g.nb_lignes - 1)] == p.chaines[size_t(g.nb_lignes - 1)])
+                    continue;
+                const auto* jg = jours_trouve(g.nom);
+                const auto* jp = jours_trouve(p.nom);
+                if (!jg || !jp || !avant(*jg, *jp)) continue;
+                int partagees = 0;
+                for (const auto& [jour, lignes] : *jg)
+                    if (jp->count(jour)) partagees += int(lignes.size());
+                if (partagees <= 1) incertains.emplace(g.nom, p.nom);
+            }
+        }
         // A file whose hold on what was read of its name is in doubt: whether its copies of a
-        // rotation hold its batches is in doubt as well.
-        for (const QString& nom : appartenance_douteuse)
-            for (const Fichier_depose& g : candidats)
-                if (g.nom != nom && Noms_parents(nom, g.nom)) incertains.emplace(nom, g.nom);
+        // rotation hold its batches is in doubt as well, unless the two begin with the same lines,
+        // more than one (the copy taken again over itself as its file grew).
+        for (const QString& nom : appartenance_douteuse) {
+            const auto f =
+                std::find_if(candidats.begin(), candidats.end(), [&](const Fichier_depose& c) { return c.nom == nom; });
+            for (Fichier_depose& g : candidats) {
+                if (g.nom == nom || !Noms_parents(nom, g.nom)) continue;
+                if (f != candidats.end()) {
+                    avec_chaines(*f);
+                    avec_chaines(g);
+                    const int32_t k = std::min(f->nb_lignes, g.nb_lignes);
+                    if (k >= 2 && f->chaines[size_t(k - 1)] == g.chaines[size_t(k - 1)]) continue;
+                }
+                incertains.emplace(nom, g.nom);
+            }
+        }
         // Two files of one rotation holding other lines, tied by lines alike other batches' while
         // nothing read before tells a copy from another batch (one begun before midnight and
         // written after the copy: the same batch in a file copied whole, another in the file
@@ -1189,6 +1227,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         QDateTime lus_depuis;                  // its bytes as they are, first read then (else now)
         bool entamee = false;                  // its last line, without its end, begins a line of another file
         bool appartenance_douteuse = false;    // its lines alike those read of its name may be new batches
+        bool autre_probable = false;           // and its lines alike a held one too
         std::set<size_t> connues_douteuses;    // by line read: alike a line posted of an archive of its name
     };
     std::vector<Lecture_fichier> lus;
@@ -1248,6 +1287,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu.f = &f;
         lu.lus_depuis = lus_depuis;
         lu.appartenance_douteuse = appartenance_douteuse.count(f.nom) > 0;
+        lu.autre_probable = lu.appartenance_douteuse && autre_fichier_probable.count(f.nom) > 0;
         if (wup) {
             const auto j = jour_wup(f);
             if (!j) {
@@ -1561,7 +1601,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu.r = Rapproche(
             lu.memoire, lu.valides,
             [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu, m.ligne.jour); },
-            lu.appartenance_douteuse);
+            lu.appartenance_douteuse, lu.autre_probable);
         lu.apparies.assign(lu.valides.size(), std::nullopt);
         lu.connues.assign(lu.valides.size(), false);
         lu.sorts.assign(lu.memoire.size(), Sort_memoire::Disparue);
@@ -1931,11 +1971,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     }
                     if (o.contenu == m->ligne.contenu) {
                         o.doute = Doute::Copie;
-                        o.raison = QStringLiteral("reprend la ligne ") + QString::number(m->ligne.numero) +
-                                   QStringLiteral(
-                                       " déjà intégrée d'un fichier de ce nom, qui ne garde pas les autres "
-                                       "lignes lues de ce jour : la même ligne, ou une autre fabrication "
-                                       "toute pareille");
+                        o.raison =
+                            QStringLiteral("reprend la ligne ") + QString::number(m->ligne.numero) +
+                            (m->etat == Etat_ligne::En_cours ? QStringLiteral(", dont l'intégration a été interrompue,")
+                                                             : QStringLiteral(" déjà intégrée")) +
+                            QStringLiteral(
+                                " d'un fichier de ce nom, qui ne garde pas les autres "
+                                "lignes lues de ce jour : la même ligne, ou une autre fabrication "
+                                "toute pareille");
                         f.lignes.push_back(o);
                         tri.Douteuse(o);
                         break;

@@ -8,14 +8,22 @@
 // own. After every run the month checks what users rely on: no batch posted twice; every batch whose
 // line is whole in the folder posted at the first run that could read it, at its own day, or held
 // with its reason; a held line shown until it is settled, never again once settled; nothing asked,
-// nothing said but what the day holds.
+// nothing said but what the day holds. Some months the factory writes its batches into a production
+// base instead (QIR, ZOV, MOVANE, or MySQL on the tests' MariaDB), which refuses now and then to
+// change one batch's flag for some hours; the lines held for the user are kept as the tab keeps them,
+// and the month checks after every event, by the batches' flags, that none is posted twice, that each
+// flagged batch is posted, that each batch read and not posted is held, and at the end that every
+// batch is posted once.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <map>
 #include <set>
@@ -26,9 +34,11 @@
 #include "factories/record/factory_record.h"
 #include "foundation/databases/connections.h"
 #include "foundation/databases/lookups.h"
+#include "foundation/main_window/window_registry.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/text_input.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/printing.h"
@@ -36,9 +46,12 @@
 #include "production/production_fixture.h"
 #include "production/retrieval/month_factory.h"
 #include "production/returns_tab/error_editing.h"
+#include "production/returns_tab/held_batches.h"
 #include "production/returns_tab/returns_run.h"
+#include "production/returns_tab/returns_tab_window.h"
 #include "production/text_files/drop_folder.h"
 #include "transfer/opening/factory_opening.h"
+#include "transfer/window/transfer_window.h"
 
 namespace testsupport {
 void Fixe_dossier_test(const QString& d);
@@ -67,6 +80,10 @@ const Arret arrets[] = {{"pck_st_pfo", false}, {"set ETAT = 'I'", true}};
 struct Variante {
     bool pareils = false;       // fixed-size batches without a number of theirs: alike byte for byte
     bool ajout_retire = false;  // FABR.DAT appended batch after batch, taken away at each retrieval
+    // A factory whose production system writes its batches into a production base of a kind ("QIR",
+    // "ZOV", "MOVANE", or "MYSQL" on the tests' MariaDB) rather than into files.
+    bool base = false;
+    int sorte = 0;
     static Variante classique() { return {}; }
 };
 Variante Tire_variante(std::uint64_t graine) {
@@ -74,6 +91,8 @@ Variante Tire_variante(std::uint64_t graine) {
     Variante v;
     v.pareils = des.Chance(45);
     v.ajout_retire = des.Chance(12);
+    v.base = des.Chance(30);
+    v.sorte = des.Entre(0, 3);
     return v;
 }
 
@@ -179,6 +198,54 @@ protected:
         void Redemarre();
         QString Lots_de(int formule, const QDate& jour) const;
 
+        // A base factory (variante.base): its batches are rows of its production base, each with a
+        // number of its own; the month reads their flags there to know what each run did with them.
+        struct Lot_base {
+            QString numero;
+            int formule = 0;
+            QDate jour;
+            int kilos = 0;
+            QDateTime ecrit;
+            bool coupe = false;         // claimed by a workstation stopped dead, not settled yet
+            bool coupe_valide = false;  // its tonnage committed before the stop
+        };
+        // The base refusing to change one batch's flag for some hours: its claim (0), the claim written
+        // again just before the formulation system's commit (1), or its flag once posted (2).
+        struct Refus_drapeau {
+            QString lot;
+            int genre = 0;
+            QDateTime fin;
+        };
+        void Prepare_base();
+        QDateTime Prochain_base() const;
+        void Agit_base();
+        void Refuse_drapeau(const QString& lot, int genre);
+        void Leve_refus();
+        std::map<QString, int> Drapeaux_base() const;
+        void Recupere_base(bool automatique);
+        // After every event: no batch posted twice, each batch flagged posted in the formulation system;
+        // after a run or a validation (`etat`), each batch read and not posted held for the user, no held
+        // line of a batch posted.
+        void Verifie_base(const QString& apres, const Etat_retours* etat);
+        void Regle_base();
+        void Arrete_base();
+        void Redemarre_base();
+        void Fin_base();
+        std::vector<Lot_base> lots_base;
+        QString sorte_base;
+        platform::Connexion_ptr base_production;
+        QDateTime prochain_lot;
+        std::optional<Refus_drapeau> refus;
+        QDateTime derniere_lecture;  // the last run that read the base to its end
+        // The manager's transfer window open on the factory, some months: its timer's ticks are the
+        // automatic runs, its tab "Retours Usine" where he settles the held lines, ticked and
+        // validated there, the window keeping what it shows.
+        std::unique_ptr<transfer::FRM_transfert> fenetre;
+        Onglet_retours_usine* page = nullptr;
+        void Ouvre_fenetre();
+        void Regle_fenetre();
+        int refus_faits = 0;
+
         MoisProduction& test;
         Mois& mois;
         Variante variante;
@@ -207,6 +274,10 @@ protected:
 };
 
 void MoisProduction::Monde::Prepare() {
+    if (variante.base) {
+        Prepare_base();
+        return;
+    }
     test.Production::SetUp();
     platform::Fixe_horloge(mois.Maintenant());
     auto& des = mois.Des();
@@ -511,6 +582,10 @@ void MoisProduction::Monde::Note_partis(const QStringList& messages) {
 }
 
 void MoisProduction::Monde::Recupere(bool automatique) {
+    if (variante.base) {
+        Recupere_base(automatique);
+        return;
+    }
     if (usine.inodes_instables) usine.Nouveaux_inodes();
     const std::size_t avant = mois.Boites().size();
     Etat_retours& etat = automatique ? etat_manager : etat_formulateur;
@@ -535,6 +610,10 @@ void MoisProduction::Monde::Recupere(bool automatique) {
 // the formula 1234 (typed in its cell), a return is posted as it is, a posting cut short is in the
 // formulation system or not, as he sees there.
 void MoisProduction::Monde::Regle() {
+    if (variante.base) {
+        Regle_base();
+        return;
+    }
     Recupere(false);
     Etat_retours& etat = etat_formulateur;
     if (etat.erreurs.empty()) return;
@@ -628,6 +707,10 @@ void MoisProduction::Monde::Regle_douteuses(Etat_retours& etat) {
 
 // The formulator's workstation stopped dead in the middle of a posting.
 void MoisProduction::Monde::Arrete() {
+    if (variante.base) {
+        Arrete_base();
+        return;
+    }
     const std::vector<int> lisibles = usine.Lisibles(mois.Maintenant());
     const bool a_poster = std::any_of(lisibles.begin(), lisibles.end(), [&](int n) {
         const mois_production::Lot& l = usine.lots.at(n);
@@ -682,6 +765,10 @@ void MoisProduction::Monde::Autre_base() {
 // The program started again on the manager's workstation: the lines held for the user show at the
 // opening of the factory, before any run.
 void MoisProduction::Monde::Redemarre() {
+    if (variante.base) {
+        Redemarre_base();
+        return;
+    }
     etat_manager = {};
     test.Ouvre(nom_usine);
     Etat_retours etat;
@@ -692,17 +779,449 @@ void MoisProduction::Monde::Redemarre() {
     mois.Note(QStringLiteral("programme redémarré, %1 ligne(s) retenue(s) à l'ouverture").arg(etat.erreurs.size()));
 }
 
+// ---------------------------------------------------------------------------------------------
+// A factory whose production comes from its production base.
+
+void MoisProduction::Monde::Prepare_base() {
+    test.Production::SetUp();
+    platform::Fixe_horloge(mois.Maintenant());
+    static const char* const sortes[] = {"QIR", "ZOV", "MOVANE", "MYSQL"};
+    sorte_base = QString::fromLatin1(sortes[variante.sorte]);
+    const bool mysql = sorte_base == QLatin1String("MYSQL");
+    const QString chemin = testsupport::Chemin(sorte_base + QStringLiteral(".DB"));
+    if (mysql) {
+        Production::Prepare_base_mariadb();
+        base_production = Production::Base_mariadb();
+    } else {
+        base_production = platform::Connexion::Ouvre_substitut_oracle(chemin, sorte_base);
+        production::Cree_tables_production(*base_production);
+    }
+    test.Usine_production(1, nom_usine, "35", [&](auto& u) {
+        if (mysql) {
+            Production::Regle_mariadb(u);
+        } else {
+            u.FORMAT_RECUP_USINE = sorte_base;
+            u.DSN_RECUP_USINE = chemin;
+            u.UID_RECUP_USINE = sorte_base;
+        }
+        u.RECUP_AUTO_USINE = true;
+        u.DATE_RECUP_USINE = debut_mois.addDays(-1);
+    });
+    prochain_lot = debut_mois.addSecs(mois.Des().Entre(20, 180) * 60);
+    mois.Note(QStringLiteral("usine à base de production %1").arg(sorte_base));
+    test.Ouvre(nom_usine);
+    formulation = test.Formulation();
+    if (mois.Des().Chance(60)) {
+        foundation::Enregistre_onglet(foundation::Onglet_transfert::Retours_usine,
+                                      [](QWidget* f) { return new Onglet_retours_usine(f); });
+        Ouvre_fenetre();
+        mois.Note(QStringLiteral("la fenêtre de transfert du responsable reste ouverte sur l'usine"));
+    }
+    // The user's answers: a batch whose posting was cut short is in the formulation system or not,
+    // as he checks there.
+    mois.Fixe_reponses([this](const platform::Message& m) -> std::optional<platform::Reponse> {
+        if (!m.texte.contains(QStringLiteral("déjà dans ORBEN ?"))) return std::nullopt;
+        static const QRegularExpression numero(QStringLiteral("\\bB\\d{5}\\b"));
+        const QString lot = numero.match(m.texte).captured();
+        // Asked of several together (one stop's, all in or none): of any of them.
+        const auto l = std::find_if(lots_base.begin(), lots_base.end(),
+                                    [&](const Lot_base& b) { return b.coupe && (lot.isEmpty() || b.numero == lot); });
+        return l != lots_base.end() && l->coupe_valide ? platform::Reponse::Oui : platform::Reponse::Non;
+    });
+}
+
+QDateTime MoisProduction::Monde::Prochain_base() const {
+    if (refus && refus->fin < prochain_lot) return refus->fin;
+    return prochain_lot;
+}
+
+std::map<QString, int> MoisProduction::Monde::Drapeaux_base() const {
+    std::map<QString, int> d;
+    for (const QString& l : testsupport::Lignes(
+             base_production, QStringLiteral("SELECT EFAB_NLOT, coalesce(EFAB_FLG, 0) FROM EXPORT_FABRICATION")))
+        d[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
+    return d;
+}
+
+void MoisProduction::Monde::Refuse_drapeau(const QString& lot, int genre) {
+    // The transition refused: the claim (waiting to 2), the claim written again (2 to 2), the flag (to 1).
+    static const char* const transitions[] = {"coalesce(OLD.EFAB_FLG, 0) NOT IN (2, 3) AND NEW.EFAB_FLG = 2",
+                                              "OLD.EFAB_FLG = 2 AND NEW.EFAB_FLG = 2", "NEW.EFAB_FLG = 1"};
+    const QString quand =
+        QStringLiteral("OLD.EFAB_NLOT = '") + lot + QStringLiteral("' AND ") + QLatin1String(transitions[genre]);
+    if (sorte_base == QLatin1String("MYSQL"))
+        base_production->Execute(QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE ON EXPORT_FABRICATION FOR "
+                                                "EACH ROW BEGIN IF ") +
+                                 quand +
+                                 QStringLiteral(" THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'verrou'; END IF; "
+                                                "END"));
+    else
+        base_production->Execute(QStringLiteral("CREATE TRIGGER REFUS_DRAPEAU BEFORE UPDATE OF EFAB_FLG ON "
+                                                "EXPORT_FABRICATION WHEN ") +
+                                 quand +
+                                 QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'ORA-00054: ressource occupée'); END"));
+    static const char* const genres[] = {"sa réservation", "sa réservation confirmée", "son marquage"};
+    refus = Refus_drapeau{lot, genre, mois.Maintenant().addSecs(mois.Des().Entre(1, 30) * 3600)};
+    ++refus_faits;
+    mois.Note(QStringLiteral("la base refuse %1 au lot %2 jusqu'au %3")
+                  .arg(QString::fromUtf8(genres[genre]), lot, refus->fin.toString(QStringLiteral("dd/MM HH:mm"))));
+}
+
+void MoisProduction::Monde::Leve_refus() {
+    if (!refus) return;
+    base_production->Execute(QStringLiteral("DROP TRIGGER REFUS_DRAPEAU"));
+    mois.Note(QStringLiteral("la base accepte de nouveau le drapeau du lot %1").arg(refus->lot));
+    refus.reset();
+}
+
+// The factory's system ends a batch: its row, waiting; now and then its base begins to refuse the
+// flag of a batch in the middle of those that wait.
+void MoisProduction::Monde::Agit_base() {
+    auto& des = mois.Des();
+    const QDateTime maintenant = mois.Maintenant();
+    if (refus && refus->fin <= maintenant) {
+        Leve_refus();
+        Verifie_base(QStringLiteral("refus levé"), nullptr);
+        return;
+    }
+    Lot_base l;
+    l.numero = QStringLiteral("B%1").arg(lots_base.size() + 1, 5, 10, QLatin1Char('0'));
+    l.formule = des.Chance(60) ? 1234 : 5678;
+    l.jour = maintenant.date();
+    l.kilos = des.Entre(2, 12) * 500;
+    l.ecrit = maintenant;
+    base_production->Execute(
+        QStringLiteral("INSERT INTO EXPORT_FABRICATION (EFAB_CUSI,EFAB_NLOT,EFAB_NMEL,EFAB_DATE,EFAB_CFB,EFAB_IFB,"
+                       "EFAB_CPF,EFAB_THEO,EFAB_REEL,EFAB_FLG,EFAB_SOCIETE) VALUES ('35',?,1,?,?,2,?,?,?,0,'OU')"),
+        {l.numero, maintenant.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString::number(l.formule),
+         QString::number(l.formule), l.kilos, l.kilos});
+    lots_base.push_back(l);
+    mois.Note(QStringLiteral("usine : lot %1 de %2, %3 kg").arg(l.numero).arg(l.formule).arg(l.kilos));
+    // The next batch: through the day and evening, a night's pause.
+    QDateTime suivant = maintenant.addSecs(des.Entre(15, 150) * 60);
+    if (suivant.time() > QTime(22, 30) || suivant.time() < QTime(5, 0))
+        suivant = QDateTime(suivant.time() < QTime(5, 0) ? suivant.date() : suivant.date().addDays(1), QTime(5, 0))
+                      .addSecs(des.Entre(0, 90) * 60);
+    prochain_lot = suivant;
+    if (!refus && des.Chance(4)) {
+        std::vector<QString> attente;
+        for (const auto& [lot, drapeau] : Drapeaux_base())
+            if (drapeau == 0) attente.push_back(lot);
+        // In the middle of the batches a run will read together, when there are some.
+        const QString lot = attente.size() >= 3 ? attente[size_t(des.Entre(1, int(attente.size()) - 2))] : l.numero;
+        Refuse_drapeau(lot, des.Entre(0, 2));
+    }
+}
+
+void MoisProduction::Monde::Verifie_base(const QString& apres, const Etat_retours* etat) {
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    std::map<std::pair<int, QDate>, qint64> postes, au_moins, au_plus;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += qRound64(c[2].toDouble() * 1000);
+    }
+    QStringList detail;
+    for (const Lot_base& l : lots_base) {
+        const auto d = drapeaux.find(l.numero);
+        const int drapeau = d == drapeaux.end() ? -1 : d->second;
+        const std::pair<int, QDate> cle{l.formule, l.jour};
+        // Flagged, it is in; claimed by a stop after the commit, it is in; waiting, it is not.
+        if (drapeau == 1 || (l.coupe && l.coupe_valide)) au_moins[cle] += l.kilos;
+        if (drapeau != 0) au_plus[cle] += l.kilos;
+        detail << QStringLiteral("%1 %2 %3 kg drapeau %4%5")
+                      .arg(l.numero)
+                      .arg(l.formule)
+                      .arg(l.kilos)
+                      .arg(drapeau)
+                      .arg(l.coupe ? (l.coupe_valide ? QStringLiteral(" coupé validé") : QStringLiteral(" coupé"))
+                                   : QString());
+    }
+    std::set<std::pair<int, QDate>> cles;
+    for (const auto& [c, k] : postes) cles.insert(c);
+    for (const auto& [c, k] : au_plus) cles.insert(c);
+    for (const auto& c : cles) {
+        if (postes[c] >= au_moins[c] && postes[c] <= au_plus[c]) continue;
+        QStringList du_jour;
+        for (const QString& t : detail)
+            if (t.section(QLatin1Char(' '), 1, 1).toInt() == c.first) du_jour << t;
+        mois.Echoue(QStringLiteral("%1 : %2 kg intégrés pour la formule %3 le %4 où entre %5 et %6 kg étaient attendus "
+                                   "(%7)")
+                        .arg(apres)
+                        .arg(postes[c])
+                        .arg(c.first)
+                        .arg(c.second.toString(QStringLiteral("dd/MM/yyyy")))
+                        .arg(au_moins[c])
+                        .arg(au_plus[c])
+                        .arg(du_jour.join(QStringLiteral(", "))));
+    }
+    if (!etat) return;
+    std::set<QString> retenus;
+    for (const Ligne_erreur& e : etat->erreurs) {
+        retenus.insert(e.lot.trimmed());
+        const auto d = drapeaux.find(e.lot.trimmed());
+        mois.Verifie(d == drapeaux.end() || d->second != 1,
+                     apres + QStringLiteral(" : la ligne retenue du lot %1 est intégrée et marquée").arg(e.lot));
+    }
+    for (const Lot_base& l : lots_base) {
+        if (l.ecrit > derniere_lecture) continue;
+        const auto d = drapeaux.find(l.numero);
+        mois.Verifie(d == drapeaux.end() || d->second != 0 || retenus.count(l.numero),
+                     apres + QStringLiteral(" : le lot %1, lu, n'est ni intégré ni retenu pour l'utilisateur (%2)")
+                                 .arg(l.numero, etat->messages.join(QStringLiteral(" / "))));
+    }
+}
+
+void MoisProduction::Monde::Ouvre_fenetre() {
+    page = nullptr;
+    fenetre = std::make_unique<transfer::FRM_transfert>();
+    fenetre->show();
+    fenetre->CBX_usine->setCurrentText(nom_usine);
+    fenetre->BUT_usine->click();
+    page = fenetre->findChild<Onglet_retours_usine*>();
+    mois.Verifie(page && fenetre->Tim_recup->isActive(),
+                 QStringLiteral("la fenêtre de transfert n'a pas ouvert l'usine ou son minuteur ne tourne pas"));
+}
+
+void MoisProduction::Monde::Recupere_base(bool automatique) {
+    if (automatique && fenetre) {
+        // The window's own tick: the run, what its tab keeps and shows.
+        const QDateTime quand = mois.Maintenant();
+        QMetaObject::invokeMethod(fenetre->Tim_recup, "timeout");
+        mois.Note(QStringLiteral("tic de la fenêtre : %1 ligne(s) retenue(s) dans l'onglet")
+                      .arg(page->Etat().erreurs.size()));
+        derniere_lecture = quand;
+        Verifie_base(QStringLiteral("récupération automatique de la fenêtre"), &page->Etat());
+        mois.Verifie_sans_question();
+        return;
+    }
+    Etat_retours& etat = automatique ? etat_manager : etat_formulateur;
+    const QDateTime quand = mois.Maintenant();
+    // As the tab runs it: the lines held for the user kept in the own database once it ends.
+    const Issue_recuperation issue = automatique ? Recuperation_automatique(Periode_automatique(quand.date()), {}, etat)
+                                                 : Lance_recuperation(Periode_automatique(quand.date()), {}, etat);
+    Complete_retenues_base(etat);
+    const QString qui =
+        automatique ? QStringLiteral("récupération automatique") : QStringLiteral("récupération à la main");
+    static const char* const issues[] = {"impossible", "interrompue", "rien", "terminée"};
+    mois.Note(QStringLiteral("%1 : %2, %3 ligne(s) retenue(s)")
+                  .arg(qui, QString::fromUtf8(issues[int(issue)]))
+                  .arg(etat.erreurs.size()));
+    mois.Verifie(issue == Issue_recuperation::Rien || issue == Issue_recuperation::Terminee,
+                 qui + QStringLiteral(" ") + issues[int(issue)] + QStringLiteral(" : ") +
+                     etat.messages.join(QStringLiteral(" / ")));
+    derniere_lecture = quand;
+    Verifie_base(qui, &etat);
+    mois.Verifie_sans_question();
+}
+
+// The formulator ticks every line held for him and validates them, as the tab does (the lines left
+// kept); a posting cut short is in the formulation system or not, as he sees there.
+void MoisProduction::Monde::Regle_base() {
+    if (fenetre && mois.Des().Chance(50)) {
+        Regle_fenetre();
+        return;
+    }
+    Recupere_base(false);
+    Etat_retours& etat = etat_formulateur;
+    if (etat.erreurs.empty()) return;
+    mois.Journee_ordinaire(false);
+    const bool coupees = std::any_of(etat.erreurs.begin(), etat.erreurs.end(), [](const Ligne_erreur& e) {
+        return e.genre == Genre_erreur::Integration_interrompue;
+    });
+    Coche_toutes(etat.erreurs, true);
+    const std::size_t avant = mois.Boites().size();
+    mois.Note(QStringLiteral("le formulateur valide %1 ligne(s) retenue(s)").arg(etat.erreurs.size()));
+    Reprend_lignes_cochees(etat, {});
+    Memorise_retenues_base(etat.controle);
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    bool reste = false;
+    for (Lot_base& l : lots_base) {
+        if (!l.coupe) continue;
+        if (drapeaux.at(l.numero) == 1)
+            l.coupe = false;
+        else
+            reste = true;
+    }
+    if (coupees && !reste) arrete_en_attente = false;
+    Verifie_base(QStringLiteral("validation"), &etat);
+    for (std::size_t k = avant; k < mois.Boites().size(); ++k) {
+        const platform::Message& b = mois.Boites()[k];
+        if (!b.attend || b.boutons == platform::Boutons::Ok) continue;
+        mois.Verifie(b.texte.startsWith(QStringLiteral("Voulez-vous imprimer la liste des erreurs")) ||
+                         (coupees && b.texte.contains(QStringLiteral("ORBEN ?"))),
+                     QStringLiteral("validation : demande \"") + b.texte + QStringLiteral("\""));
+    }
+    // Nothing held stays but what the base still refuses.
+    if (!refus)
+        mois.Verifie(etat.erreurs.empty(), QStringLiteral("les lignes validées restent : ") +
+                                               mois.Textes_depuis(avant).join(QStringLiteral(" / ")));
+    mois.Journee_ordinaire(true);
+}
+
+// The manager settles in his window: a retrieval by its button, then every held line ticked
+// ("Toutes") and validated.
+void MoisProduction::Monde::Regle_fenetre() {
+    const QDateTime quand = mois.Maintenant();
+    std::size_t avant = mois.Boites().size();
+    // The period the tab shows is the one of its last automatic run: he sets it to the last 35 days.
+    const Periode_recuperation periode = Periode_automatique(quand.date());
+    page->TXT_du_au[0]->setText(periode.du.toString(QStringLiteral("dd/MM/yyyy")));
+    page->TXT_du_au[1]->setText(periode.au.toString(QStringLiteral("dd/MM/yyyy")));
+    page->BUT_recup->click();
+    mois.Note(QStringLiteral("le responsable récupère dans sa fenêtre : %1 ligne(s) retenue(s)")
+                  .arg(page->Etat().erreurs.size()));
+    derniere_lecture = quand;
+    Verifie_base(QStringLiteral("récupération par le bouton de la fenêtre"), &page->Etat());
+    mois.Verifie_sans_question();
+    if (page->Etat().erreurs.empty()) return;
+    mois.Journee_ordinaire(false);
+    const bool coupees =
+        std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
+                    [](const Ligne_erreur& e) { return e.genre == Genre_erreur::Integration_interrompue; });
+    avant = mois.Boites().size();
+    mois.Note(QStringLiteral("le responsable coche toutes les lignes retenues et les valide"));
+    page->BUT_toutes->click();
+    page->BUT_valider_cochees->click();
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    bool reste = false;
+    for (Lot_base& l : lots_base) {
+        if (!l.coupe) continue;
+        if (drapeaux.at(l.numero) == 1)
+            l.coupe = false;
+        else
+            reste = true;
+    }
+    if (coupees && !reste) arrete_en_attente = false;
+    Verifie_base(QStringLiteral("validation dans la fenêtre"), &page->Etat());
+    for (std::size_t k = avant; k < mois.Boites().size(); ++k) {
+        const platform::Message& b = mois.Boites()[k];
+        if (!b.attend || b.boutons == platform::Boutons::Ok) continue;
+        mois.Verifie(b.texte.startsWith(QStringLiteral("Voulez-vous imprimer la liste des erreurs")) ||
+                         (coupees && b.texte.contains(QStringLiteral("ORBEN ?"))),
+                     QStringLiteral("validation dans la fenêtre : demande \"") + b.texte + QStringLiteral("\""));
+    }
+    if (!refus)
+        mois.Verifie(page->Etat().erreurs.empty(), QStringLiteral("les lignes validées dans la fenêtre restent : ") +
+                                                       mois.Textes_depuis(avant).join(QStringLiteral(" / ")));
+    mois.Journee_ordinaire(true);
+}
+
+void MoisProduction::Monde::Arrete_base() {
+    const std::map<QString, int> avant = Drapeaux_base();
+    const bool a_poster = std::any_of(avant.begin(), avant.end(), [](const auto& d) { return d.second == 0; });
+    if (!a_poster || arrete_en_attente) return;
+    const Arret& a = arrets[mois.Des().Entre(0, 1)];
+    mois.Journee_ordinaire(false);
+    const QString marque = testsupport::Chemin(QStringLiteral("arret.marque"));
+    const bool arrete = testsupport::simulation::Arrete_au_point(
+        mois, QStringLiteral("mois_production_poste"),
+        {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque);
+    // A base refusing a claim may leave the run nothing to post: it then ends by itself.
+    mois.Verifie(arrete || refus, QStringLiteral("le poste n'a pas atteint son point d'arrêt"));
+    if (arrete) {
+        ++arrets_faits;
+        // What it claimed: the batches it found waiting that are claimed now. Whether their tonnages
+        // went in, the formulation system tells by what it holds beyond the batches posted before
+        // (flagged, or posted and left claimed when the base refused their flag): all of them or none
+        // (one group's commit), as the user finds there.
+        const std::map<QString, int> apres = Drapeaux_base();
+        std::map<std::pair<int, QDate>, qint64> postes, avant_arret, coupes;
+        for (const QString& ligne :
+             testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+            const QStringList c = ligne.split(QLatin1Char('|'));
+            postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += qRound64(c[2].toDouble() * 1000);
+        }
+        for (Lot_base& l : lots_base) {
+            const auto d = avant.find(l.numero);
+            if (d == avant.end()) continue;
+            if (d->second != 0) {
+                avant_arret[{l.formule, l.jour}] += l.kilos;
+            } else if (apres.at(l.numero) != 0) {
+                l.coupe = true;
+                coupes[{l.formule, l.jour}] += l.kilos;
+                arrete_en_attente = true;
+            }
+        }
+        for (Lot_base& l : lots_base) {
+            if (!l.coupe) continue;
+            const std::pair<int, QDate> c{l.formule, l.jour};
+            const qint64 en_plus = postes[c] - avant_arret[c];
+            mois.Verifie(en_plus == 0 || en_plus == coupes[c],
+                         QStringLiteral("arrêt net : %1 kg intégrés de plus pour la formule %2 le %3, où les lots "
+                                        "réservés font %4 kg")
+                             .arg(en_plus)
+                             .arg(c.first)
+                             .arg(c.second.toString(QStringLiteral("dd/MM/yyyy")))
+                             .arg(coupes[c]));
+            l.coupe_valide = en_plus != 0;
+        }
+    }
+    Verifie_base(QStringLiteral("arrêt net"), nullptr);
+    mois.Journee_ordinaire(true);
+}
+
+// The program started again: the lines held for the user show at the factory's opening, before any
+// run: every batch read and neither posted nor claimed, and none posted since.
+void MoisProduction::Monde::Redemarre_base() {
+    etat_manager = {};
+    test.Ouvre(nom_usine);
+    Etat_retours etat;
+    if (!Charge_lignes_retenues(etat)) etat = {};
+    mois.Note(QStringLiteral("programme redémarré, %1 ligne(s) retenue(s) à l'ouverture").arg(etat.erreurs.size()));
+    Verifie_base(QStringLiteral("ouverture de l'usine"), &etat);
+    if (fenetre) {
+        // The window too: what its tab shows at the opening, before any run.
+        Ouvre_fenetre();
+        Verifie_base(QStringLiteral("ouverture de l'usine dans la fenêtre"), &page->Etat());
+    }
+}
+
+// The month's end: the base accepts every flag again; a run, the formulator settles what waits, a
+// last run: every batch is posted once and flagged.
+void MoisProduction::Monde::Fin_base() {
+    mois.Va_a(mois.Maintenant().addSecs(3600));
+    Leve_refus();
+    Regle_base();
+    Recupere_base(false);
+    const std::map<QString, int> drapeaux = Drapeaux_base();
+    int integres = 0;
+    for (const Lot_base& l : lots_base) {
+        mois.Verifie(
+            drapeaux.at(l.numero) == 1,
+            QStringLiteral("fin du mois : le lot %1 a le drapeau %2").arg(l.numero).arg(drapeaux.at(l.numero)));
+        ++integres;
+    }
+    // Every batch flagged: what is posted is what was made, neither more nor less.
+    for (Lot_base& l : lots_base) l.coupe = false;
+    Verifie_base(QStringLiteral("fin du mois"), nullptr);
+    std::map<std::pair<int, QDate>, qint64> postes, faits;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += qRound64(c[2].toDouble() * 1000);
+    }
+    for (const Lot_base& l : lots_base) faits[{l.formule, l.jour}] += l.kilos;
+    mois.Verifie(postes == faits, QStringLiteral("fin du mois : les tonnages intégrés ne sont pas ceux fabriqués"));
+    mois.Note(QStringLiteral("fin du mois : %1 lots intégrés, %2 refus de drapeau, %3 arrêt(s)")
+                  .arg(integres)
+                  .arg(refus_faits)
+                  .arg(arrets_faits));
+}
+
 void MoisProduction::Monde::Joue() {
     Prepare();
     auto& des = mois.Des();
-    usine.Tire_journee(debut_mois.date());
-    usine.Tire_journee(debut_mois.date().addDays(1));
+    if (!variante.base) {
+        usine.Tire_journee(debut_mois.date());
+        usine.Tire_journee(debut_mois.date().addDays(1));
+    }
     const bool arrets = des.Chance(35);
     // The manager's window, open on working days, some nights too: its next tick, and its closing.
     QDateTime tic, fin_fenetre;
     for (int d = 0; d < jours_mois; ++d) {
         const QDate jour = debut_mois.date().addDays(d);
-        if (d > 0) usine.Tire_journee(jour.addDays(1));
+        if (d > 0 && !variante.base) usine.Tire_journee(jour.addDays(1));
         // The day's runs: the manager's window (working days, some left open overnight), the
         // formulator's by hand, his settling of what waits, a stop, the other workstation.
         const bool ouvre = jour.dayOfWeek() <= 5;
@@ -748,7 +1267,7 @@ void MoisProduction::Monde::Joue() {
         std::size_t p = 0;
         for (;;) {
             QDateTime prochain = fin_jour;
-            const QDateTime u = usine.Prochain();
+            const QDateTime u = variante.base ? Prochain_base() : usine.Prochain();
             if (u.isValid() && u < prochain) prochain = u;
             if (p < passages.size() && passages[p].quand < prochain) prochain = passages[p].quand;
             while (tic.isValid() && tic < fin_fenetre && tic < prochain) {
@@ -766,6 +1285,10 @@ void MoisProduction::Monde::Joue() {
             }
             if (prochain >= fin_jour) break;
             mois.Va_a(prochain);
+            if (u.isValid() && u <= prochain && variante.base) {
+                Agit_base();
+                continue;
+            }
             if (u.isValid() && u <= prochain) {
                 usine.Agit();
                 // A batch whose line left the folder before any run could read it.
@@ -795,6 +1318,10 @@ void MoisProduction::Monde::Joue() {
             due_le = QDate();
         }
         mois.Va_a(fin_jour);
+    }
+    if (variante.base) {
+        Fin_base();
+        return;
     }
     // The last run: every batch whose line is whole is in, or held.
     mois.Va_a(mois.Maintenant().addSecs(3600));
@@ -849,17 +1376,34 @@ TEST_F(MoisProduction, UnArretAvantValidationPuisLeRenommageNeRepostePas) {
     EXPECT_TRUE(Joue({1633}, Variante::classique()).empty());
 }
 
+// A factory whose production comes from a base, of each kind (the MySQL kind on the tests' MariaDB):
+// its base refusing now and then a batch's claim, the claim written again before the commit, or its
+// flag, in the middle of the batches a run reads together.
+TEST_F(MoisProduction, UneUsineABaseDeChaqueSorte) {
+    for (int sorte = 0; sorte < 4; ++sorte) {
+        Variante v;
+        v.base = true;
+        v.sorte = sorte;
+        EXPECT_TRUE(Joue({std::uint64_t(11 + sorte)}, v).empty());
+    }
+}
+
 // Fixed-size batches without numbers, FABR.DAT copied then emptied at midnight: a batch begun before
 // midnight, written after, alike a batch of that day that no run had read before the copy, was taken
 // for it and never posted (seeds 9160, 9066, the copy's last line still without its end in 9066 and
 // in 9186, the day after's copy read first).
 TEST_F(MoisProduction, UnLotAChevalPareilAUnLotDeLaCopieNonLueNEstPasPerdu) {
-    EXPECT_TRUE(Joue({9160, 9066, 9186}).empty());
+    Variante pareils;
+    pareils.pareils = true;
+    EXPECT_TRUE(Joue({9160, 9066, 9186}, pareils).empty());
 }
 
 // Fixed-size batches without numbers, FABR.DAT moved out of the folder at midnight: the next batch,
 // alike one posted of that day (seed 9355), one cut short (seed 9355 later on), or one held (a product
-// not yet known, seed 9546), was taken for that line and never posted nor held.
+// not yet known, seed 9546), was taken for that line and never posted nor held. (A daily file kept,
+// grown with a batch alike one held, is that file: the batch is held, not asked about, seed 9077.)
 TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu) {
-    EXPECT_TRUE(Joue({9355, 9546}).empty());
+    Variante pareils;
+    pareils.pareils = true;
+    EXPECT_TRUE(Joue({9355, 9546, 9077}, pareils).empty());
 }

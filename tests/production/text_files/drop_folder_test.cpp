@@ -999,7 +999,9 @@ TEST_F(Fichiers, UnArchivageQueLaBaseNePeutNoterLaisseLeFichier) {
 
 // A file read while the factory writes it again from its start (empty, then whole): a line whose
 // posting was cut short, and a held line, stay held for the user whatever the file shows meanwhile,
-// and are neither posted again by themselves nor doubled when they come back.
+// and are neither posted again by themselves nor doubled when they come back. The cut line's bytes
+// are alike any batch of its product, size and day: in the file come back they wait as well, once,
+// asked whether they are that line or another batch.
 TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) {
     Ouvre("ALPHA");
     factories::usine.SUPPRESSION_FICHIERS_USINE = false;
@@ -1014,10 +1016,13 @@ TEST_F(Fichiers, UnFichierLuPendantQuIlEstReecritNOubliePasUneLigneInterrompue) 
     for (int fois = 0; fois < 2; ++fois) {
         Depose(QStringLiteral("FABR01.DAT"), lignes);
         etat = Recupere_auto(Issue_recuperation::Terminee);
-        EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.000", "10:1234:5.000"}));
+        EXPECT_EQ(Genres(etat), (QStringList{"2:XYZ:1.000", "10:1234:5.000", "11:1234:5.000"}));
+        EXPECT_EQ(etat.messages.filter("dont l'intégration a été interrompue").size(), 1)
+            << etat.messages.join('\n').toStdString();
     }
     EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-10 00:00:00|5"});
-    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261210|0|E|5", "FABR01.DAT|XYZ|1|20261211|0|R|1"}));
+    EXPECT_EQ(Memoire(), (QStringList{"FABR01.DAT|1234|2|20261210|0|E|5", "FABR01.DAT|1234|2|20261210|1|R|5",
+                                      "FABR01.DAT|XYZ|1|20261211|0|R|1"}));
 }
 
 // A line whose posting was cut short and whose file is archived: the user, asked when he validates

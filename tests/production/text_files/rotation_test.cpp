@@ -45,8 +45,10 @@ protected:
         platform::Fixe_horloge(quand);
         Ajoute(fichier, platform::Encode_windows(Ligne(quand.date(), code, kilos)) + "\r\n");
     }
-    QString Ligne(const QDate& jour, const char* code, int kilos) {
-        const QString lot = QStringLiteral("LOT%1").arg(++lots, 6, 10, QLatin1Char('0'));
+    // `numerote` unset: a batch of a factory that writes no number, alike any other of its product,
+    // size and day.
+    QString Ligne(const QDate& jour, const char* code, int kilos, bool numerote = true) {
+        const QString lot = numerote ? QStringLiteral("LOT%1").arg(++lots, 6, 10, QLatin1Char('0')) : QString();
         faites[QString::fromLatin1(code) + '|' + jour.toString(Qt::ISODate)] += kilos / 1000.0;
         return QStringLiteral("1") + jour.toString(QStringLiteral("yyMMdd")) + QLatin1String(code) +
                QStringLiteral("002") + lot.leftJustified(13, QLatin1Char(' ')) +
@@ -777,6 +779,73 @@ TEST_F(Rotation_lignes, UnArretPuisLeRenommageNePostentRienDeuxFois) {
             EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
             EXPECT_TRUE(Recupere_auto(Issue_recuperation::Rien).erreurs.empty());
         }
+        EXPECT_EQ(Postees(), Faites());
+        EXPECT_TRUE(Memoire().filter(QRegularExpression("\\|[RE]\\|")).isEmpty()) << Memoire().join('\n').toStdString();
+    }
+}
+
+// A run stopped once it had claimed a batch, then IT moves the file out of the folder at night and
+// the factory begins a new one with a batch alike byte for byte (no number of its own): the new
+// line is not taken for the claimed one it looks like; each waits for the user, told why, and each
+// batch ends posted once.
+TEST_F(Rotation_lignes, UnLotPareilAUnLotInterrompuDansLeFichierSuivantNEstPasConfondu) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDir ailleurs(QDir(depot).filePath(QStringLiteral("../sortis")));
+    ASSERT_TRUE(QDir().mkpath(ailleurs.path()));
+    for (const bool valide : {true, false}) {
+        SCOPED_TRACE(valide ? "arrêté après la validation d'ORBEN" : "arrêté avant la validation d'ORBEN");
+        Repart_de_rien();
+        faites.clear();
+        const QDate j12(2026, 12, 12), j13(2026, 12, 13);
+        const auto ecrit = [&](const QDateTime& quand, const QDate& jour, const char* code, int kilos) {
+            platform::Fixe_horloge(quand);
+            Ajoute("FABR.DAT", platform::Encode_windows(Ligne(jour, code, kilos, false)) + "\r\n");
+        };
+        ecrit(QDateTime(j12, QTime(10, 0)), j12, "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(11, 0)));
+        Recupere(Issue_recuperation::Terminee);
+        ecrit(QDateTime(j12, QTime(12, 0)), j12, "5678", 3000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(13, 0)));
+        auto usines = foundation::base_usines;
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN "
+                           "SELECT RAISE(ABORT, 'arrêt'); END"));
+        usines->Execute(
+            QStringLiteral("CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT "
+                           "<> OLD.ETAT BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        if (!valide)
+            Formulation()->Execute(QStringLiteral(
+                "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        Recupere(Issue_recuperation::Terminee);
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+        usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+        if (!valide) Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+        ASSERT_EQ(Memoire().filter("|E|").size(), 1) << Memoire().join('\n').toStdString();
+        // Midnight: the file leaves the folder; a batch alike the claimed one, begun before midnight,
+        // starts the next file, then the night's batch.
+        QFile::remove(ailleurs.filePath(QStringLiteral("FABR.DAT")));
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", ailleurs.filePath(QStringLiteral("FABR.DAT"))));
+        ecrit(QDateTime(j13, QTime(0, 10)), j12, "5678", 3000);
+        ecrit(QDateTime(j13, QTime(2, 0)), j13, "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j13, QTime(6, 0)));
+        Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+        QStringList genres = Genres(etat);
+        genres.sort();
+        ASSERT_EQ(genres, (QStringList{"10:5678:3.000", "11:5678:3.000"})) << etat.messages.join('\n').toStdString();
+        EXPECT_EQ(etat.messages.filter("dont l'intégration a été interrompue").size(), 1)
+            << etat.messages.join('\n').toStdString();
+        // The user settles each: the claimed batch's tonnage is in ORBEN as it was committed there;
+        // the new line is another batch.
+        for (const Genre_erreur genre : {Genre_erreur::Integration_interrompue, Genre_erreur::Douteuse}) {
+            etat = Recupere(Issue_recuperation::Terminee);
+            for (Ligne_erreur& e : etat.erreurs) e.coche = e.genre == genre ? QStringLiteral("X") : QString();
+            Messages::Efface();
+            const bool oui = genre == Genre_erreur::Integration_interrompue && valide;
+            Messages::Repondre({oui ? Reponse::Oui : Reponse::Non, Reponse::Ok, Reponse::Non});
+            Reprend_lignes_cochees(etat, {});
+        }
+        EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
         EXPECT_EQ(Postees(), Faites());
         EXPECT_TRUE(Memoire().filter(QRegularExpression("\\|[RE]\\|")).isEmpty()) << Memoire().join('\n').toStdString();
     }
