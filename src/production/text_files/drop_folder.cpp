@@ -576,6 +576,9 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // The file found under a name and the one the memory of that name went to, that one line alike
     // another batch's alone ties (the one kept whole, or a new one after the other went?).
     std::set<std::pair<QString, QString>> incertains;
+    // Of those, two files that nothing read before ties (below): a file that repeats from its start what
+    // was read of the other is no copy of it on that alone.
+    std::set<std::pair<QString, QString>> incertains_sans_lecture;
     // A file that took in this run the memory of one whose name still holds its next file, which goes
     // on from it (a rolling file whose days read are gone, its dated copy taken since): the copies of
     // that name are its copies too.
@@ -686,12 +689,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
                 const std::vector<Ligne_de_fichier> lues = lignes_de(f);
                 std::set<QByteArray> tenus;
+                std::vector<QByteArray> tenus_tous;
                 // Its lines by their fields (a LIM line's formula left out: the factory may correct
                 // it), and without their quantity.
                 std::multiset<std::tuple<QString, QString, int32_t, int32_t>> champs;
                 std::multiset<QByteArray> gabarits;
                 for (const Ligne_de_fichier& l : lues) {
                     tenus.insert(l.contenu);
+                    tenus_tous.push_back(l.contenu);
                     champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
                     gabarits.insert(l.gabarit);
                 }
@@ -775,17 +780,27 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                                      [](const auto& a, const auto& b) { return a.code < b.code; });
                     return debut || trie;
                 }();
-                // Lines alike other batches' alone, some posted lines of it gone: the file rolled (its
-                // oldest days dropped), or a new file of that name (the one read moved out, or copied
-                // then emptied, at night or in the morning) whose batches happen to be alike those
-                // kept. Nothing tells: the user decides.
-                const bool perd_des_lignes = std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_memorisee& l) {
-                    return l.etat == Etat_ligne::Integree && !l.ligne.contenu.isEmpty() &&
-                           !tenus.count(l.ligne.contenu);
-                });
+                // Lines alike other batches' alone, posted lines of it gone and but one kept: the file
+                // rolled (its oldest days dropped), or a new file of that name (the one read moved
+                // out, or copied then emptied, at night or in the morning) whose one batch happens to
+                // be alike the one kept. Nothing tells: the user decides.
+                bool perd_des_lignes = false;
+                int gardees = 0;
+                {
+                    std::multiset<QByteArray> reste(tenus_tous.begin(), tenus_tous.end());
+                    for (const Ligne_memorisee& l : lignes) {
+                        if (l.etat != Etat_ligne::Integree || l.ligne.contenu.isEmpty()) continue;
+                        if (const auto r = reste.find(l.ligne.contenu); r != reste.end()) {
+                            reste.erase(r);
+                            ++gardees;
+                        } else {
+                            perd_des_lignes = true;
+                        }
+                    }
+                }
                 if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit)) {
                     continue_sa_memoire = true;
-                    if (!tient && perd_des_lignes) appartenance_douteuse.insert(f.nom);
+                    if (!tient && perd_des_lignes && gardees <= 1) appartenance_douteuse.insert(f.nom);
                 } else if (tient_pareil) {
                     // That file's, unless a file found goes on from what was read of it.
                     appartenance_douteuse.insert(f.nom);
@@ -1151,7 +1166,10 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         for (const Fichier_depose& f : candidats)
             for (const Fichier_depose& g : candidats) {
                 if (&f == &g || f.octets == g.octets || !rien_lu(f.nom) || !parents(f.nom, g.nom)) continue;
-                if (rien_lu(g.nom) || !Nom_derive(f.nom, g.nom)) incertains.emplace(f.nom, g.nom);
+                if (rien_lu(g.nom) || !Nom_derive(f.nom, g.nom)) {
+                    incertains.emplace(f.nom, g.nom);
+                    incertains_sans_lecture.emplace(f.nom, g.nom);
+                }
             }
     }
 
@@ -1426,8 +1444,8 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 if (Nom_vu(m->second->nom) != f.nom && (debut_distinct(k) || parents(f.nom, m->second->nom))) {
                     lu.copie_de = Nom_vu(m->second->nom);
                     // Alike lines alone, between files that nothing read before ties: the user decides.
-                    if (!debut_distinct(k) &&
-                        (incertains.count({f.nom, lu.copie_de}) || incertains.count({lu.copie_de, f.nom}))) {
+                    if (!debut_distinct(k) && (incertains_sans_lecture.count({f.nom, lu.copie_de}) ||
+                                               incertains_sans_lecture.count({lu.copie_de, f.nom}))) {
                         lu.copie_changee = k;
                         lu.copie_incertaine = true;
                     } else {
