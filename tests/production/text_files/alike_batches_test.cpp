@@ -31,7 +31,7 @@ protected:
         factories::usine.SUPPRESSION_FICHIERS_USINE = false;
     }
     void A(const QDate& jour, int h, int m) { platform::Fixe_horloge(QDateTime(jour, QTime(h, m))); }
-    // The factory's IT at midnight: FABR.DAT copied to the day's name, then emptied.
+    // The factory's IT: FABR.DAT copied to a dated name, then emptied.
     void Copie_puis_vide(const QString& copie) {
         ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + copie));
         QFile f(depot + "FABR.DAT");
