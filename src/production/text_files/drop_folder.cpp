@@ -1116,23 +1116,36 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // A file new to the memory whose name is a rotation's of a file found, that holds nothing that
         // file does not (of the days that file keeps) but one line alike another batch's, and not as its
         // first lines (a copy taken of it): that file rolled, or what that file was before it was
-        // emptied and began anew with a batch alike; the user tells.
+        // emptied and began anew with a batch alike; the user tells. The other way round, the file
+        // found holding, of a day the new one keeps, only a part of its lines (its first ones, or
+        // others): a copy holds what its file held, no rotation leaves part of a day behind, that file
+        // was emptied and began anew, its lines alike the copy's are batches of their own, or the
+        // same; the user tells as well.
+        const auto debute_par = [](const Fichier_depose& a, const Fichier_depose& b) {
+            return a.nb_lignes > 0 && a.nb_lignes <= b.nb_lignes &&
+                   a.chaines[size_t(a.nb_lignes - 1)] == b.chaines[size_t(a.nb_lignes - 1)];
+        };
         for (Fichier_depose& g : candidats) {
             if (memorise(g.nom)) continue;
             for (Fichier_depose& p : candidats) {
                 if (&p == &g || !Nom_derive(g.nom, p.nom)) continue;
                 avec_chaines(g);
                 avec_chaines(p);
-                if (g.nb_lignes > 0 && g.nb_lignes <= p.nb_lignes &&
-                    g.chaines[size_t(g.nb_lignes - 1)] == p.chaines[size_t(g.nb_lignes - 1)])
-                    continue;
                 const auto* jg = jours_trouve(g.nom);
                 const auto* jp = jours_trouve(p.nom);
-                if (!jg || !jp || !avant(*jg, *jp)) continue;
-                int partagees = 0;
-                for (const auto& [jour, lignes] : *jg)
-                    if (jp->count(jour)) partagees += int(lignes.size());
-                if (partagees <= 1) incertains.emplace(g.nom, p.nom);
+                if (!jg || !jp) continue;
+                if (!debute_par(g, p) && avant(*jg, *jp)) {
+                    int partagees = 0;
+                    for (const auto& [jour, lignes] : *jg)
+                        if (jp->count(jour)) partagees += int(lignes.size());
+                    if (partagees <= 1) incertains.emplace(g.nom, p.nom);
+                } else if (p.nb_lignes > 0 && avant(*jp, *jg) &&
+                           std::any_of(jp->begin(), jp->end(), [&](const auto& jour) {
+                               const auto k = jg->find(jour.first);
+                               return k != jg->end() && jour.second.size() < k->second.size();
+                           })) {
+                    incertains.emplace(g.nom, p.nom);
+                }
             }
         }
         // A file whose hold on what was read of its name is in doubt: whether its copies of a

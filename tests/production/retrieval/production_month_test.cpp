@@ -1376,6 +1376,11 @@ TEST_F(MoisProduction, UnArretAvantValidationPuisLeRenommageNeRepostePas) {
     EXPECT_TRUE(Joue({1633}, Variante::classique()).empty());
 }
 
+// Copied then emptied at midnight, FABR.DAT held batches of fixed size, none read yet; a batch
+// alike one of them (the last, then the first), begun before midnight, began the emptied FABR.DAT:
+// taken for the copy's line, it was never posted.
+TEST_F(MoisProduction, UnLotPareilDansLeFichierVideNEstPasPrisPourCeluiDeLaCopie) { EXPECT_TRUE(Joue({789}).empty()); }
+
 // A factory whose production comes from a base, of each kind (the MySQL kind on the tests' MariaDB):
 // its base refusing now and then a batch's claim, the claim written again before the commit, or its
 // flag, in the middle of the batches a run reads together.

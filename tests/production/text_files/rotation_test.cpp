@@ -850,3 +850,51 @@ TEST_F(Rotation_lignes, UnLotPareilAUnLotInterrompuDansLeFichierSuivantNEstPasCo
         EXPECT_TRUE(Memoire().filter(QRegularExpression("\\|[RE]\\|")).isEmpty()) << Memoire().join('\n').toStdString();
     }
 }
+
+// Copied then emptied at midnight, FABR.DAT held batches alike byte for byte (no number of their
+// own), none of them read yet; a batch alike one of them, begun before midnight, is the first line
+// of the emptied FABR.DAT. The copy's line and the new line are two batches: each is posted, or the
+// new one waits for the user, never taken for the other. Alike the copy's last line, or its first
+// (FABR.DAT then holds the copy's first line alone).
+TEST_F(Rotation_lignes, UnLotPareilAUnLotDeLaCopieDansLeFichierVideEstUnAutreLot) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QDate j11(2026, 12, 11), j12(2026, 12, 12), j13(2026, 12, 13);
+    const auto ecrit = [&](const QDateTime& quand, const char* code, int kilos) {
+        platform::Fixe_horloge(quand);
+        Ajoute("FABR.DAT", platform::Encode_windows(Ligne(quand.addSecs(-3600).date(), code, kilos, false)) + "\r\n");
+    };
+    for (const bool premiere : {false, true}) {
+        SCOPED_TRACE(premiere ? "pareil à la première ligne de la copie" : "pareil à la dernière ligne de la copie");
+        Repart_de_rien();
+        faites.clear();
+        ecrit(QDateTime(j11, QTime(10, 0)), "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j11, QTime(12, 0)));
+        Recupere(Issue_recuperation::Terminee);
+        ecrit(QDateTime(j11, QTime(13, 0)), "1234", 4000);
+        platform::Fixe_horloge(QDateTime(j11, QTime(23, 56)));
+        Tourne(Rotation::Copie_minuit, j11);
+        // The day's first run finds FABR.DAT empty; the day's batches all come after it.
+        platform::Fixe_horloge(QDateTime(j12, QTime(12, 55)));
+        Recupere(Issue_recuperation::Terminee);
+        if (premiere) ecrit(QDateTime(j12, QTime(13, 0)), "5678", 3000);
+        ecrit(QDateTime(j12, QTime(13, 41)), "1234", 4000);
+        ecrit(QDateTime(j12, QTime(15, 9)), "1234", 4000);
+        if (!premiere) ecrit(QDateTime(j12, QTime(22, 0)), "5678", 3000);
+        platform::Fixe_horloge(QDateTime(j12, QTime(23, 56)));
+        Tourne(Rotation::Copie_minuit, j12);
+        ecrit(QDateTime(j13, QTime(0, 5)), "5678", 3000);
+        platform::Fixe_horloge(QDateTime(j13, QTime(0, 29)));
+        Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        // A line waiting for the user is another batch.
+        if (!etat.erreurs.empty()) {
+            ASSERT_EQ(Genres(etat), QStringList{"11:5678:3.000"}) << etat.messages.join('\n').toStdString();
+            Coche_toutes(etat.erreurs, true);
+            Messages::Efface();
+            Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
+            Reprend_lignes_cochees(etat, {});
+        }
+        EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+        EXPECT_EQ(Postees(), Faites());
+    }
+}
