@@ -315,3 +315,75 @@ TEST_F(Lots_pareils, UnLotPareilAUneLigneRetenueDUnFichierPartiNEstPasPerdu) {
     EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
     EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0);
 }
+
+// FABR.DAT, one line read, grows by a batch of 1234 on the 16th whose posting a workstation stopped
+// dead cut short; the file is then written again under another inode, as some factories' systems
+// do at each batch. Its lines alike other batches' may be a new file's: each waits for the user. He
+// says the line that repeats the cut-short one is that line (a copy), then has the cut-short one
+// posted. The next batch of 1234 on the 16th, alike byte for byte, appended after them, is a batch of
+// its own: posted, 8 t in all, never taken for the copy he settled.
+TEST_F(Lots_pareils, UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuivant) {
+    const QByteArray x15 = platform::Encode_windows(Frmm("261115", "5678", 2, 300000)),
+                     l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000));
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    const auto reecrit_ailleurs = [&] {
+        // Written again whole under a temporary name, then renamed over: a new inode.
+        const QByteArray octets = testsupport::Lit_fichier(depot + "FABR.DAT");
+        {
+            QFile t(depot + "FABR.TMP");
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            ASSERT_EQ(t.write(octets), octets.size());
+        }
+        ASSERT_TRUE(QFile::remove(depot + "FABR.DAT"));
+        ASSERT_TRUE(QFile::rename(depot + "FABR.TMP", depot + "FABR.DAT"));
+    };
+    A(j16, 6, 0);
+    Ajoute("FABR.DAT", x15 + "\r\n");
+    Recupere(Issue_recuperation::Terminee);
+    A(j16, 11, 41);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    // The run that reads it stopped before the formulation system's commit: the line stays claimed.
+    A(j16, 11, 53);
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT <> OLD.ETAT BEGIN SELECT "
+        "RAISE(ABORT, 'arrêt'); END"));
+    Formulation()->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+    Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+    Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+    ASSERT_EQ(Postees("1234", "2026-11-16"), 0.0);
+    reecrit_ailleurs();
+    A(j16, 14, 57);
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat).filter("1234").size(), 2) << Genres(etat).join(' ').toStdString();
+    // Each copy he answers alone, as the factory tells him: the same lines.
+    for (size_t k = 0; k < etat.erreurs.size();) {
+        if (etat.erreurs[k].genre != Genre_erreur::Douteuse) {
+            ++k;
+            continue;
+        }
+        for (size_t j = 0; j < etat.erreurs.size(); ++j) etat.erreurs[j].coche = j == k ? "X" : "";
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+        Reprend_lignes_cochees(etat, {});
+        Messages::Reponses_en_attente().clear();
+    }
+    // The cut-short batch is not in the formulation system: posted.
+    for (Ligne_erreur& e : etat.erreurs) e.coche = "X";
+    Messages::Efface();
+    Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0) << Messages::Textes().join('|').toStdString();
+    A(j17, 0, 2);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    A(j17, 5, 2);
+    etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0) << Memoire().join(' ').toStdString();
+    A(j17, 9, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
+}
