@@ -1412,3 +1412,16 @@ TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu
     pareils.pareils = true;
     EXPECT_TRUE(Joue({9355, 9546, 9077}, pareils).empty());
 }
+
+// FABR.DAT appended batch after batch and taken away once read, written under a new inode each time,
+// a workstation stopped dead while posting its lines: the next run asked whether its lines alike
+// others' were those cut short, and the user said so; the copy he settled stood, in the memory, for
+// a line of its own, and the next batch alike (1234 on 07/11, begun before midnight) was taken for
+// it and never posted (seed 9346).
+TEST_F(MoisProduction, UneCopieDiteDUneLigneInterrompueNeCachePasLeLotSuivant) { EXPECT_TRUE(Joue({9346}).empty()); }
+
+// One file per batch alike, its line without its end: a batch's file, written hours after files of
+// its bytes were read, rests its ten minutes from the first run that finds it, as any new file does;
+// the month had it readable at once, counting the bytes as waiting since a run that found files
+// already read (seed 9722).
+TEST_F(MoisProduction, UnFichierPareilADesFichiersLusAttendSesDixMinutes) { EXPECT_TRUE(Joue({9722}).empty()); }
