@@ -20,7 +20,8 @@ Champs Production_de(const Ligne_de_fichier& l) { return {l.code, QString(), l.v
 }  // namespace
 
 Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues,
-                        const std::function<bool(const Ligne_memorisee&)>& ailleurs, bool pareilles_douteuses) {
+                        const std::function<bool(const Ligne_memorisee&)>& ailleurs, bool pareilles_douteuses,
+                        bool retenues_douteuses) {
     Rapprochement r;
     r.lues.resize(lues.size());
     r.retrouvees.assign(memoire.size(), false);
@@ -84,10 +85,11 @@ Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector
         const auto c = par_contenu.find(lues[i].contenu);
         if (c == par_contenu.end() || c->second.empty()) continue;
         const size_t k = c->second.front();
-        trouve(i, k,
-               pareilles_douteuses && !lues[i].distincte && memoire[k].etat != Etat_ligne::Retenue
-                   ? Rapport_ligne::Douteuse
-                   : Rapport_ligne::Meme);
+        trouve(
+            i, k,
+            pareilles_douteuses && !lues[i].distincte && (memoire[k].etat != Etat_ligne::Retenue || retenues_douteuses)
+                ? Rapport_ligne::Douteuse
+                : Rapport_ligne::Meme);
         c->second.pop_front();
     }
 

@@ -25,7 +25,8 @@
 // `pareilles_douteuses`: the file may be another than the one remembered (a new file of that name,
 // its lines alike the ones read); step 2 then takes a line alike another batch's (its `distincte`
 // unset) that has the content of a line posted, or claimed by a posting cut short, for one that may be
-// it (Douteuse), a line of its own.
+// it (Douteuse), a line of its own; `retenues_douteuses` (the file of that name no longer holds lines
+// posted of it: likely another file) a line held as well.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -59,6 +60,6 @@ struct Rapprochement {
 // that of the line it is, or a new one.
 Rapprochement Rapproche(const std::vector<Ligne_memorisee>& memoire, std::vector<Ligne_de_fichier>& lues,
                         const std::function<bool(const Ligne_memorisee&)>& ailleurs = {},
-                        bool pareilles_douteuses = false);
+                        bool pareilles_douteuses = false, bool retenues_douteuses = false);
 
 }  // namespace production

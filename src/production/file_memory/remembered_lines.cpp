@@ -458,8 +458,8 @@ bool Registre_fichiers::Oublie_pareille(const Ligne_de_fichier& ligne) {
         auto r =
             base.Requete(QStringLiteral("Select count(*) from ") + table_lignes +
                              QStringLiteral(" where CODE_USINE = ? and NOM_FICHIER = ? and CONTENU = ? and "
-                                            "ETAT = 'I' and not (CODE = ? and FORMULE = ? and VERSION = ? and "
-                                            "JOUR = ? and RANG = ?)"),
+                                            "ETAT in ('I', 'E') and not (CODE = ? and FORMULE = ? and "
+                                            "VERSION = ? and JOUR = ? and RANG = ?)"),
                          QVariantList{factories::CODE_USINE, Texte_lie(Texte_de_cle(ligne.fichier)),
                                       QString::fromLatin1(ligne.contenu), Texte_lie(Texte_de_cle(ligne.code)),
                                       Texte_lie(Texte_de_cle(ligne.formule)), ligne.version, ligne.jour, ligne.rang});

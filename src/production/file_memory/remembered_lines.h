@@ -143,9 +143,11 @@ public:
     // claim: one that is not (gone, taken by another retrieval, its state changed) changes no row,
     // and the call throws (platform::erreurs_base::lignes_inattendues), noting none of them.
     void Integrees(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);
-    // A held line the user says is a line of its file posted already (the bytes of a posted line of
-    // that file, which it may have been): its row goes, the posted one stands for it. False, nothing
-    // done, when its file holds no such posted line (a copy of another file's line is noted as such).
+    // A held line the user says is a line of its file posted already, or whose posting was cut short
+    // (the bytes of such a line of that file, which it may have been): its row goes, that line's
+    // stands for it (the cut-short one settled on its own). Kept, it would stand for the next batch
+    // alike the file receives. False, nothing done, when its file holds no such line (a copy of
+    // another file's line is noted as such).
     bool Oublie_pareille(const Ligne_de_fichier& ligne);
     // The lines claimed under `groupe` were refused: held back again; throws as Integrees does.
     void Relache(const QString& groupe, const std::vector<Ligne_de_fichier>& lignes);

@@ -281,8 +281,8 @@ void Reprise_de_lignes::Reserve(Unite& u) {
         // Claimed as they stand now, whatever the retrievals made of their rows since the grid was
         // loaded (noted held again, their file renamed): only a line another hand took is refused.
         fichiers->Suit_retenues(origines);
-        // The very line of its file posted already (its bytes, alike another batch's): forgotten,
-        // that posted line stands for it; noted again, it would stand for a batch that is not there.
+        // The very line of its file posted already, or cut short (its bytes, alike another batch's):
+        // forgotten, that line stands for it; noted again, it would stand for a batch that is not there.
         if (u.sans_tonnage && Doute_de(u.lignes) == Doute::Copie && origines.size() == 1 &&
             fichiers->Oublie_pareille(origines.front()))
             return;

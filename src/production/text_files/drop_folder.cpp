@@ -292,13 +292,22 @@ bool Distincte(const QString& type, const Ligne_lue& lue) {
 
 // Whether `nom` is `de`'s name as a rotation names a copy or the next file of it: something added
 // before its extension (FABR20261212.DAT of FABR.DAT, FABR01_SAUV.DAT of FABR01.DAT) or after the
-// whole name (FABR.DAT.1 of FABR.DAT). FABR0002.DAT is no such name of FABR0001.DAT.
+// whole name (FABR.DAT.1 of FABR.DAT). FABR0002.DAT is no such name of FABR0001.DAT, nor FABR10.DAT of
+// FABR1.DAT: digits that go on from the ones a name ends with make another number of a counter (one
+// file per batch, numbered without leading zeros), where a rotation adds a date (four digits at least).
 bool Nom_derive(const QString& nom, const QString& de) {
     if (nom.size() <= de.size()) return false;
-    if (nom.startsWith(de, Qt::CaseInsensitive)) return true;
+    const auto autre_numero = [](const QString& tige, const QString& ajout) {
+        if (tige.isEmpty() || !tige.back().isDigit() || ajout.isEmpty() || !ajout.front().isDigit()) return false;
+        qsizetype chiffres = 0;
+        while (chiffres < ajout.size() && ajout[chiffres].isDigit()) ++chiffres;
+        return chiffres < 4;
+    };
+    if (nom.startsWith(de, Qt::CaseInsensitive)) return !autre_numero(de, nom.mid(de.size()));
     const qsizetype point = de.lastIndexOf(QLatin1Char('.'));
     const QString tige = point < 0 ? de : de.left(point), extension = point < 0 ? QString() : de.mid(point);
-    return nom.startsWith(tige, Qt::CaseInsensitive) && nom.endsWith(extension, Qt::CaseInsensitive);
+    return nom.startsWith(tige, Qt::CaseInsensitive) && nom.endsWith(extension, Qt::CaseInsensitive) &&
+           !autre_numero(tige, nom.mid(tige.size(), nom.size() - tige.size() - extension.size()));
 }
 // Two files of one rotation, as their names tell (a file taken away is named as it was dropped).
 bool Noms_parents(const QString& a, const QString& b) {
@@ -553,14 +562,23 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
     // The files found under the name of a file read whose lines alike other batches' they hold are
     // not every line read of their days: that file written again, or a new one of its name.
     std::set<QString> appartenance_douteuse;
+    // Of those, the files that no longer hold lines posted of the file read: likely a new file of
+    // that name (the one read moved out at night), whose lines alike a held one may be other batches.
+    std::set<QString> autre_fichier_probable;
     // Two files of one rotation that moved (the file read renamed or copied then emptied, a new one
     // begun under its name), in this run or before: the new one is no copy of the other, whatever
     // their names.
     std::set<std::pair<QString, QString>> separes;
     std::map<QString, QString> precedents;  // the files renamed in this run: their names before
+    // The files that took in this run the memory of another (renamed, copied then emptied): read
+    // whole, so that their rows note them as they are on their disk, not as the other was.
+    std::set<QString> suivis;
     // The file found under a name and the one the memory of that name went to, that one line alike
     // another batch's alone ties (the one kept whole, or a new one after the other went?).
     std::set<std::pair<QString, QString>> incertains;
+    // Of those, two files that nothing read before ties (below): a file that repeats from its start what
+    // was read of the other is no copy of it on that alone.
+    std::set<std::pair<QString, QString>> incertains_sans_lecture;
     // A file that took in this run the memory of one whose name still holds its next file, which goes
     // on from it (a rolling file whose days read are gone, its dated copy taken since): the copies of
     // that name are its copies too.
@@ -671,12 +689,14 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
                 const std::vector<Ligne_de_fichier> lues = lignes_de(f);
                 std::set<QByteArray> tenus;
+                std::vector<QByteArray> tenus_tous;
                 // Its lines by their fields (a LIM line's formula left out: the factory may correct
                 // it), and without their quantity.
                 std::multiset<std::tuple<QString, QString, int32_t, int32_t>> champs;
                 std::multiset<QByteArray> gabarits;
                 for (const Ligne_de_fichier& l : lues) {
                     tenus.insert(l.contenu);
+                    tenus_tous.push_back(l.contenu);
                     champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
                     gabarits.insert(l.gabarit);
                 }
@@ -760,12 +780,32 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                                                      [](const auto& a, const auto& b) { return a.code < b.code; });
                     return debut || trie;
                 }();
-                if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit))
+                // Lines alike other batches' alone, posted lines of it gone and but one kept: the file
+                // rolled (its oldest days dropped), or a new file of that name (the one read moved
+                // out, or copied then emptied, at night or in the morning) whose one batch happens to
+                // be alike the one kept. Nothing tells: the user decides.
+                bool perd_des_lignes = false;
+                int gardees = 0;
+                {
+                    std::multiset<QByteArray> reste(tenus_tous.begin(), tenus_tous.end());
+                    for (const Ligne_memorisee& l : lignes) {
+                        if (l.etat != Etat_ligne::Integree || l.ligne.contenu.isEmpty()) continue;
+                        if (const auto r = reste.find(l.ligne.contenu); r != reste.end()) {
+                            reste.erase(r);
+                            ++gardees;
+                        } else {
+                            perd_des_lignes = true;
+                        }
+                    }
+                }
+                if (tient || (tient_pareil && (jours_entiers || corrige) && reecrit)) {
                     continue_sa_memoire = true;
-                else if (tient_pareil)
+                    if (!tient && perd_des_lignes && gardees <= 1) appartenance_douteuse.insert(f.nom);
+                } else if (tient_pareil) {
                     // That file's, unless a file found goes on from what was read of it.
                     appartenance_douteuse.insert(f.nom);
-                else if (connus && !corrige)
+                    if (perd_des_lignes) autre_fichier_probable.insert(f.nom);
+                } else if (connus && !corrige)
                     partis.insert(f.nom);
             }
             // Lines alike other batches' that stand in it as they stood in the file read, while another
@@ -1039,6 +1079,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 }
                 suit_noms(noms);
                 for (const auto& [ancien, nom] : renommages) {
+                    suivis.insert(nom);
                     if (!nouveaux_separes.count(nom)) continue;
                     precedents[nom] = ancien;
                     if (Fichier_memorise* m = memorise(nom)) m->precedent = ancien;
@@ -1124,6 +1165,25 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 incertains.emplace(nom, g.nom);
             }
         }
+        // Two files of one rotation holding other lines, tied by lines alike other batches' while
+        // nothing read before tells a copy from another batch (one begun before midnight and
+        // written after the copy: the same batch in a file copied whole, another in the file
+        // emptied then): both unread, or one unread that is no backup of the other (the file of
+        // the name a dated copy read came from, begun since; a copy of one file beside another).
+        // A file read and its backup holding what was read of it are one, as are a file and its
+        // copy alike byte for byte.
+        const auto rien_lu = [&](const QString& nom) {
+            const Fichier_memorise* m = memorise(nom);
+            return !m || m->nb_lignes <= 0;
+        };
+        for (const Fichier_depose& f : candidats)
+            for (const Fichier_depose& g : candidats) {
+                if (&f == &g || f.octets == g.octets || !rien_lu(f.nom) || !parents(f.nom, g.nom)) continue;
+                if (rien_lu(g.nom) || !Nom_derive(f.nom, g.nom)) {
+                    incertains.emplace(f.nom, g.nom);
+                    incertains_sans_lecture.emplace(f.nom, g.nom);
+                }
+            }
     }
 
     // The files known first, so that a copy is told against what its original holds now.
@@ -1198,6 +1258,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         QDateTime lus_depuis;                  // its bytes as they are, first read then (else now)
         bool entamee = false;                  // its last line, without its end, begins a line of another file
         bool appartenance_douteuse = false;    // its lines alike those read of its name may be new batches
+        bool autre_probable = false;           // and its lines alike a held one too
         std::set<size_t> connues_douteuses;    // by line read: alike a line posted of an archive of its name
     };
     std::vector<Lecture_fichier> lus;
@@ -1242,7 +1303,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // (Lines of it claimed by a run stopped before it noted the file are read again with it: they
         // may have gone with the night's rotation into another file.)
         if (meme_octets && connu->complet && !usine.SUPPRESSION_FICHIERS_USINE && !appartenance_douteuse.count(f.nom) &&
-            !en_cours_de.count(f.nom)) {
+            !en_cours_de.count(f.nom) && !suivis.count(f.nom)) {
             laisses.push_back(&f);
             continue;
         }
@@ -1257,6 +1318,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu.f = &f;
         lu.lus_depuis = lus_depuis;
         lu.appartenance_douteuse = appartenance_douteuse.count(f.nom) > 0;
+        lu.autre_probable = lu.appartenance_douteuse && autre_fichier_probable.count(f.nom) > 0;
         if (wup) {
             const auto j = jour_wup(f);
             if (!j) {
@@ -1389,16 +1451,23 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         // never posted nor asked about. One that repeats only a part of another's lines and then
         // goes on otherwise, which no rotation does, has those lines held for the user.
         prend_laisses(f);
-        for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0; --k) {
+        for (int32_t k = f.nb_lignes; k >= 1 && lu.copie_lue == 0 && !lu.copie_incertaine; --k) {
             const auto [debut, fin] = par_chaine.equal_range({k, f.chaines[size_t(k - 1)]});
             for (auto m = debut; m != fin; ++m)
                 if (Nom_vu(m->second->nom) != f.nom && (debut_distinct(k) || parents(f.nom, m->second->nom))) {
                     lu.copie_de = Nom_vu(m->second->nom);
-                    lu.copie_lue = k;
+                    // Alike lines alone, between files that nothing read before ties: the user decides.
+                    if (!debut_distinct(k) && (incertains_sans_lecture.count({f.nom, lu.copie_de}) ||
+                                               incertains_sans_lecture.count({lu.copie_de, f.nom}))) {
+                        lu.copie_changee = k;
+                        lu.copie_incertaine = true;
+                    } else {
+                        lu.copie_lue = k;
+                    }
                     break;
                 }
         }
-        for (int32_t k = f.nb_lignes; k > lu.copie_lue; --k) {
+        for (int32_t k = f.nb_lignes; k > lu.copie_lue && !lu.copie_incertaine; --k) {
             const auto l = chaines_lues.find(f.chaines[size_t(k - 1)]);
             if (l == chaines_lues.end() || (!debut_distinct(k) && !parents(f.nom, l->second.nom))) continue;
             if (!debut_distinct(k) &&
@@ -1563,7 +1632,7 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
         lu.r = Rapproche(
             lu.memoire, lu.valides,
             [&](const Ligne_memorisee& m) { return venue_ailleurs(nom, m.ligne.contenu, m.ligne.jour); },
-            lu.appartenance_douteuse);
+            lu.appartenance_douteuse, lu.autre_probable);
         lu.apparies.assign(lu.valides.size(), std::nullopt);
         lu.connues.assign(lu.valides.size(), false);
         lu.sorts.assign(lu.memoire.size(), Sort_memoire::Disparue);

@@ -443,9 +443,6 @@ void Usine_simulee::Purge() {
 
 std::vector<int> Usine_simulee::Lisibles(const QDateTime& quand) const {
     std::vector<int> lisibles;
-    // A workstation counts a last line's quiet minutes by the file's bytes: a file whose bytes are
-    // another's whose last line waits unread since earlier (two files of one batch alike, each its
-    // one line without its end) waits since then.
     // A workstation counts a last line's quiet minutes by the file's bytes, from the first completed
     // run that found them waiting, for as long as each completed run finds them waiting: a file of
     // the same bytes as another's (two files each one batch alike, its line without its end) waits
@@ -479,11 +476,15 @@ std::vector<int> Usine_simulee::Lisibles(const QDateTime& quand) const {
 std::vector<int> Usine_simulee::Lecture_faite(const QDateTime& quand) {
     std::vector<int> lisibles = Lisibles(quand);
     if (pareils) {
-        // The bytes that still wait, noted from when they were first found so.
+        // The bytes that still wait, noted from when they were first found so. A file whose last line
+        // a run read before (posted, held) waits no more: a new file of its bytes, found later, is a
+        // batch of its own that rests its ten minutes from then.
         std::map<QByteArray, QDateTime> vues;
         for (const auto& [cle, f] : fichiers) {
             if (!f.depot || !f.reste || f.lots.empty()) continue;
             if (std::binary_search(lisibles.begin(), lisibles.end(), f.lots.back())) continue;
+            const Lot& derniere = lots.at(f.lots.back());
+            if (derniere.lisible.isValid() || derniere.sort != Sort::Ecrit) continue;
             const auto v = vues_octets.find(f.contenu);
             vues.emplace(f.contenu, v != vues_octets.end() ? v->second : quand);
         }

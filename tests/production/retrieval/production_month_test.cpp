@@ -1392,3 +1392,36 @@ TEST_F(MoisProduction, UneUsineABaseDeChaqueSorte) {
         EXPECT_TRUE(Joue({std::uint64_t(11 + sorte)}, v).empty());
     }
 }
+
+// Fixed-size batches without numbers, FABR.DAT copied then emptied at midnight: a batch begun before
+// midnight, written after, alike a batch of that day that no run had read before the copy, was taken
+// for it and never posted (seeds 9160, 9066, the copy's last line still without its end in 9066 and
+// in 9186, the day after's copy read first).
+TEST_F(MoisProduction, UnLotAChevalPareilAUnLotDeLaCopieNonLueNEstPasPerdu) {
+    Variante pareils;
+    pareils.pareils = true;
+    EXPECT_TRUE(Joue({9160, 9066, 9186}, pareils).empty());
+}
+
+// Fixed-size batches without numbers, FABR.DAT moved out of the folder at midnight: the next batch,
+// alike one posted of that day (seed 9355), one cut short (seed 9355 later on), or one held (a product
+// not yet known, seed 9546), was taken for that line and never posted nor held. (A daily file kept,
+// grown with a batch alike one held, is that file: the batch is held, not asked about, seed 9077.)
+TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu) {
+    Variante pareils;
+    pareils.pareils = true;
+    EXPECT_TRUE(Joue({9355, 9546, 9077}, pareils).empty());
+}
+
+// FABR.DAT appended batch after batch and taken away once read, written under a new inode each time,
+// a workstation stopped dead while posting its lines: the next run asked whether its lines alike
+// others' were those cut short, and the user said so; the copy he settled stood, in the memory, for
+// a line of its own, and the next batch alike (1234 on 07/11, begun before midnight) was taken for
+// it and never posted (seed 9346).
+TEST_F(MoisProduction, UneCopieDiteDUneLigneInterrompueNeCachePasLeLotSuivant) { EXPECT_TRUE(Joue({9346}).empty()); }
+
+// One file per batch alike, its line without its end: a batch's file, written hours after files of
+// its bytes were read, rests its ten minutes from the first run that finds it, as any new file does;
+// the month had it readable at once, counting the bytes as waiting since a run that found files
+// already read (seed 9722).
+TEST_F(MoisProduction, UnFichierPareilADesFichiersLusAttendSesDixMinutes) { EXPECT_TRUE(Joue({9722}).empty()); }

@@ -1,0 +1,389 @@
+// Fixed-size batches whose factory writes nothing of its own in the columns no layout reads: two
+// batches of a product and day are the same bytes. Through the files' names and the nights'
+// rotations, each is posted once, or waits for the user where nothing read tells a copy from
+// another batch; none is taken silently for another.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/testsupport.h"
+#include "factories/record/factory_record.h"
+#include "foundation/databases/connections.h"
+#include "foundation/startup/globals.h"
+#include "platform/system/clock.h"
+#include "platform/text/textfile.h"
+#include "production/production_fixture.h"
+#include "production/returns_tab/returns_run.h"
+#include "production/text_files/drop_folder_fixture.h"
+
+using namespace production;
+using platform::Reponse;
+using testsupport::Messages;
+
+namespace {
+
+class Lots_pareils : public Fichiers {
+protected:
+    void SetUp() override {
+        Fichiers::SetUp();
+        Ouvre("ALPHA");
+        factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    }
+    void A(const QDate& jour, int h, int m) { platform::Fixe_horloge(QDateTime(jour, QTime(h, m))); }
+    // The factory's IT: FABR.DAT copied to a dated name, then emptied.
+    void Copie_puis_vide(const QString& copie) {
+        ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + copie));
+        QFile f(depot + "FABR.DAT");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    // The tonnes posted for a formula and day.
+    double Postees(const QString& formule, const QString& jour) const {
+        double t = 0;
+        for (const QString& l : Tonnages()) {
+            const QStringList c = l.split('|');
+            if (c[0] == formule && c[3].startsWith(jour)) t += c[4].toDouble();
+        }
+        return t;
+    }
+    // The user, who knows from the factory that it is a batch of its own, settles each line that
+    // waits for his decision: posted.
+    void Dit_autre_fabrication(Etat_retours& etat) {
+        for (Ligne_erreur& e : etat.erreurs) e.coche = e.genre == Genre_erreur::Douteuse ? "X" : "";
+        Messages::Efface();
+        Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
+        Reprend_lignes_cochees(etat, {});
+        Messages::Reponses_en_attente().clear();
+    }
+};
+
+}  // namespace
+
+// One file per batch, kept in the folder, numbered by a counter without leading zeros: FABR10.DAT
+// is the tenth batch, not a copy of FABR1.DAT that a rotation named. Each alike line is posted,
+// nothing asked; a backup of one of them (FABR1_SAUV.DAT) is still its copy.
+TEST_F(Lots_pareils, DesFichiersNumerotesSansZerosSontChacunUnLot) {
+    const QString lot = Frmm("261212", "1234", 2, 400000);
+    A(QDate(2026, 12, 12), 6, 0);
+    for (int k = 1; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        Depose(QStringLiteral("FABR%1.DAT").arg(k), {lot});
+        if (k == 11) Depose(QStringLiteral("FABR1_SAUV.DAT"), {lot});
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_EQ(Postees("1234", "2026-12-12"), 4.0 * k);
+    }
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-12-12"), 48.0);
+}
+
+// FABR.DAT copied to FABR<yyyymmdd>.DAT at midnight, then emptied. A batch of 1234 of the 21st,
+// made in the day, that no retrieval read before the copy; another begun at 23:55, alike byte for
+// byte, written at 00:03 into the emptied FABR.DAT. The copy may as well be a file kept whole and
+// copied, its batch the same: nothing read tells, so the second waits for the user, who says it is
+// a batch of its own; 8 t are posted for the 21st, never 4 t with nothing said. Played on a factory
+// never read before, one whose rotation the day before was followed, and one that writes no line
+// end after its last line (its copy's line read once the next day's copy, read first, holds the
+// batch alike).
+TEST_F(Lots_pareils, UnLotAChevalSurLaCopieDeMinuitPareilAUnLotNonLuNEstPasPerdu) {
+    const QByteArray l21 = platform::Encode_windows(Frmm("261121", "1234", 2, 400000)),
+                     m22 = platform::Encode_windows(Frmm("261122", "5678", 2, 300000)),
+                     a20 = platform::Encode_windows(Frmm("261120", "5678", 2, 300000)),
+                     n23 = platform::Encode_windows(Frmm("261123", "5678", 2, 300000));
+    const QDate j20(2026, 11, 20), j21(2026, 11, 21), j22(2026, 11, 22), j23(2026, 11, 23);
+    enum class Cas { Jamais_lue, Veille_suivie, Sans_fin_de_ligne };
+    for (const Cas cas : {Cas::Jamais_lue, Cas::Veille_suivie, Cas::Sans_fin_de_ligne}) {
+        SCOPED_TRACE(int(cas));
+        Repart_de_rien();
+        const bool sans_fin = cas == Cas::Sans_fin_de_ligne;
+        const QByteArray fin = sans_fin ? QByteArray() : QByteArray("\r\n");
+        if (cas == Cas::Veille_suivie) {
+            A(j20, 9, 0);
+            Ajoute("FABR.DAT", a20 + "\r\n");
+            Recupere(Issue_recuperation::Terminee);
+            A(j20, 23, 59);
+            Copie_puis_vide("FABR20261120.DAT");
+        }
+        A(j21, 4, 8);
+        Ajoute("FABR.DAT", l21 + fin);
+        A(j21, 23, 59);
+        Copie_puis_vide("FABR20261121.DAT");
+        A(j22, 0, 3);
+        Ajoute("FABR.DAT", l21 + fin);
+        A(j22, 10, 13);
+        Ajoute("FABR.DAT", (sans_fin ? QByteArray("\r\n") : QByteArray()) + m22 + fin);
+        Etat_retours etat;
+        if (sans_fin) {
+            // The next night's copy; a run finds the last lines without their end, then reads them.
+            A(j22, 23, 59);
+            Copie_puis_vide("FABR20261122.DAT");
+            A(j23, 0, 39);
+            Recupere(Issue_recuperation::Terminee);
+            A(j23, 4, 49);
+            Ajoute("FABR.DAT", n23);
+            A(j23, 7, 44);
+            etat = Recupere(Issue_recuperation::Terminee);
+        } else {
+            A(j22, 12, 0);
+            etat = Recupere(Issue_recuperation::Terminee);
+        }
+        EXPECT_EQ(Postees("1234", "2026-11-21") + (Genres(etat).contains("11:1234:4.000") ? 4 : 0), 8.0)
+            << Genres(etat).join(' ').toStdString() << "\n"
+            << Tonnages().join('\n').toStdString();
+        EXPECT_EQ(Postees("5678", "2026-11-22"), 3.0);
+        Dit_autre_fabrication(etat);
+        EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+        EXPECT_EQ(Postees("1234", "2026-11-21"), 8.0);
+        A(j23, 9, 0);
+        for (const bool automatique : {false, true}) {
+            // (The last line of the 23rd, waiting since 07:44, is read by the first.)
+            const Etat_retours apres =
+                automatique ? Recupere_auto(Issue_recuperation::Rien)
+                            : Recupere(sans_fin ? Issue_recuperation::Terminee : Issue_recuperation::Rien);
+            EXPECT_TRUE(apres.erreurs.empty())
+                << Genres(apres).join(' ').toStdString() << apres.messages.join('\n').toStdString();
+        }
+        EXPECT_EQ(Postees("1234", "2026-11-21"), 8.0);
+    }
+}
+
+// FABR.DAT copied to FABR<yyyymmdd>.DAT at midnight, then emptied, on a day when it held one batch,
+// read before the copy. The copy takes what was read of FABR.DAT: at the next runs it is that file as
+// it was read, never a file whose one line may be a new batch alike (the user would be asked, every
+// run, about a batch posted the day before). Whether FABR.DAT is written on or not, copied again or
+// not.
+TEST_F(Lots_pareils, LaCopieDeMinuitDUnFichierDUneLigneLueNEstPasDemandee) {
+    const QByteArray a20 = platform::Encode_windows(Frmm("261120", "5678", 2, 300000)),
+                     b21 = platform::Encode_windows(Frmm("261121", "1234", 2, 400000));
+    const QDate j20(2026, 11, 20), j21(2026, 11, 21), j22(2026, 11, 22);
+    for (int apres = 0; apres < 3; ++apres) {
+        SCOPED_TRACE(apres);
+        Repart_de_rien();
+        A(j20, 9, 0);
+        Ajoute("FABR.DAT", a20 + "\r\n");
+        Recupere(Issue_recuperation::Terminee);
+        A(j20, 23, 59);
+        Copie_puis_vide("FABR20261120.DAT");
+        if (apres >= 1) {
+            A(j21, 1, 0);
+            Ajoute("FABR.DAT", b21 + "\r\n");
+        }
+        if (apres == 2) {
+            A(j21, 23, 59);
+            Copie_puis_vide("FABR20261121.DAT");
+        }
+        for (int h : {6, 7, 8}) {
+            A(j22, h, 0);
+            const Etat_retours etat =
+                Recupere(h == 6 && apres > 0 ? Issue_recuperation::Terminee : Issue_recuperation::Rien);
+            EXPECT_TRUE(etat.erreurs.empty()) << h << " h : " << etat.messages.join('\n').toStdString();
+        }
+        EXPECT_EQ(Postees("5678", "2026-11-20"), 3.0);
+        EXPECT_EQ(Postees("1234", "2026-11-21"), apres > 0 ? 4.0 : 0.0);
+    }
+}
+
+// FABR.DAT read with a batch of the 15th and one of 1234 on the 16th; then, before any other run,
+// the file leaves with the batches written since (moved out of the folder at midnight), or is
+// copied at 06:25 then emptied, and the next batch of 1234 on the 16th, alike byte for byte, begins
+// the new FABR.DAT. A file rolled by whole days would look the same: nothing tells, so the batch
+// waits for the user, who says it is one of its own; never taken silently for the one posted.
+TEST_F(Lots_pareils, UnNouveauFichierQuiNeGardeQueDesLotsPareilsAttendLUtilisateur) {
+    const QByteArray x15 = platform::Encode_windows(Frmm("261115", "5678", 2, 300000)),
+                     l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000)),
+                     m16 = platform::Encode_windows(Frmm("261116", "5678", 2, 300000));
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    const QString dehors = testsupport::Chemin("usine_archives/");
+    QDir().mkpath(dehors);
+    for (const bool deplace : {true, false}) {
+        SCOPED_TRACE(deplace ? "déplacé hors du dépôt" : "copié à 06:25 puis vidé");
+        Repart_de_rien();
+        QFile::remove(dehors + "FABR.DAT");
+        A(j16, 6, 0);
+        Ajoute("FABR.DAT", x15 + "\r\n" + l16 + "\r\n");
+        Recupere(Issue_recuperation::Terminee);
+        if (deplace) {
+            A(j16, 15, 0);
+            Ajoute("FABR.DAT", m16 + "\r\n");
+            A(j17, 0, 1);
+            ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+        } else {
+            A(j16, 6, 25);
+            Copie_puis_vide("FABR20261116.DAT");
+        }
+        if (deplace)
+            A(j17, 0, 10);
+        else
+            A(j16, 7, 0);
+        Ajoute("FABR.DAT", l16 + "\r\n");
+        A(deplace ? j17 : j16, 8, 0);
+        Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_EQ(Genres(etat).filter("1234"), QStringList{"11:1234:4.000"}) << Tonnages().join('\n').toStdString();
+        EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0);
+        Dit_autre_fabrication(etat);
+        EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+        EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
+        A(deplace ? j17 : j16, 9, 0);
+        EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+        EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
+    }
+}
+
+// A batch of 1234 on the 16th whose posting a workstation stopped dead cut short, before the
+// formulation system's commit; FABR.DAT, with the batches written since, leaves the folder at
+// midnight, and the next batch of 1234 on the 16th, alike byte for byte, begins the new FABR.DAT.
+// The cut-short line stays held for the user to check; the new batch is no part of it: it waits for
+// his decision too. Both settled, 8 t are posted, never 4 t.
+TEST_F(Lots_pareils, UnLotPareilAUneLigneInterrompueDUnFichierPartiNEstPasPerdu) {
+    const QByteArray x15 = platform::Encode_windows(Frmm("261115", "5678", 2, 300000)),
+                     l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000)),
+                     m16 = platform::Encode_windows(Frmm("261116", "5678", 2, 300000));
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    const QString dehors = testsupport::Chemin("usine_archives/");
+    QDir().mkpath(dehors);
+    A(j16, 6, 0);
+    Ajoute("FABR.DAT", x15 + "\r\n");
+    Recupere(Issue_recuperation::Terminee);
+    A(j16, 11, 41);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    // The run that reads it stopped before the formulation system's commit: the line stays claimed.
+    A(j16, 11, 53);
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT <> OLD.ETAT BEGIN SELECT "
+        "RAISE(ABORT, 'arrêt'); END"));
+    Formulation()->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+    Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+    Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+    ASSERT_EQ(Postees("1234", "2026-11-16"), 0.0);
+    A(j16, 15, 0);
+    Ajoute("FABR.DAT", m16 + "\r\n");
+    A(j17, 0, 1);
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+    A(j17, 0, 11);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    A(j17, 7, 23);
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat).filter("1234"), (QStringList{"10:1234:4.000", "11:1234:4.000"}))
+        << Genres(etat).join(' ').toStdString();
+    // He checks the formulation system (the cut-short batch is not there) and the factory (the other is
+    // a batch of its own).
+    for (Ligne_erreur& e : etat.erreurs) e.coche = "X";
+    Messages::Efface();
+    Messages::Repondre({Reponse::Non, Reponse::Non, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    Messages::Reponses_en_attente().clear();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0) << Messages::Textes().join('|').toStdString();
+    A(j17, 9, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
+}
+
+// A product the formulation system does not know yet (9753), a batch of it held for the user; FABR.DAT
+// leaves the folder at midnight, and the next batch of 9753 of that day, alike byte for byte, begins
+// the new FABR.DAT. The held line stays as it was, and the new batch is no part of it: it waits for
+// the user's decision too. He names the formula of both and says the second is a batch of its own:
+// both are posted.
+TEST_F(Lots_pareils, UnLotPareilAUneLigneRetenueDUnFichierPartiNEstPasPerdu) {
+    const QByteArray x16 = platform::Encode_windows(Frmm("261116", "9753", 2, 200000)),
+                     m16 = platform::Encode_windows(Frmm("261116", "5678", 2, 300000));
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    const QString dehors = testsupport::Chemin("usine_archives/");
+    QDir().mkpath(dehors);
+    A(j16, 19, 0);
+    Ajoute("FABR.DAT", x16 + "\r\n" + m16 + "\r\n");
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:9753:2.000"});
+    A(j17, 0, 1);
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+    A(j17, 0, 11);
+    Ajoute("FABR.DAT", x16 + "\r\n");
+    A(j17, 7, 23);
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), (QStringList{"2:9753:2.000", "11:9753:2.000"})) << etat.messages.join('\n').toStdString();
+    for (Ligne_erreur& e : etat.erreurs) {
+        e.coche = "X";
+        e.formule = "1234";
+    }
+    Messages::Efface();
+    Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0) << Messages::Textes().join('|').toStdString();
+    A(j17, 9, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0);
+}
+
+// FABR.DAT, one line read, grows by a batch of 1234 on the 16th whose posting a workstation stopped
+// dead cut short; the file is then written again under another inode, as some factories' systems
+// do at each batch. Its lines alike other batches' may be a new file's: each waits for the user. He
+// says the line that repeats the cut-short one is that line (a copy), then has the cut-short one
+// posted. The next batch of 1234 on the 16th, alike byte for byte, appended after them, is a batch of
+// its own: posted, 8 t in all, never taken for the copy he settled.
+TEST_F(Lots_pareils, UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuivant) {
+    const QByteArray x15 = platform::Encode_windows(Frmm("261115", "5678", 2, 300000)),
+                     l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000));
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    const auto reecrit_ailleurs = [&] {
+        // Written again whole under a temporary name, then renamed over: a new inode.
+        const QByteArray octets = testsupport::Lit_fichier(depot + "FABR.DAT");
+        {
+            QFile t(depot + "FABR.TMP");
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            ASSERT_EQ(t.write(octets), octets.size());
+        }
+        ASSERT_TRUE(QFile::remove(depot + "FABR.DAT"));
+        ASSERT_TRUE(QFile::rename(depot + "FABR.TMP", depot + "FABR.DAT"));
+    };
+    A(j16, 6, 0);
+    Ajoute("FABR.DAT", x15 + "\r\n");
+    Recupere(Issue_recuperation::Terminee);
+    A(j16, 11, 41);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    // The run that reads it stopped before the formulation system's commit: the line stays claimed.
+    A(j16, 11, 53);
+    foundation::base_usines->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT <> OLD.ETAT BEGIN SELECT "
+        "RAISE(ABORT, 'arrêt'); END"));
+    Formulation()->Execute(QStringLiteral(
+        "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+    Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+    Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+    ASSERT_EQ(Postees("1234", "2026-11-16"), 0.0);
+    reecrit_ailleurs();
+    A(j16, 14, 57);
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    ASSERT_EQ(Genres(etat).filter("1234").size(), 2) << Genres(etat).join(' ').toStdString();
+    // Each copy he answers alone, as the factory tells him: the same lines.
+    for (size_t k = 0; k < etat.erreurs.size();) {
+        if (etat.erreurs[k].genre != Genre_erreur::Douteuse) {
+            ++k;
+            continue;
+        }
+        for (size_t j = 0; j < etat.erreurs.size(); ++j) etat.erreurs[j].coche = j == k ? "X" : "";
+        Messages::Efface();
+        Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
+        Reprend_lignes_cochees(etat, {});
+        Messages::Reponses_en_attente().clear();
+    }
+    // The cut-short batch is not in the formulation system: posted.
+    for (Ligne_erreur& e : etat.erreurs) e.coche = "X";
+    Messages::Efface();
+    Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
+    Reprend_lignes_cochees(etat, {});
+    Messages::Reponses_en_attente().clear();
+    EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0) << Messages::Textes().join('|').toStdString();
+    A(j17, 0, 2);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    A(j17, 5, 2);
+    etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0) << Memoire().join(' ').toStdString();
+    A(j17, 9, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
+}
