@@ -783,12 +783,24 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                 // Lines alike other batches' alone, posted lines of it gone and but one kept: the file
                 // rolled (its oldest days dropped), or a new file of that name (the one read moved
                 // out, or copied then emptied, at night or in the morning) whose one batch happens to
-                // be alike the one kept. Nothing tells: the user decides.
+                // be alike the one kept. Nothing tells: the user decides. A held line gone with no line
+                // of its product, version and day left (not corrected in place) is a line lost as well.
                 bool perd_des_lignes = false;
                 int gardees = 0;
                 {
                     std::multiset<QByteArray> reste(tenus_tous.begin(), tenus_tous.end());
+                    std::multiset<std::tuple<QString, QString, int32_t, int32_t>> reste_champs;
+                    for (const Ligne_de_fichier& l : lues)
+                        reste_champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
                     for (const Ligne_memorisee& l : lignes) {
+                        if (l.etat != Etat_ligne::Integree) {
+                            const auto r = reste_champs.find(
+                                {l.ligne.code, lim ? QString() : l.ligne.formule, l.ligne.version, l.ligne.jour});
+                            if (r != reste_champs.end())
+                                reste_champs.erase(r);
+                            else
+                                perd_des_lignes = true;
+                        }
                         if (l.etat != Etat_ligne::Integree || l.ligne.contenu.isEmpty()) continue;
                         if (const auto r = reste.find(l.ligne.contenu); r != reste.end()) {
                             reste.erase(r);
@@ -1176,9 +1188,20 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             const Fichier_memorise* m = memorise(nom);
             return !m || m->nb_lignes <= 0;
         };
-        for (const Fichier_depose& f : candidats)
-            for (const Fichier_depose& g : candidats) {
-                if (&f == &g || f.octets == g.octets || !rien_lu(f.nom) || !parents(f.nom, g.nom)) continue;
+        // Alike byte for byte, a file the memory follows, found empty before, and its copy, holding
+        // one line alike another batch's, tell no more: the file copied whole, or emptied then begun
+        // with the next batch alike (one begun before midnight, written after the copy). (Two files
+        // no run ever found are a file and its backup.)
+        const auto une_ligne_pareille = [&](Fichier_depose& f, const Fichier_depose& g) {
+            if (!memorise(f.nom) && !memorise(g.nom)) return false;
+            const std::vector<Ligne_de_fichier> lignes = lignes_de(f);
+            return lignes.size() == 1 && !lignes.front().distincte;
+        };
+        for (Fichier_depose& f : candidats)
+            for (Fichier_depose& g : candidats) {
+                if (&f == &g || (f.octets == g.octets && !une_ligne_pareille(f, g)) || !rien_lu(f.nom) ||
+                    !parents(f.nom, g.nom))
+                    continue;
                 if (rien_lu(g.nom) || !Nom_derive(f.nom, g.nom)) {
                     incertains.emplace(f.nom, g.nom);
                     incertains_sans_lecture.emplace(f.nom, g.nom);

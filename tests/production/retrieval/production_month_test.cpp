@@ -1413,6 +1413,15 @@ TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu
     EXPECT_TRUE(Joue({9355, 9546, 9077}, pareils).empty());
 }
 
+// Fixed-size batches without numbers: FABR.DAT copied then emptied at midnight, the copy's one batch
+// read by no run and the emptied file's one batch, begun before midnight, alike byte for byte (seed
+// 1001, the factory's clock minutes off); FABR.DAT, read with a batch posted and one held, moved out
+// at midnight, the new file's one batch alike the posted one (seed 1292): taken for the earlier
+// batch, never posted nor held.
+TEST_F(MoisProduction, UnLotPareilSeulDansSonFichierNEstPasPrisPourLeLotDAvant) {
+    EXPECT_TRUE(Joue({1001, 1292}).empty());
+}
+
 // FABR.DAT appended batch after batch and taken away once read, written under a new inode each time,
 // a workstation stopped dead while posting its lines: the next run asked whether its lines alike
 // others' were those cut short, and the user said so; the copy he settled stood, in the memory, for

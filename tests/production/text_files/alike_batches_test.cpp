@@ -229,6 +229,72 @@ TEST_F(Lots_pareils, UnNouveauFichierQuiNeGardeQueDesLotsPareilsAttendLUtilisate
     }
 }
 
+// FABR.DAT read with a batch of 1234 on the 16th, posted, and one of a product not known yet (9753),
+// held; the file leaves the folder at midnight, and the next batch of 1234 on the 16th, alike byte
+// for byte, begins the new FABR.DAT. The held line gone, its day kept in part, is no rolling file's:
+// the new batch waits for the user, never taken silently for the one posted.
+TEST_F(Lots_pareils, UnNouveauFichierSansLaLigneRetenueDuLuAttendLUtilisateur) {
+    const QByteArray l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000)),
+                     x16 = platform::Encode_windows(Frmm("261116", "9753", 2, 200000));
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    const QString dehors = testsupport::Chemin("usine_archives/");
+    QDir().mkpath(dehors);
+    A(j16, 11, 0);
+    Ajoute("FABR.DAT", l16 + "\r\n" + x16 + "\r\n");
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:9753:2.000"});
+    ASSERT_EQ(Postees("1234", "2026-11-16"), 4.0);
+    A(j17, 0, 0);
+    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+    A(j17, 0, 4);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    A(j17, 1, 10);
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat).filter("1234"), QStringList{"11:1234:4.000"}) << Tonnages().join('\n').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0);
+    Dit_autre_fabrication(etat);
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0) << Messages::Textes().join('|').toStdString();
+    // (The line of 9753 is still held, for the user to name its formula.)
+    A(j17, 9, 0);
+    EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:9753:2.000"});
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
+}
+
+// FABR.DAT copied to FABR<yyyymmdd>.DAT then emptied each night, the emptied file read the next
+// morning; a batch of 1234 of the 21st, read by no run, is all the copy holds, and another, alike
+// byte for byte, begun before midnight and written at 00:00 into the emptied FABR.DAT, is all that
+// file holds: the two files alike byte for byte tell no more than the batch, which waits for the
+// user; 8 t are posted for the 21st once he says it is a batch of its own, never 4 t with nothing
+// said.
+TEST_F(Lots_pareils, UnFichierVidePuisPareilASaCopieNonLueNEstPasPrisPourElle) {
+    const QByteArray l21 = platform::Encode_windows(Frmm("261121", "1234", 2, 400000)),
+                     a20 = platform::Encode_windows(Frmm("261120", "5678", 2, 300000));
+    const QDate j20(2026, 11, 20), j21(2026, 11, 21), j22(2026, 11, 22);
+    A(j20, 9, 0);
+    Ajoute("FABR.DAT", a20 + "\r\n");
+    Recupere(Issue_recuperation::Terminee);
+    A(j20, 23, 56);
+    Copie_puis_vide("FABR20261120.DAT");
+    A(j21, 14, 3);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    A(j21, 18, 29);
+    Ajoute("FABR.DAT", l21 + "\r\n");
+    A(j21, 23, 56);
+    Copie_puis_vide("FABR20261121.DAT");
+    A(j22, 0, 0);
+    Ajoute("FABR.DAT", l21 + "\r\n");
+    A(j22, 5, 33);
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Postees("1234", "2026-11-21") + (Genres(etat).contains("11:1234:4.000") ? 4 : 0), 8.0)
+        << Genres(etat).join(' ').toStdString() << "\n"
+        << Tonnages().join('\n').toStdString();
+    Dit_autre_fabrication(etat);
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-21"), 8.0);
+    A(j22, 9, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-21"), 8.0);
+}
+
 // A batch of 1234 on the 16th whose posting a workstation stopped dead cut short, before the
 // formulation system's commit; FABR.DAT, with the batches written since, leaves the folder at
 // midnight, and the next batch of 1234 on the 16th, alike byte for byte, begins the new FABR.DAT.
