@@ -4,14 +4,15 @@
 // one, some saves made on the office's workstation, which shares the work folder and whose clock is
 // a few minutes off; each save is announced by mail to the factory's formulator, formula
 // destination and confirmation lists, some months one of them holding an address the mail server
-// refuses. The mail server goes down and comes back, drops the link in the middle of messages, or
-// refuses an address for a day (the shared test mail server's faults). Orders arrive, the order
-// program analyses their lines at any moment, and a user corrects the formula codes of a line he
-// looks up, the order program sometimes analysing it while his question waits, or a user of another
-// workstation correcting it meanwhile. A workstation is stopped dead between two switches of a
-// save, while a save's mail hangs on a server that says nothing, or before a correction's update,
-// and the program started again. Everything goes through the program's real functions, against the
-// local mail server and the formulation and orders stand-ins.
+// refuses. The mail server goes down and comes back, drops the link in the middle of messages (at
+// times only in the longer ones), or refuses an address for a day. Orders arrive, the order program
+// analyses their lines at any moment, and a user corrects the formula codes of a line he looks up,
+// the order program sometimes analysing it while his question waits, or a user of another
+// workstation correcting it meanwhile (at times with the very codes he typed, at times just before
+// the order program analyses it). A workstation is stopped dead between two switches of a save,
+// while a save's mail hangs on a server that says nothing, or before a correction's update, and the
+// program started again. Everything goes through the program's real functions, against the local
+// mail server and the formulation and orders stand-ins.
 //
 // After every event the month checks: every switch stored is announced once to each address of its
 // lists, in the order of the saves, with exactly the switches stored, or the user was told it was
@@ -259,8 +260,9 @@ private:
                 questions_inattendues << message.texte;
                 return std::nullopt;
             }
-            if (analyse_pendant_question) Analyse(*correction_en_cours);
+            // Another workstation's save comes first: the order program analyses a line as it stands.
             if (!codes_autre_poste.first.isEmpty()) Corrige_sur_un_autre_poste(*correction_en_cours);
+            if (analyse_pendant_question) Analyse(*correction_en_cours);
             return platform::Reponse::Oui;
         });
     }
@@ -280,8 +282,16 @@ private:
     }
 
     // The server goes down (cutting each connection, or each message in its middle), or comes back.
+    // Now and then its link drops only on the longer messages (an announcement of many switches, one
+    // sent late), a shorter one made after it passing: the later one must not reach an address before
+    // the older one.
     void Bascule_serveur() {
-        panne = panne.isEmpty() ? d.Parmi(Pannes_smtp()).mots : QByteArray();
+        if (!panne.isEmpty())
+            panne.clear();
+        else if (d.Chance(25))
+            panne = "coupe " + QByteArray::number(d.Entre(700, 1000));
+        else
+            panne = d.Parmi(Pannes_smtp()).mots;
         Regle_serveur();
     }
 
@@ -569,19 +579,23 @@ private:
         }
         const QString frm = Code_tape(l.frm), cod = Code_tape(l.cod);
         analyse_pendant_question = d.Chance(35);
-        // Or a user of another workstation corrects the same line while this one's question waits.
+        // Or a user of another workstation corrects the same line while this one's question waits
+        // (before the order program analyses it, at times): now and then with the very codes this
+        // one typed, two users making the same correction.
         codes_autre_poste = {};
-        if (!analyse_pendant_question && d.Chance(20))
-            codes_autre_poste = {QString::number(d.Entre(7000, 7999)), QString::number(d.Entre(7000, 7999))};
+        if (d.Chance(analyse_pendant_question ? 10 : 20))
+            codes_autre_poste =
+                d.Chance(30) ? std::pair{frm.trimmed(), cod.trimmed()}
+                             : std::pair{QString::number(d.Entre(7000, 7999)), QString::number(d.Entre(7000, 7999))};
         m.Note(QStringLiteral("correction de la ligne %1/%2 : %3 / %4%5")
                    .arg(l.cde)
                    .arg(l.cdl)
                    .arg(frm, cod,
-                        analyse_pendant_question ? QStringLiteral(", analysée pendant la question")
-                        : codes_autre_poste.first.isEmpty()
-                            ? QString()
-                            : QStringLiteral(", corrigée en %1 / %2 sur un autre poste pendant la question")
-                                  .arg(codes_autre_poste.first, codes_autre_poste.second)));
+                        (codes_autre_poste.first.isEmpty()
+                             ? QString()
+                             : QStringLiteral(", corrigée en %1 / %2 sur un autre poste pendant la question")
+                                   .arg(codes_autre_poste.first, codes_autre_poste.second)) +
+                            (analyse_pendant_question ? QStringLiteral(", analysée pendant la question") : QString())));
         correction_en_cours = &l;
         m.Journee_ordinaire(false);  // the question is the user's own
         const auto issue = supplementation::Corrige_codes_formule(l.cde, QString::number(l.cdl), frm, cod,
@@ -591,7 +605,10 @@ private:
         const QStringList textes = m.Textes_depuis(depuis);
         if (analyse_pendant_question) {
             m.Verifie(issue == supplementation::Issue_correction::Analysee &&
-                          textes.filter(QStringLiteral("analysée par Moskevar entre-temps")).size() == 1 &&
+                          textes.filter(QStringLiteral("analysée par Moskevar entre-temps, sur ses codes formule "
+                                                       "%1 / %2 :")
+                                            .arg(l.frm, l.cod))
+                                  .size() == 1 &&
                           textes.filter(QStringLiteral("Données enregistrées")).isEmpty(),
                       QStringLiteral("la ligne analysée pendant la question n'est pas dite gardée"));
         } else if (!codes_autre_poste.first.isEmpty() &&
