@@ -148,9 +148,12 @@ platform::Connexion_ptr Connexion_de(const Destination& d) {
     if (!d.odbc.isEmpty()) return platform::Connexion::Ouvre_odbc(d.odbc);
     auto base = platform::Connexion::Ouvre_substitut_oracle(
         d.chemin, d.genre == QLatin1String("NUTRICIEL") ? QStringLiteral("movane") : d.schema);
-    // ZOV's SQL Server: its stored procedure is only recorded, the rest runs on the stand-in.
-    if (d.genre == QLatin1String("BRULVEN")) return std::make_shared<platform::Connexion_enregistreuse>(base);
-    return base;
+    if (d.genre != QLatin1String("BRULVEN")) return base;
+    // ZOV's SQL Server: its stored procedure is only recorded, the rest runs on the stand-in. Refusing,
+    // it takes a formula's current rows and refuses its history's.
+    auto zov = std::make_shared<platform::Connexion_enregistreuse>(base);
+    if (d.panne == QLatin1String("refus")) zov->Refuse(QStringLiteral("Insert into FORMULEH("));
+    return zov;
 }
 
 // The program as workstation A runs it with factory `u` open, its destinations' bases opened by
@@ -261,7 +264,7 @@ public:
             m.Va_a(QDateTime(debut.date().addDays(jour), QTime(7, 0)));
             if (!m.Jour_ouvre()) continue;
             ouverte = -1;
-            for (int i = d.Entre(2, 3); i > 0; --i) {
+            for (int i = d.Entre(2, 4); i > 0; --i) {
                 m.Avance(60 * d.Entre(15, 150));
                 Evenement();
             }
@@ -396,6 +399,8 @@ private:
             Panne();
         else if (r < 94 && arrets_restants > 0)
             Arret();
+        else if (r < 96 && w.usines[0].fabrication == 7 && !fabrique_sans_site)
+            Fabrique_sans_site();
         else
             Envoi_au_hasard(d.Chance(50));
     }
@@ -413,7 +418,8 @@ private:
             if (dest.genre == QLatin1String("TEXTE"))
                 panne = QStringLiteral("inaccessible");
             else if (dest.genre == QLatin1String("BRULVEN"))
-                panne = d.Chance(50) ? QStringLiteral("fermee") : QStringLiteral("coupee");
+                panne = d.Parmi(
+                    std::vector<QString>{QStringLiteral("fermee"), QStringLiteral("coupee"), QStringLiteral("refus")});
             else
                 panne = d.Parmi(std::vector<QString>{QStringLiteral("fermee"), QStringLiteral("coupee"),
                                                      QStringLiteral("refus M2"), QStringLiteral("refus M3"),
@@ -425,9 +431,12 @@ private:
     void Regle(Usine_mois& u, const QString& etape, const QString& panne) {
         Destination& dest = u.De(etape);
         if (dest.panne == panne) return;
-        if (dest.panne.startsWith(QLatin1String("refus"))) Refus(dest, QString());
-        if (panne.startsWith(QLatin1String("refus"))) Refus(dest, panne.mid(6));
+        const bool zov = dest.genre == QLatin1String("BRULVEN");
+        if (!zov && dest.panne.startsWith(QLatin1String("refus"))) Refus(dest, QString());
+        if (!zov && panne.startsWith(QLatin1String("refus"))) Refus(dest, panne.mid(6));
         dest.panne = panne;
+        // ZOV's refusal is its connection's.
+        if (zov) connexions.erase(dest.chemin + dest.odbc);
         m.Note(QStringLiteral("%1 (%2, %3) : %4")
                    .arg(u.nom, etape, dest.genre, panne.isEmpty() ? QStringLiteral("rétablie") : panne));
         ouverte = -1;
@@ -455,6 +464,19 @@ private:
             base->Execute(QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' BEGIN SELECT "
                                          "RAISE(ABORT, 'ligne refusee'); END")
                               .arg(table, colonne, matiere));
+    }
+
+    // The factory that makes NORD's formulas is deleted, or loses its site number: NORD's formulas go
+    // into QIR under its own site from then on.
+    void Fabrique_sans_site() {
+        fabrique_sans_site = true;
+        const bool supprimee = d.Chance(50);
+        foundation::base_usines->Execute(
+            supprimee ? QStringLiteral("DELETE FROM USINES WHERE CODE_USINE = 7")
+                      : QStringLiteral("UPDATE USINES SET CODE_USINE_ORBEN = '' WHERE CODE_USINE = 7"));
+        m.Note(supprimee ? QStringLiteral("l'usine 7, qui fabrique les formules de NORD, est supprimée")
+                         : QStringLiteral("l'usine 7, qui fabrique les formules de NORD, n'a plus de numéro de site"));
+        ouverte = -1;
     }
 
     // The formulator makes a new version of a formula, and most often sends it.
@@ -555,7 +577,8 @@ private:
     // formulas (the factory's own when that one is unknown or has none), the others' the factory's.
     QString Site(const Usine_mois& u, const Destination& dest) const {
         if (dest.genre == QLatin1String("NUTRICIEL") || dest.genre == QLatin1String("BRULVEN")) return {};
-        if (dest.genre == QLatin1String("FERU") && u.fabrication == 7) return QStringLiteral("44");
+        if (dest.genre == QLatin1String("FERU") && u.fabrication == 7 && !fabrique_sans_site)
+            return QStringLiteral("44");
         return QStringLiteral("35");
     }
 
@@ -629,12 +652,17 @@ private:
         return tenues;
     }
 
-    // Whether the stage holds version v of formula k now (a folder: its factory read it once).
-    bool Tient_version(int usine, const QString& etape, int k, int v) {
+    // Whether the stage holds version v of formula k now (a folder: its factory read it once), under
+    // the site its rows go under now, or under any (written before the factory that makes the
+    // formulas went).
+    bool Tient_version(int usine, const QString& etape, int k, int v, bool tout_site = false) {
         const Usine_mois& u = w.usines[size_t(usine)];
         const Destination& dest = u.De(etape);
         if (!dest.Base()) return recues.Fois_recue({usine, etape}, {k, {}, v}) > 0;
-        return etat_lu[{usine, etape}].count(Cle(u, dest, k, v)) > 0;
+        const Tenue cle = Cle(u, dest, k, v);
+        if (!tout_site) return etat_lu[{usine, etape}].count(cle) > 0;
+        return std::any_of(etat_lu[{usine, etape}].begin(), etat_lu[{usine, etape}].end(),
+                           [&](const Tenue& t) { return std::get<1>(t) == std::get<1>(cle) && std::get<2>(t) == v; });
     }
 
     // After an event: the folders read, then the checks.
@@ -693,7 +721,7 @@ private:
                 bool tenue = false;
                 for (int usine = 0; usine < 2; ++usine)
                     if (const auto etape = w.usines[size_t(usine)].Decide())
-                        tenue = tenue || Tient_version(usine, *etape, k, v);
+                        tenue = tenue || Tient_version(usine, *etape, k, v, true);
                 const bool produite = production.count({k, v}) > 0;
                 bool plus_recente = false;
                 for (const auto& [cle, date] : production) plus_recente |= cle.first == k && cle.second > v;
@@ -872,7 +900,8 @@ private:
     std::map<std::pair<int, QString>, std::set<Tenue>> etat_lu;    // what each base held when last read
     mois_formules::Receptions recues;
     mois_formules::Fichiers_lus lus;
-    int ouverte = -1;  // the factory open on workstation A
+    bool fabrique_sans_site = false;  // factory 7 deleted, or its site number removed
+    int ouverte = -1;                 // the factory open on workstation A
     bool relance = false;
     int evenement = 0;
     int arrets_restants = 0;
