@@ -106,7 +106,8 @@ struct Usine_mois {
 struct Monde {
     QString dossier;
     std::array<Usine_mois, 2> usines;
-    QString Travail() const { return dossier + QStringLiteral("A/TEMP/TEMP35/"); }
+    // Each workstation's work folder.
+    QString Travail(const QString& poste) const { return dossier + poste + QStringLiteral("/TEMP/TEMP35/"); }
 };
 
 QJsonObject Json(const Destination& d) {
@@ -156,15 +157,15 @@ platform::Connexion_ptr Connexion_de(const Destination& d) {
     return zov;
 }
 
-// The program as workstation A runs it with factory `u` open, its destinations' bases opened by
-// `ouvre` (the month keeps its connections; a workstation started apart opens its own).
-void Applique(const Monde& w, const Usine_mois& u,
+// The program as workstation `poste` runs it with factory `u` open, its destinations' bases opened
+// by `ouvre` (the month keeps its connections; a workstation started apart opens its own).
+void Applique(const Monde& w, const QString& poste, const Usine_mois& u,
               const std::function<platform::Connexion_ptr(const Destination&)>& ouvre) {
-    foundation::REP_TEMP = w.Travail();
+    foundation::REP_TEMP = w.Travail(poste);
     QDir().mkpath(foundation::REP_TEMP);
-    foundation::repertoire_ftp = w.dossier + QStringLiteral("A/Ftp/");
+    foundation::repertoire_ftp = w.dossier + poste + QStringLiteral("/Ftp/");
     foundation::repertoire_programme = testsupport::Dossier_programmes();
-    foundation::login_windows = QStringLiteral("A");
+    foundation::login_windows = poste;
     factories::CODE_USINE = int16_t(u.code);
     auto& us = factories::usine;
     us = factories::Type_configuration_usine{};
@@ -234,7 +235,7 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_bases_envoi", [](co
     const QJsonObject o = QJsonDocument::fromJson(arguments.value(0).toUtf8()).object();
     const Monde w = Monde_de(o["monde"].toObject());
     Ouvre_bases(w);
-    Applique(w, w.usines[size_t(o["usine"].toInt())], Connexion_de);
+    Applique(w, QStringLiteral("A"), w.usines[size_t(o["usine"].toInt())], Connexion_de);
     foundation::OraDatabaseOrig = std::make_shared<Connexion_arretee>(
         foundation::OraDatabaseOrig, QStringLiteral("f_dt_pd_set"), o["rang"].toInt(), o["marque"].toString());
     const QString boites = o["boites"].toString();
@@ -525,7 +526,8 @@ private:
         if (ouverte == usine && !relance) return;
         ouverte = usine;
         relance = false;
-        Applique(w, w.usines[size_t(usine)], [this](const Destination& dest) { return Base(dest); });
+        Applique(w, QStringLiteral("A"), w.usines[size_t(usine)],
+                 [this](const Destination& dest) { return Base(dest); });
         m.Note(QStringLiteral("poste A ouvre l'usine %1").arg(w.usines[size_t(usine)].nom));
         const std::size_t depuis = m.Boites().size();
         if (const QString reprise = transfer::Acheve_envois_interrompus(); !reprise.isEmpty())
@@ -535,17 +537,23 @@ private:
     }
 
     // A send through the transfer command, as the window makes it: the lines of the list selected,
-    // ">>>", its confirmation answered; no other question.
-    void Envoi(int usine, const std::vector<int>& ks, bool a_produire) {
-        Ouvre(usine);
+    // ">>>", its confirmation answered; no other question. By workstation A, or B on its own work
+    // folder.
+    void Envoi(int usine, const std::vector<int>& ks, bool a_produire, const QString& poste = QStringLiteral("A")) {
+        if (poste == QLatin1String("A")) {
+            Ouvre(usine);
+        } else {
+            Applique(w, poste, w.usines[size_t(usine)], [this](const Destination& dest) { return Base(dest); });
+            ouverte = -1;
+        }
         std::vector<std::pair<int, int>> versions;
         for (const int k : ks)
             if (Produite(k, courante[k]) != a_produire) versions.emplace_back(k, courante[k]);
         if (versions.empty()) return;
         ++evenement;
-        m.Note(QStringLiteral("poste A envoie à %1%2 : %3")
-                   .arg(w.usines[size_t(usine)].nom, a_produire ? QString() : QStringLiteral(" (déjà produites)"),
-                        Liste(versions)));
+        m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4")
+                   .arg(poste, w.usines[size_t(usine)].nom,
+                        a_produire ? QString() : QStringLiteral(" (déjà produites)"), Liste(versions)));
         const std::size_t depuis = m.Boites().size();
         QStringList inattendues;
         m.Journee_ordinaire(false);
@@ -736,16 +744,32 @@ private:
                                  .arg(35000000 + k)
                                  .arg(v));
             }
-        // What a finished stopped send says put into production is.
+        // What a finished stopped send says it put into production is; what it says a newer version
+        // overtook is not, the newer one is.
         for (const QString& texte : m.Textes_depuis(depuis) + ailleurs) {
             if (!texte.contains(QStringLiteral("Un envoi de formules arrêté avant sa fin"))) continue;
-            static const QRegularExpression cle(QStringLiteral("(\\d{8})/(\\d+)"));
-            for (auto it = cle.globalMatch(texte.section(QStringLiteral(" à l'usine"), 0, 0)); it.hasNext();) {
-                const auto c = it.next();
-                if (!production.count({c.captured(1).toInt() - 35000000, c.captured(2).toInt()}))
-                    m.Echoue(QStringLiteral("la reprise dit livrée la version %1, qui n'est pas en production")
-                                 .arg(c.captured(0)));
-            }
+            const auto dit = [&](const QString& cles, const QString& phrase) {
+                static const QRegularExpression cle(QStringLiteral("(\\d{8})/(\\d+)"));
+                for (auto it = cle.globalMatch(cles); it.hasNext();) {
+                    const auto c = it.next();
+                    const int k = c.captured(1).toInt() - 35000000, v = c.captured(2).toInt();
+                    bool plus_recente = false;
+                    for (const auto& [cle_p, date] : production) plus_recente |= cle_p.first == k && cle_p.second > v;
+                    if (phrase.contains(QStringLiteral("maintenant")) && !production.count({k, v}))
+                        m.Echoue(QStringLiteral("la reprise dit mise en production la version %1, qui ne l'est pas")
+                                     .arg(c.captured(0)));
+                    if (phrase.contains(QStringLiteral("plus récente")) && (production.count({k, v}) || !plus_recente))
+                        m.Echoue(QStringLiteral("la reprise dit la version %1 dépassée par une plus récente en "
+                                                "production, ce qui n'est pas")
+                                     .arg(c.captured(0)));
+                }
+            };
+            const QStringList lignes = texte.split(QLatin1Char('\n'));
+            if (lignes.size() == 1)
+                dit(texte.section(QStringLiteral(" à l'usine"), 0, 0),
+                    texte.section(QStringLiteral("production :"), 1));
+            for (const QString& ligne : lignes.mid(1))
+                dit(ligne.section(QStringLiteral(" : "), 0, 0), ligne.section(QStringLiteral(" : "), 1));
         }
         m.Verifie_sans_question();
     }
@@ -861,6 +885,18 @@ private:
         for (const auto& [k, v] : versions)
             if (Tient_version(usine, *u.Decide(), k, v) && !Produite(k, v)) en_reprise.insert({k, v});
         Verifie(depuis, vues);
+        // Meanwhile, workstation B, on its own work folder, corrects a formula the stopped send
+        // delivered without its production date and sends it: the restart finds it overtaken.
+        if (en_reprise.empty() || !d.Chance(50)) return;
+        std::vector<int> sans_date;
+        for (const auto& [k, v] : en_reprise)
+            if (courante[k] < nb_versions) sans_date.push_back(k);
+        if (sans_date.empty()) return;
+        const int k = d.Parmi(sans_date);
+        ++courante[k];
+        formulation::Version(foundation::OraDatabaseOrig, k, courante[k]);
+        m.Note(QStringLiteral("correction de la formule %1 : version %2").arg(35000000 + k).arg(courante[k]));
+        Envoi(usine, {k}, true, QStringLiteral("B"));
     }
 
     // The month's end: every base and folder back; each factory is sent every formula's latest
