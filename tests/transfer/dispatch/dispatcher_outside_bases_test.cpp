@@ -321,4 +321,46 @@ TEST_F(Bases_exterieures, QirSousLeSiteQuiFabriqueEtLeDetailLyTrouve) {
     }
 }
 
+// The formula detail looks a version up in the QIR base the send writes into, that of a stage the
+// transfer mode runs: a factory moved to management only (mode 1) keeps the settings of its QIR
+// factory destination, which the send never writes (even were its base open, empty); a factory
+// destination alone (mode 3) never writes into the management QIR base it kept, and the detail then
+// says nothing of QIR.
+TEST_F(Bases_exterieures, LeDetailCherchePresenceOuLeModeEnvoie) {
+    const struct {
+        int mode;
+        std::optional<bool> formule_1, formule_2;  // what the detail says of versions 1/1 and 2/1
+    } cas[] = {{1, true, false}, {2, true, false}, {3, std::nullopt, std::nullopt}};
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("mode %1").arg(c.mode).toStdString());
+        ++n;
+        auto& u = factories::usine;
+        u.TYPE_TRANSFERT = int16_t(c.mode);
+        // The management destination: QIR. The factory destination: QIR in mode 2, a folder in mode
+        // 3; in mode 1 the QIR base of the settings kept, open and empty.
+        const auto gestion = Base_exterieure(dossier + QStringLiteral("QIRG%1.DB").arg(n), QStringLiteral("FERU"),
+                                             QStringLiteral("QIRG"));
+        Destination_base(true, QStringLiteral("FERU"), gestion, QStringLiteral("QIRG"));
+        const auto usine = Base_exterieure(dossier + QStringLiteral("QIRU%1.DB").arg(n), QStringLiteral("FERU"),
+                                           QStringLiteral("QIRU"));
+        Destination_base(false, QStringLiteral("FERU"), usine, QStringLiteral("QIRU"), c.mode != 1);
+        if (c.mode == 3) {
+            u.TYPE_DEST_USINE = QStringLiteral("TEXTE");
+            u.CHEMIN_FICHIER_FORM_DEST_USINE = dossier + QStringLiteral("usine%1/").arg(n);
+            QDir().mkpath(u.CHEMIN_FICHIER_FORM_DEST_USINE);
+            // The management settings kept, its base holding the version from an earlier send.
+            gestion->Execute(
+                QStringLiteral("INSERT INTO Import_formule (IF_CUSI, IF_CODE, IF_IND) VALUES "
+                               "('35', 'U1', 1)"));
+        }
+        const QString rje = essai_envoi::Rje({{1, 1}}, ++numero);
+        const Bilan_envoi bilan = Envoie_formules_usine(rje, false);
+        EXPECT_TRUE(bilan.livre) << Message_fin_transfert(bilan).toStdString() << vus.join('\n').toStdString();
+        EXPECT_EQ(Envoi_dans_qir(), c.mode != 3);
+        EXPECT_EQ(Presence_dans_qir(essai_envoi::Formule(1, 1)), c.formule_1);
+        EXPECT_EQ(Presence_dans_qir(essai_envoi::Formule(2, 1)), c.formule_2);
+    }
+}
+
 }  // namespace

@@ -75,6 +75,9 @@ struct Destination {
     // refuses the rows of raw material Mk (in the middle of a formula); "inaccessible": a folder that
     // cannot be written.
     QString panne;
+    // A stage the factory's mode does not run keeps the settings it had (a factory moved from mode 2
+    // to mode 1 keeps its factory destination's): their kind, else empty.
+    QString reste;
     bool Base() const { return !genre.isEmpty() && genre != QLatin1String("TEXTE"); }
 };
 
@@ -111,11 +114,12 @@ struct Monde {
 };
 
 QJsonObject Json(const Destination& d) {
-    return {{"genre", d.genre}, {"schema", d.schema}, {"chemin", d.chemin}, {"odbc", d.odbc}, {"panne", d.panne}};
+    return {{"genre", d.genre}, {"schema", d.schema}, {"chemin", d.chemin},
+            {"odbc", d.odbc},   {"panne", d.panne},   {"reste", d.reste}};
 }
 Destination Destination_de(const QJsonObject& o) {
-    return {o["genre"].toString(), o["schema"].toString(), o["chemin"].toString(), o["odbc"].toString(),
-            o["panne"].toString()};
+    return {o["genre"].toString(), o["schema"].toString(), o["chemin"].toString(),
+            o["odbc"].toString(),  o["panne"].toString(),  o["reste"].toString()};
 }
 QJsonObject Json(const Monde& w) {
     QJsonArray usines;
@@ -180,17 +184,29 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u,
     us.TYPE_BASE_BRULVEN = 2;
     us.CODE_USINE_GESTION = QStringLiteral("U5");
     us.NB_DECIMALES_USINE = 3;
+    // The connections of the factory open before were released when it was left.
+    foundation::OraDatabaseDest.reset();
+    foundation::OraDatabaseDestUsine.reset();
+    foundation::AdoConnectionDest.reset();
+    foundation::AdoConnectionDestUsine.reset();
+    transfer::base_dest_ouverte = transfer::base_dest_usine_ouverte = false;
     for (const QString& etape : {gestion_etape, usine_etape}) {
         const bool gestion = etape == gestion_etape;
         const Destination& d = u.De(etape);
         const std::vector<QString> etapes = u.Etapes();
         const bool active = std::find(etapes.begin(), etapes.end(), etape) != etapes.end();
-        (gestion ? us.TYPE_DEST : us.TYPE_DEST_USINE) = active ? d.genre : QString();
-        // The user of a management-only factory's factory destination is left empty, as such a
-        // factory's settings leave it.
-        (gestion ? us.UID_DEST : us.UID_DEST_USINE) =
-            active ? (gestion ? QStringLiteral("GEST") : d.schema) : QString();
-        (gestion ? us.BASE_DEST : us.BASE_DEST_USINE) = active ? d.schema : QString();
+        // A stage not run keeps its settings or has none: a management-only factory's factory
+        // destination user is then empty.
+        const QString genre = active ? d.genre : d.reste;
+        (gestion ? us.TYPE_DEST : us.TYPE_DEST_USINE) = genre;
+        const QString schema = genre == QLatin1String("FERU")                   ? QStringLiteral("QIR") + u.nom
+                               : genre == QLatin1String("AGROELEC") && !gestion ? QStringLiteral("AGRO")
+                                                                                : d.schema;
+        (gestion ? us.UID_DEST : us.UID_DEST_USINE) = genre.isEmpty() ? QString()
+                                                      : gestion       ? QStringLiteral("GEST")
+                                                      : active        ? d.schema
+                                                                      : schema;
+        (gestion ? us.BASE_DEST : us.BASE_DEST_USINE) = active ? d.schema : genre.isEmpty() ? QString() : schema;
         (gestion ? us.FORMAT_FICHIER_FORM_DEST : us.FORMAT_FICHIER_FORM_DEST_USINE) = QStringLiteral("DAT");
         (gestion ? us.NOM_FICHIER_FORM_DEST : us.NOM_FICHIER_FORM_DEST_USINE) =
             (gestion ? QStringLiteral("G") : QString()) + u.nom + QStringLiteral(".DAT");
@@ -310,6 +326,9 @@ private:
             u.gestion.genre = u.mode == 3 ? QString() : d.Parmi(genres);
             if (u.mode == 1 && d.Chance(15)) u.gestion.genre = QStringLiteral("BRULVEN");
             u.usine.genre = u.mode == 1 ? QString() : d.Parmi(genres);
+            // The stage the mode does not run keeps its settings, half the months.
+            if (d.Chance(50)) (u.mode == 1 ? u.usine : u.mode == 3 ? u.gestion : u.usine).reste = d.Parmi(genres);
+            if (u.mode == 2) u.usine.reste.clear();
             if (u.mode == 3 && d.Chance(20)) u.usine.genre = QStringLiteral("BRULVEN");
             for (const QString& etape : {gestion_etape, usine_etape}) {
                 Destination& dest = u.De(etape);
@@ -807,7 +826,16 @@ private:
             etape = usine_etape;
         else if (u.mode != 3 && u.gestion.genre == QLatin1String("FERU"))
             etape = gestion_etape;
-        if (!etape || !u.De(*etape).panne.isEmpty()) return;
+        if (!etape) {
+            // No QIR among the destinations the send writes into: nothing to say of QIR.
+            for (const auto& [k, v] : versions)
+                if (const auto dit = transfer::Presence_dans_qir(essai_envoi::Formule(k, v)))
+                    m.Echoue(QStringLiteral("le détail de la formule dit %1 %2 dans QIR de %3, où l'envoi n'écrit pas")
+                                 .arg(*dit ? QStringLiteral("présente") : QStringLiteral("absente"),
+                                      mois_formules::Affichee({k, {}, v}), u.nom));
+            return;
+        }
+        if (!u.De(*etape).panne.isEmpty()) return;
         for (const auto& [k, v] : versions) {
             const std::optional<bool> dit = transfer::Presence_dans_qir(essai_envoi::Formule(k, v));
             const bool tenue = Tient_version(usine, *etape, k, v);
@@ -951,5 +979,10 @@ void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
 }
 
 TEST(MoisFormulesBases, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
+
+// The months that failed once, each for its own reason.
+// 61: a management-only factory sending into QIR kept its factory destination's QIR settings: the
+// formula detail looked the versions up there, where the send never writes, and found nothing.
+TEST(MoisFormulesBases, GrainesNommees) { Joue_les_graines({61}); }
 
 }  // namespace
