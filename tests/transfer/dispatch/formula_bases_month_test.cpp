@@ -252,8 +252,20 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_bases_envoi", [](co
     const Monde w = Monde_de(o["monde"].toObject());
     Ouvre_bases(w);
     Applique(w, QStringLiteral("A"), w.usines[size_t(o["usine"].toInt())], Connexion_de);
-    foundation::OraDatabaseOrig = std::make_shared<Connexion_arretee>(
-        foundation::OraDatabaseOrig, QStringLiteral("f_dt_pd_set"), o["rang"].toInt(), o["marque"].toString());
+    if (o["arret"].toString() == QLatin1String("ecriture")) {
+        // Stopped at a row of the base: "insert", "Insert" alike.
+        const bool gestion = o["etape"].toString() == gestion_etape;
+        const bool zov =
+            w.usines[size_t(o["usine"].toInt())].De(o["etape"].toString()).genre == QLatin1String("BRULVEN");
+        platform::Connexion_ptr& base =
+            zov ? (gestion ? foundation::AdoConnectionDest : foundation::AdoConnectionDestUsine)
+                : (gestion ? foundation::OraDatabaseDest : foundation::OraDatabaseDestUsine);
+        base = std::make_shared<Connexion_arretee>(base, QStringLiteral("nsert "), o["rang"].toInt(),
+                                                   o["marque"].toString());
+    } else {
+        foundation::OraDatabaseOrig = std::make_shared<Connexion_arretee>(
+            foundation::OraDatabaseOrig, QStringLiteral("f_dt_pd_set"), o["rang"].toInt(), o["marque"].toString());
+    }
     const QString boites = o["boites"].toString();
     platform::Fixe_gestionnaire_messages([boites](const platform::Message& b) {
         QFile f(boites);
@@ -849,42 +861,56 @@ private:
     }
 
     // The workstation killed at a production date of a send, started again at the next event.
+    // At a production date ("production"), or at a row written into an outside base, in the middle of
+    // a formula's transaction ("ecriture").
     void Arret() {
         const std::optional<QString> du = m.Arret_du();
-        int rang = du ? du->section(QLatin1Char(' '), 1).toInt() : (d.Chance(65) ? 1 : 2);
+        const QString genre = du             ? du->section(QLatin1Char(' '), 0, 0)
+                              : d.Chance(35) ? QStringLiteral("ecriture")
+                                             : QStringLiteral("production");
+        const bool ecriture = genre == QLatin1String("ecriture");
+        int rang = du ? du->section(QLatin1Char(' '), 1).toInt() : ecriture ? d.Entre(1, 6) : (d.Chance(65) ? 1 : 2);
         rang = std::max(rang, 1);
-        // A factory whose send decides production.
-        std::vector<int> candidates;
-        for (int i = 0; i < 2; ++i)
-            if (w.usines[size_t(i)].Decide()) candidates.push_back(i);
+        // A factory whose send decides production, or a base a send writes into.
+        std::vector<std::pair<int, QString>> candidates;
+        for (int i = 0; i < 2; ++i) {
+            const Usine_mois& u = w.usines[size_t(i)];
+            if (!ecriture && u.Decide()) candidates.emplace_back(i, *u.Decide());
+            if (ecriture)
+                for (const QString& etape : u.Etapes())
+                    if (u.De(etape).Base() && u.De(etape).panne != QLatin1String("fermee") &&
+                        u.De(etape).panne != QLatin1String("coupee"))
+                        candidates.emplace_back(i, etape);
+        }
         if (candidates.empty()) {
-            arrets_restants = 0;
+            --arrets_restants;
             return Envoi_au_hasard(true);
         }
-        const int usine = d.Parmi(candidates);
+        const auto [usine, etape_arretee] = d.Parmi(candidates);
         Ouvre(usine);
         std::vector<std::pair<int, int>> versions;
         for (const int k : Choix(true)) versions.emplace_back(k, courante[k]);
         if (versions.empty()) return;
         --arrets_restants;
         ++evenement;
-        m.Note(QStringLiteral("poste A envoie à %1 : %2, et s'arrête net à la date de production %3")
-                   .arg(w.usines[size_t(usine)].nom, Liste(versions))
-                   .arg(rang));
+        m.Note(ecriture ? QStringLiteral("poste A envoie à %1 : %2, et s'arrête net à la ligne %3 écrite dans sa base "
+                                         "(%4)")
+                              .arg(w.usines[size_t(usine)].nom, Liste(versions))
+                              .arg(rang)
+                              .arg(etape_arretee)
+                        : QStringLiteral("poste A envoie à %1 : %2, et s'arrête net à la date de production %3")
+                              .arg(w.usines[size_t(usine)].nom, Liste(versions))
+                              .arg(rang));
         const QString boites = w.dossier + QStringLiteral("boites-%1").arg(evenement);
         QJsonArray formules;
         for (const auto& [k, v] : versions) formules.append(QJsonObject{{"k", k}, {"v", v}});
-        const QJsonObject o{{"monde", Json(w)},
-                            {"usine", usine},
-                            {"formules", formules},
-                            {"a_produire", true},
-                            {"rang", rang},
-                            {"boites", boites},
-                            {"marque", w.dossier + QStringLiteral("arret")}};
+        const QJsonObject o{{"monde", Json(w)},   {"usine", usine},   {"formules", formules},
+                            {"a_produire", true}, {"arret", genre},   {"etape", etape_arretee},
+                            {"rang", rang},       {"boites", boites}, {"marque", w.dossier + QStringLiteral("arret")}};
         const std::size_t depuis = m.Boites().size();
         const bool fait = Arrete_au_point(
             m, QStringLiteral("mois_bases_envoi"), {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
-            w.dossier + QStringLiteral("arret"), std::nullopt, QStringLiteral("production %1").arg(rang));
+            w.dossier + QStringLiteral("arret"), std::nullopt, genre + QLatin1Char(' ') + QString::number(rang));
         QStringList vues;
         for (const QByteArray& ligne : testsupport::Lit_fichier(boites).split('\n'))
             if (!ligne.isEmpty()) vues << QString::fromUtf8(QByteArray::fromBase64(ligne));
@@ -911,7 +937,7 @@ private:
         }
         Lis();
         for (const auto& [k, v] : versions)
-            if (Tient_version(usine, *u.Decide(), k, v) && !Produite(k, v)) en_reprise.insert({k, v});
+            if (u.Decide() && Tient_version(usine, *u.Decide(), k, v) && !Produite(k, v)) en_reprise.insert({k, v});
         Verifie(depuis, vues);
         // Meanwhile, workstation B, on its own work folder, corrects a formula the stopped send
         // delivered without its production date and sends it: the restart finds it overtaken.
