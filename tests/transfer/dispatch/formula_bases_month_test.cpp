@@ -72,8 +72,9 @@ struct Destination {
     QString chemin;  // its SQLite stand-in, or its folder
     QString odbc;    // a MariaDB base's connection string, empty for a stand-in
     // "": none; "fermee": not opened with the factory; "coupee": its link lost; "refus Mk": a trigger
-    // refuses the rows of raw material Mk (in the middle of a formula); "inaccessible": a folder that
-    // cannot be written.
+    // refuses the rows of raw material Mk (in the middle of a formula), "refus" ZOV's history rows;
+    // "matiere Mk": ZOV does not know raw material Mk; "inaccessible": a folder that cannot be
+    // written.
     QString panne;
     // A stage the factory's mode does not run keeps the settings it had (a factory moved from mode 2
     // to mode 1 keeps its factory destination's): their kind, else empty.
@@ -336,7 +337,7 @@ private:
             const std::vector<QString> genres = {QStringLiteral("AGROELEC"), QStringLiteral("NUTRICIEL"),
                                                  QStringLiteral("FERU"), QStringLiteral("TEXTE")};
             u.gestion.genre = u.mode == 3 ? QString() : d.Parmi(genres);
-            if (u.mode == 1 && d.Chance(15)) u.gestion.genre = QStringLiteral("BRULVEN");
+            if (u.mode != 3 && d.Chance(15)) u.gestion.genre = QStringLiteral("BRULVEN");
             u.usine.genre = u.mode == 1 ? QString() : d.Parmi(genres);
             // The stage the mode does not run keeps its settings, half the months.
             if (d.Chance(50)) (u.mode == 1 ? u.usine : u.mode == 3 ? u.gestion : u.usine).reste = d.Parmi(genres);
@@ -450,8 +451,8 @@ private:
             if (dest.genre == QLatin1String("TEXTE"))
                 panne = QStringLiteral("inaccessible");
             else if (dest.genre == QLatin1String("BRULVEN"))
-                panne = d.Parmi(
-                    std::vector<QString>{QStringLiteral("fermee"), QStringLiteral("coupee"), QStringLiteral("refus")});
+                panne = d.Parmi(std::vector<QString>{QStringLiteral("fermee"), QStringLiteral("coupee"),
+                                                     QStringLiteral("refus"), QStringLiteral("matiere M3")});
             else
                 panne = d.Parmi(std::vector<QString>{QStringLiteral("fermee"), QStringLiteral("coupee"),
                                                      QStringLiteral("refus M2"), QStringLiteral("refus M3"),
@@ -464,11 +465,17 @@ private:
         Destination& dest = u.De(etape);
         if (dest.panne == panne) return;
         const bool zov = dest.genre == QLatin1String("BRULVEN");
+        const QString ancienne = dest.panne;
         if (!zov && dest.panne.startsWith(QLatin1String("refus"))) Refus(dest, QString());
         if (!zov && panne.startsWith(QLatin1String("refus"))) Refus(dest, panne.mid(6));
         dest.panne = panne;
-        // ZOV's refusal is its connection's.
+        // ZOV's refusal is its connection's; the raw materials it knows, its articles.
         if (zov) connexions.erase(dest.chemin + dest.odbc);
+        if (zov && panne.startsWith(QLatin1String("matiere")))
+            Base(dest)->Execute(QStringLiteral("DELETE FROM CM_ARTICLEQ WHERE CMARQ_id = ?"), {panne.mid(8)});
+        if (zov && ancienne.startsWith(QLatin1String("matiere")))
+            Base(dest)->Execute(QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMARQ_version_arh) VALUES (?, 1)"),
+                                {ancienne.mid(8)});
         m.Note(QStringLiteral("%1 (%2, %3) : %4")
                    .arg(u.nom, etape, dest.genre, panne.isEmpty() ? QStringLiteral("rétablie") : panne));
         ouverte = -1;
@@ -629,8 +636,11 @@ private:
             if (!dest.Base()) continue;
             if (dest.panne == QLatin1String("fermee") || dest.panne == QLatin1String("coupee")) continue;
             for (const auto& [k, v] : versions) {
-                if (dest.panne.startsWith(QLatin1String("refus")) && dest.panne.mid(7).toInt() <= Lignes_de(k))
-                    continue;
+                // Refused: the rows of a raw material it has (all, for ZOV's history), or a raw material
+                // ZOV does not know.
+                const QString matiere = dest.panne.section(QLatin1Char(' '), 1);
+                if (dest.panne.startsWith(QLatin1String("refus")) || dest.panne.startsWith(QLatin1String("matiere")))
+                    if (matiere.isEmpty() || matiere.mid(1).toInt() <= Lignes_de(k)) continue;
                 Attendue(usine, etape, k, v);
             }
         }
@@ -1009,6 +1019,9 @@ TEST(MoisFormulesBases, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // The months that failed once, each for its own reason.
 // 61: a management-only factory sending into QIR kept its factory destination's QIR settings: the
 // formula detail looked the versions up there, where the send never writes, and found nothing.
-TEST(MoisFormulesBases, GrainesNommees) { Joue_les_graines({61}); }
+// 30, 40: mode 2, the management destination ZOV, which did not know a raw material of the one
+// formula sent: its refusal kept the factory's destination from being sent it, and the user was told
+// only of the management destination.
+TEST(MoisFormulesBases, GrainesNommees) { Joue_les_graines({61, 30, 40}); }
 
 }  // namespace
