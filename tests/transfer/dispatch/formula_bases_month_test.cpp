@@ -96,6 +96,8 @@ struct Usine_mois {
         if (mode != 1) e.push_back(usine_etape);
         return e;
     }
+    // Mode 2 with ZOV for both destinations: the management stage's one write serves the factory's.
+    bool Servie() const { return mode == 2 && usine.genre == QLatin1String("BRULVEN"); }
     // The stage whose holding a version puts it into production, if any: the factory's destination
     // (but a ZOV, which never does), or in mode 1 an AGROELEC or NUTRICIEL management base.
     std::optional<QString> Decide() const {
@@ -374,9 +376,11 @@ private:
             if (u.mode == 2 && u.gestion.genre == QLatin1String("AGROELEC") &&
                 u.usine.genre == QLatin1String("AGROELEC"))
                 u.gestion.schema = u.usine.schema;
+            // ZOV for both destinations, some months: one base, written once.
+            if (u.mode == 2 && u.gestion.genre == QLatin1String("BRULVEN") && d.Chance(30)) u.usine = u.gestion;
             for (const QString& etape : {gestion_etape, usine_etape}) {
                 const Destination& dest = u.De(etape);
-                if (!dest.Base()) continue;
+                if (!dest.Base() || (u.Servie() && etape == usine_etape)) continue;
                 const platform::Connexion_ptr base = Base(dest);
                 if (dest.genre == QLatin1String("NUTRICIEL"))
                     formats::Cree_tables_movane(*base);
@@ -444,7 +448,8 @@ private:
         const int i = d.Entre(0, 1);
         Usine_mois& u = w.usines[size_t(i)];
         const std::vector<QString> etapes = u.Etapes();
-        const QString etape = d.Parmi(etapes);
+        QString etape = d.Parmi(etapes);
+        if (u.Servie()) etape = gestion_etape;
         Destination& dest = u.De(etape);
         QString panne;
         if (dest.panne.isEmpty()) {
@@ -476,6 +481,7 @@ private:
         if (zov && ancienne.startsWith(QLatin1String("matiere")))
             Base(dest)->Execute(QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMARQ_version_arh) VALUES (?, 1)"),
                                 {ancienne.mid(8)});
+        if (u.Servie()) u.usine.panne = panne;
         m.Note(QStringLiteral("%1 (%2, %3) : %4")
                    .arg(u.nom, etape, dest.genre, panne.isEmpty() ? QStringLiteral("rétablie") : panne));
         ouverte = -1;
@@ -888,8 +894,8 @@ private:
             if (!ecriture && u.Decide()) candidates.emplace_back(i, *u.Decide());
             if (ecriture)
                 for (const QString& etape : u.Etapes())
-                    if (u.De(etape).Base() && u.De(etape).panne != QLatin1String("fermee") &&
-                        u.De(etape).panne != QLatin1String("coupee"))
+                    if (u.De(etape).Base() && !(u.Servie() && etape == usine_etape) &&
+                        u.De(etape).panne != QLatin1String("fermee") && u.De(etape).panne != QLatin1String("coupee"))
                         candidates.emplace_back(i, etape);
         }
         if (candidates.empty()) {
