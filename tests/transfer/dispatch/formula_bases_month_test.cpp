@@ -271,8 +271,7 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_bases_envoi", [](co
     }
     const QString boites = o["boites"].toString();
     platform::Fixe_gestionnaire_messages([boites](const platform::Message& b) {
-        QFile f(boites);
-        if (f.open(QIODevice::Append)) f.write(b.texte.toUtf8().toBase64() + '\n');
+        mois_formules::Note_boite(boites, b);
         if (mois_formules::Confirmation_du_transfert(b)) return platform::Reponse::Oui;
         if (!mois_formules::Question(b)) return platform::Reponse::Ok;
         return b.boutons == platform::Boutons::OuiNon ? platform::Reponse::Non : platform::Reponse::Annuler;
@@ -280,7 +279,11 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_bases_envoi", [](co
     std::vector<std::pair<int, int>> versions;
     for (const auto& f : o["formules"].toArray())
         versions.emplace_back(f.toObject()["k"].toInt(), f.toObject()["v"].toInt());
-    static_cast<void>(mois_formules::Transfert(versions, o["a_produire"].toBool()));
+    // A line the list does not show: noted as a box of its own, which the month takes for a fault.
+    for (const QString& absente : mois_formules::Transfert(versions, o["a_produire"].toBool())) {
+        QFile f(boites);
+        if (f.open(QIODevice::Append)) f.write("A " + absente.toUtf8().toBase64() + '\n');
+    }
 });
 
 // A version as a base holds it: (site, code, version); the site empty where the base has none.
@@ -927,11 +930,15 @@ private:
         const bool fait = Arrete_au_point(
             m, QStringLiteral("mois_bases_envoi"), {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
             w.dossier + QStringLiteral("arret"), std::nullopt, genre + QLatin1Char(' ') + QString::number(rang));
-        QStringList vues;
-        for (const QByteArray& ligne : testsupport::Lit_fichier(boites).split('\n'))
-            if (!ligne.isEmpty()) vues << QString::fromUtf8(QByteArray::fromBase64(ligne));
+        const mois_formules::Boites_du_poste boites_vues = mois_formules::Lit_boites(boites);
+        const QStringList& vues = boites_vues.textes;
         for (const QString& t : vues)
             m.Note(QStringLiteral("boîte du poste arrêté : \"%1\"").arg(QString(t).replace('\n', " / ")));
+        if (!boites_vues.questions.isEmpty())
+            m.Echoue(QStringLiteral("question posée au poste arrêté : \"%1\"").arg(boites_vues.questions.front()));
+        if (!boites_vues.absentes.isEmpty())
+            m.Echoue(QStringLiteral("la liste des formules du poste arrêté ne montre pas %1")
+                         .arg(boites_vues.absentes.join(QStringLiteral(", "))));
         relance = true;
         if (!fait) {
             // Ran to its end first: a send like any other.

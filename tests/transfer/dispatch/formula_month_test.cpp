@@ -230,32 +230,9 @@ using mois_formules::Question;
 using mois_formules::Transfert;
 namespace formulation = mois_formules::formulation;
 
-// What a workstation started apart showed, written as it goes (it may be killed at any moment): a
-// line per box, "Q " for a question other than the transfer's confirmation, "B " for the others,
-// then the text in base64.
-void Note_boite(const QString& fichier, const platform::Message& b) {
-    QFile f(fichier);
-    if (!f.open(QIODevice::Append)) return;
-    f.write((Confirmation_du_transfert(b) || !Question(b) ? "B " : "Q ") + b.texte.toUtf8().toBase64() + '\n');
-}
-struct Boites_du_poste {
-    QStringList textes, questions;
-    QStringList absentes;  // the versions chosen that the list did not show
-};
-Boites_du_poste Lit_boites(const QString& fichier) {
-    Boites_du_poste b;
-    for (const QByteArray& ligne : testsupport::Lit_fichier(fichier).split('\n')) {
-        if (ligne.size() < 2) continue;
-        const QString texte = QString::fromUtf8(QByteArray::fromBase64(ligne.mid(2)));
-        if (ligne.startsWith("A ")) {
-            b.absentes << texte;
-            continue;
-        }
-        b.textes << texte;
-        if (ligne.startsWith("Q ")) b.questions << texte;
-    }
-    return b;
-}
+using mois_formules::Boites_du_poste;
+using mois_formules::Lit_boites;
+using mois_formules::Note_boite;
 
 // A folder of programs whose FTP transfer program, at its first start, makes the mark `marque` (its
 // process number) and waits until the file `reprise` is there, then runs the real one: a workstation

@@ -1,5 +1,8 @@
 #include "transfer/dispatch/formula_month_world.h"
 
+#include <QFile>
+
+#include "common/testsupport.h"
 #include "formats/database_exports/export_common.h"
 #include "formula/formulation/formulation_schema.h"
 #include "foundation/databases/maker_tables.h"
@@ -125,6 +128,27 @@ bool Question(const platform::Message& b) { return b.attend && b.boutons != plat
 
 bool Confirmation_du_transfert(const platform::Message& b) {
     return b.texte.startsWith(QStringLiteral("Etes-vous sûr de vouloir transférer"));
+}
+
+void Note_boite(const QString& fichier, const platform::Message& b) {
+    QFile f(fichier);
+    if (!f.open(QIODevice::Append)) return;
+    f.write((Confirmation_du_transfert(b) || !Question(b) ? "B " : "Q ") + b.texte.toUtf8().toBase64() + '\n');
+}
+
+Boites_du_poste Lit_boites(const QString& fichier) {
+    Boites_du_poste b;
+    for (const QByteArray& ligne : testsupport::Lit_fichier(fichier).split('\n')) {
+        if (ligne.size() < 2) continue;
+        const QString texte = QString::fromUtf8(QByteArray::fromBase64(ligne.mid(2)));
+        if (ligne.startsWith("A ")) {
+            b.absentes << texte;
+            continue;
+        }
+        b.textes << texte;
+        if (ligne.startsWith("Q ")) b.questions << texte;
+    }
+    return b;
 }
 
 }  // namespace mois_formules

@@ -36,4 +36,15 @@ QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_p
 bool Question(const platform::Message& b);
 bool Confirmation_du_transfert(const platform::Message& b);
 
+// What a workstation started apart showed, written as it goes (it may be killed at any moment) into
+// the file `fichier`: a line per box, "Q " for a question other than the transfer's confirmation,
+// "B " for the others, then the text in base64. A piece notes the versions it chose that its list
+// did not show itself, as "A " lines.
+void Note_boite(const QString& fichier, const platform::Message& b);
+struct Boites_du_poste {
+    QStringList textes, questions;
+    QStringList absentes;  // the versions chosen that the list did not show
+};
+Boites_du_poste Lit_boites(const QString& fichier);
+
 }  // namespace mois_formules
