@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the simulated month of a road for many seeds, spread over the processors.
 #   bash scripts/simulate.sh <route> [first-last] [processes]
-# route: formules (the formula send), etiquettes (the label send), production (the production
+# route: formules (the formula send), bases (the formula send into the factories' outside bases),
+# etiquettes (the label send), production (the production
 # retrieval), supplementations (the supplemented formulas' switches and the order lines), fenetres (a
 # user's week through the transfer window), or toutes. Seeds 1-500 by default; one process per
 # processor by default. Builds the test program first. Every seed is played (a failing one does not stop the others); each
@@ -14,19 +15,19 @@ route="${1:-toutes}"
 intervalle="${2:-1-500}"
 processus="${3:-$(nproc)}"
 
-declare -A programmes=([formules]=transfer [etiquettes]=label_delivery [production]=production
+declare -A programmes=([formules]=transfer [bases]=transfer [etiquettes]=label_delivery [production]=production
                        [supplementations]=supplementation [fenetres]=app)
-declare -A filtres=([formules]=MoisFormules.Graines [etiquettes]=MoisEtiquettes.Graines
+declare -A filtres=([formules]=MoisFormules.Graines [bases]=MoisFormulesBases.Graines [etiquettes]=MoisEtiquettes.Graines
                     [production]=MoisProduction.Graines [supplementations]=MoisSupplementations.Graines
                     [fenetres]=SemaineFenetres.Graines)
 if [ "$route" = toutes ]; then
-  routes=(formules etiquettes production supplementations fenetres)
+  routes=(formules bases etiquettes production supplementations fenetres)
 else
   routes=("$route")
 fi
 for r in "${routes[@]}"; do
   if [ -z "${programmes[$r]:-}" ]; then
-    echo "Route inconnue : $r (formules, etiquettes, production, supplementations, fenetres ou toutes)" >&2
+    echo "Route inconnue : $r (formules, bases, etiquettes, production, supplementations, fenetres ou toutes)" >&2
     exit 2
   fi
 done

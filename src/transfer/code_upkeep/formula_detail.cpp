@@ -51,19 +51,30 @@ Requete_presence Requete_presence_qir(const QString& proprietaire, const QString
             {foundation::Texte_lie(site), foundation::Texte_lie(code), QVariant(indice_version)}};
 }
 
+namespace {
+
+bool Est_qir(const QString& type) { return type == QStringLiteral("QIR") || type == QStringLiteral("FERU"); }
+
+// The stages the transfer mode runs whose destination is a QIR base.
+bool Usine_qir() { return factories::usine.TYPE_TRANSFERT > 1 && Est_qir(factories::usine.TYPE_DEST_USINE); }
+bool Gestion_qir() { return factories::usine.TYPE_TRANSFERT != 3 && Est_qir(factories::usine.TYPE_DEST); }
+
+}  // namespace
+
+bool Envoi_dans_qir() { return Usine_qir() || Gestion_qir(); }
+
 std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule) {
     using factories::usine;
-    const auto qir = [](const QString& type) {
-        return type == QStringLiteral("QIR") || type == QStringLiteral("FERU");
-    };
-    // Looked for where the send writes it: under the schema its writer is given (the destination's
-    // base name), and the site of the factory that manufactures the formulas.
+    // Looked for where the send writes it: in the base of a stage the mode runs (a management-only
+    // factory may keep the settings of the factory destination it had, whose base is never opened
+    // nor written), under the schema its writer is given (the destination's base name), and the site
+    // of the factory that manufactures the formulas.
     platform::Connexion_ptr base;
     QString proprietaire;
-    if (qir(usine.TYPE_DEST_USINE)) {
+    if (Usine_qir()) {
         base = foundation::OraDatabaseDestUsine;
         proprietaire = usine.BASE_DEST_USINE;
-    } else if (qir(usine.TYPE_DEST)) {
+    } else if (Gestion_qir()) {
         base = foundation::OraDatabaseDest;
         proprietaire = usine.BASE_DEST;
     } else {

@@ -35,9 +35,15 @@ struct Requete_presence {
 };
 Requete_presence Requete_presence_qir(const QString& proprietaire, const QString& site, const QString& code,
                                       int indice_version);
+// Whether the current factory's sends write formulas into a QIR base: a stage its transfer mode runs
+// (the factory destination from mode 2 on, the management destination up to mode 2) of the kind
+// "QIR" or "FERU". The settings of a stage the mode does not run stay as they were and count for
+// nothing.
+bool Envoi_dans_qir();
 // Whether the version is in the factory system (factory code, then management code), looked for
-// where the send writes it (formats::Exporte_formules_FERU); nothing when no factory system is
-// configured or a query failed.
+// where the send writes it (formats::Exporte_formules_FERU): the QIR base of the factory destination
+// the mode runs, else of its management destination; nothing when no such base is sent to or a
+// query failed.
 std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule);
 
 // A temporary file name of the work folder, "RJE" + site + "_" + a number + ".TMP", that no file

@@ -230,8 +230,7 @@ void FRM_formule_detail::Active() {
                                        : QStringLiteral("Cette version de formule n'est pas dans QIR !"));
         Couleur(ZLB_alerte1, !*presence);
         ZLB_alerte1->show();
-    } else if (usine.TYPE_DEST_USINE != QStringLiteral("QIR") && usine.TYPE_DEST_USINE != QStringLiteral("FERU") &&
-               usine.TYPE_DEST != QStringLiteral("QIR") && usine.TYPE_DEST != QStringLiteral("FERU")) {
+    } else if (!Envoi_dans_qir()) {
         ZLB_alerte1->hide();
     }
     BUT_enregistrer->setEnabled(false);

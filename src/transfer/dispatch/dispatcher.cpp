@@ -1327,12 +1327,16 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     bilan.livre = true;
     bool trie = false;
     std::vector<formula::Cle_formule> gestion;
+    // The formulas of the send, whatever a management writer leaves of the count (ZOV's keeps the
+    // formulas it took): a management base refusing them all does not keep them from the factory,
+    // which is sent them, or told it was not.
+    const int16_t nb_formules_envoi = formula::nb_elements_envoyes;
     if (usine.TYPE_TRANSFERT != 3) {
         gestion = Etape_gestion(e, kaplund, supplementees, trie, bilan.problemes_ftp);
         bilan.non_envoyees_gestion = Non_livrees(gestion);
     }
     Ecrit_journal(QStringLiteral("Type transfert : ") + QString::number(usine.TYPE_TRANSFERT));
-    if (usine.TYPE_TRANSFERT > 1 && formula::nb_elements_envoyes != 0)
+    if (usine.TYPE_TRANSFERT > 1 && nb_formules_envoi != 0)
         bilan.non_envoyees_usine =
             Non_livrees(Etape_usine(e, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
     // A factory that takes only management files has no factory stage, which prints: "Imprimer le

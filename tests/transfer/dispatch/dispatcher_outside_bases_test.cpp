@@ -17,6 +17,7 @@
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "platform/database/database.h"
+#include "platform/database/recording_connection.h"
 #include "platform/system/clock.h"
 #include "platform/ui/messages.h"
 #include "transfer/code_upkeep/formula_detail.h"
@@ -318,6 +319,95 @@ TEST_F(Bases_exterieures, QirSousLeSiteQuiFabriqueEtLeDetailLyTrouve) {
                   QStringList{QLatin1String(c.site)});
         EXPECT_EQ(Presence_dans_qir(essai_envoi::Formule(1, 1)), std::optional<bool>(true));
         EXPECT_EQ(Presence_dans_qir(essai_envoi::Formule(2, 1)), std::optional<bool>(false));
+    }
+}
+
+// The formula detail looks a version up in the QIR base the send writes into, that of a stage the
+// transfer mode runs: a factory moved to management only (mode 1) keeps the settings of its QIR
+// factory destination, which the send never writes (even were its base open, empty); a factory
+// destination alone (mode 3) never writes into the management QIR base it kept, and the detail then
+// says nothing of QIR.
+TEST_F(Bases_exterieures, LeDetailCherchePresenceOuLeModeEnvoie) {
+    const struct {
+        int mode;
+        std::optional<bool> formule_1, formule_2;  // what the detail says of versions 1/1 and 2/1
+    } cas[] = {{1, true, false}, {2, true, false}, {3, std::nullopt, std::nullopt}};
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("mode %1").arg(c.mode).toStdString());
+        ++n;
+        auto& u = factories::usine;
+        u.TYPE_TRANSFERT = int16_t(c.mode);
+        // The management destination: QIR. The factory destination: QIR in mode 2, a folder in mode
+        // 3; in mode 1 the QIR base of the settings kept, open and empty.
+        const auto gestion = Base_exterieure(dossier + QStringLiteral("QIRG%1.DB").arg(n), QStringLiteral("FERU"),
+                                             QStringLiteral("QIRG"));
+        Destination_base(true, QStringLiteral("FERU"), gestion, QStringLiteral("QIRG"));
+        const auto usine = Base_exterieure(dossier + QStringLiteral("QIRU%1.DB").arg(n), QStringLiteral("FERU"),
+                                           QStringLiteral("QIRU"));
+        Destination_base(false, QStringLiteral("FERU"), usine, QStringLiteral("QIRU"), c.mode != 1);
+        if (c.mode == 3) {
+            u.TYPE_DEST_USINE = QStringLiteral("TEXTE");
+            u.CHEMIN_FICHIER_FORM_DEST_USINE = dossier + QStringLiteral("usine%1/").arg(n);
+            QDir().mkpath(u.CHEMIN_FICHIER_FORM_DEST_USINE);
+            // The management settings kept, its base holding the version from an earlier send.
+            gestion->Execute(
+                QStringLiteral("INSERT INTO Import_formule (IF_CUSI, IF_CODE, IF_IND) VALUES "
+                               "('35', 'U1', 1)"));
+        }
+        const QString rje = essai_envoi::Rje({{1, 1}}, ++numero);
+        const Bilan_envoi bilan = Envoie_formules_usine(rje, false);
+        EXPECT_TRUE(bilan.livre) << Message_fin_transfert(bilan).toStdString() << vus.join('\n').toStdString();
+        EXPECT_EQ(Envoi_dans_qir(), c.mode != 3);
+        EXPECT_EQ(Presence_dans_qir(essai_envoi::Formule(1, 1)), c.formule_1);
+        EXPECT_EQ(Presence_dans_qir(essai_envoi::Formule(2, 1)), c.formule_2);
+    }
+}
+
+// Mode 2, the management destination ZOV, which refuses a formula whose raw materials or article it
+// does not know: the factory's destination is sent every formula of the send all the same, and puts
+// them into production; only the management destination is said to lack those ZOV refused. (ZOV
+// refusing them all once kept the factory stage from running at all, and the user was not told.)
+TEST_F(Bases_exterieures, ZovDeGestionQuiRefuseNePriveePasLUsine) {
+    const struct {
+        QStringList connus;          // the articles ZOV knows: raw materials, formulas
+        QStringList non_en_gestion;  // said not sent to the management destination
+    } cas[] = {{{}, deux_formules},
+               {{"M1", "M2", "G1", "G2"}, {"35000002/1 (ALIMENT 2 V1)"}},
+               {{"M1", "M2", "M3", "M4", "G1", "G2"}, {}}};
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.connus.join(',').toStdString());
+        ++n;
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        vus.clear();
+        auto& u = factories::usine;
+        u.TYPE_TRANSFERT = 2;
+        u.TYPE_DEST = QStringLiteral("BRULVEN");
+        u.TYPE_BASE_BRULVEN = 2;
+        u.CODE_USINE_GESTION = QStringLiteral("U5");
+        const auto substitut = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("ZOV%1.DB").arg(n),
+                                                                           QStringLiteral("dbo"));
+        formats::Cree_tables_ZOV(*substitut);
+        for (const QString& article : c.connus)
+            substitut->Execute(QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMPRS_id, CMARQ_version_arh, "
+                                              "CMARQ_lieu_fabr, CMARQ_refbase) VALUES (?, 'FA', 1, 'U5', ?)"),
+                               {article, QStringLiteral("U") + article.mid(1)});
+        foundation::AdoConnectionDest = std::make_shared<platform::Connexion_enregistreuse>(substitut);
+        base_dest_ouverte = true;
+        const QString dossier_usine = dossier + QStringLiteral("usine_zov%1/").arg(n);
+        QDir().mkpath(dossier_usine);
+        u.TYPE_DEST_USINE = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_FORM_DEST_USINE = QStringLiteral("DAT");
+        u.NOM_FICHIER_FORM_DEST_USINE = QStringLiteral("FORMULES.DAT");
+        u.CHEMIN_FICHIER_FORM_DEST_USINE = dossier_usine;
+
+        const Bilan_envoi bilan = Envoie();
+        EXPECT_EQ(bilan.non_envoyees_gestion, c.non_en_gestion) << vus.join('\n').toStdString();
+        EXPECT_EQ(bilan.non_envoyees_usine, QStringList());
+        const QByteArray fichier = testsupport::Lit_fichier(dossier_usine + QStringLiteral("FORMULES.DAT"));
+        EXPECT_TRUE(fichier.contains("ALIMENT 1 V1") && fichier.contains("ALIMENT 2 V1")) << fichier.toStdString();
+        EXPECT_EQ(Dates_production(), produites);
     }
 }
 
