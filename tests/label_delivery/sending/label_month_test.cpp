@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QUrl>
 
 #include "common/child_program.h"
 #include "common/file_systems.h"
@@ -308,6 +309,12 @@ struct Usine_mois {
 // whole in a label file of a work folder, and in what waits for an FTP server.
 struct Presents {
     QSet<QString> travail, attente;
+    // What waits, destination by destination ("1|code#version"), as the list of each waiting file
+    // names them; and what waits in a file without such a list, for any destination.
+    QSet<QString> attente_destination, attente_sans_liste;
+    bool Attend(const QString& destination, const QString& cle) const {
+        return attente_destination.contains(destination + QLatin1Char('|') + cle) || attente_sans_liste.contains(cle);
+    }
     // The representatives' documents waiting in the work folder's mail queue: the file name of each
     // message's document, by the message's folder.
     QMap<QString, QString> documents;
@@ -983,6 +990,30 @@ private:
              it.hasNext();)
             for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(it.next())).entieres)
                 p.attente << Cle_version(code, version);
+        // Each waiting file of an address, and the list of the labels it carries with the destination
+        // each waits for (code, language, its copy beside the list, the copy's note, the destination).
+        for (const QString& adresse :
+             QDir(travail + QStringLiteral("AttenteFTP")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString dossier_attente = travail + QStringLiteral("AttenteFTP/") + adresse + QLatin1Char('/');
+            for (const QString& nom : QDir(dossier_attente).entryList(QDir::Files | QDir::Hidden)) {
+                const QString contenu = dossier_attente + QStringLiteral("_contenus/") + nom + QLatin1Char('/');
+                const QByteArray liste = testsupport::Lit_fichier(contenu + QStringLiteral("ETIQUETTES.TXT"));
+                if (liste.isEmpty()) {
+                    for (const auto& [code, version] :
+                         Lit_marques(testsupport::Lit_fichier(dossier_attente + nom)).entieres)
+                        p.attente_sans_liste << Cle_version(code, version);
+                    continue;
+                }
+                for (const QByteArray& ligne : liste.split('\n')) {
+                    const QList<QByteArray> champs = ligne.trimmed().split('\t');
+                    if (champs.size() < 5) continue;
+                    const QString copie = QUrl::fromPercentEncoding(champs[2]);
+                    const QString destination = QUrl::fromPercentEncoding(champs[4]);
+                    for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(contenu + copie)).entieres)
+                        p.attente_destination << destination + QLatin1Char('|') + Cle_version(code, version);
+                }
+            }
+        }
         return p;
     }
 
@@ -1062,10 +1093,11 @@ private:
                                  .arg(partout)
                                  .arg(nommee == 0 ? QStringLiteral("n'est pas marquée envoyée")
                                                   : QStringLiteral("sa marque nomme la version %1").arg(nommee)));
-                // The newest text taken is in the work folder, waits for its server, or is delivered.
+                // The newest text taken is in the work folder, waits for its server as that destination's
+                // (a waiting file's list names the destination of each label it carries), or is delivered.
                 if (e.prise > 0 && !p.travail.contains(Cle_version(e.code, e.prise)))
                     for (const QString& d : e.propres)
-                        if (Tient(int(k), d, e.code) < e.prise && !p.attente.contains(Cle_version(e.code, e.prise)))
+                        if (Tient(int(k), d, e.code) < e.prise && !p.Attend(d, Cle_version(e.code, e.prise)))
                             m.Echoue(
                                 QStringLiteral("%1 : le texte de %2 (version %3) a quitté le dossier de travail sans "
                                                "que sa destination %4 l'ait ni qu'il attende son serveur")
@@ -1457,7 +1489,7 @@ private:
             parc.Regle(m, rang, genres[size_t(rang)], "refus");
             m.Avance(60);
             Envoi(u, false, true);
-            Remplit_disque(apart.Parmi(std::vector<int>{4096, 8192}));
+            Remplit_disque(4096 * apart.Entre(2, 4));
             if (apart.Chance(50)) parc.Regle(m, rang, genres[size_t(rang)]);
             m.Avance(60);
             const QString courte = Nouvelle_etiquette(u, false).code;
