@@ -264,17 +264,31 @@ void Note_immediate(Envoi_etiquettes& e, const QString& fichier, bool en_attente
 
 void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente, const QString& preuve,
           QStringList* a_marquer) {
-    if (!e.journal->Copie(id)) return;
-    if (!(en_attente ? e.journal->Note_en_attente(id, destination) : e.journal->Note_livree(id, destination, preuve))) {
-        Journal_en_defaut(e);
-        return;
+    const Copie_notee* copie = e.journal->Copie(id);
+    if (!copie) return;
+    // The same text of the label in other copies, neither at that destination nor waiting for it (a
+    // file chosen again in that very text while this one waited for its server, and kept in the work
+    // folder since): the destination has that text now, whichever copy brought it, and must not get
+    // it a second time from them.
+    QStringList ids{id};
+    if (!en_attente)
+        for (const auto& [autre_id, autre] : e.journal->Copies())
+            if (autre_id != id && autre.code == copie->code && autre.langue == copie->langue &&
+                autre.empreinte == copie->empreinte && !autre.Tenue_par(destination))
+                ids << autre_id;
+    for (const QString& n : ids) {
+        if (!(en_attente ? e.journal->Note_en_attente(n, destination)
+                         : e.journal->Note_livree(n, destination, preuve))) {
+            Journal_en_defaut(e);
+            return;
+        }
+        if (en_attente) return;
+        if (a_marquer) {
+            if (!a_marquer->contains(n)) *a_marquer << n;
+        } else if (e.journal->Copie(n)->Livree_partout()) {
+            Marque_copie(e, n);
+        }
     }
-    if (en_attente) return;
-    if (a_marquer) {
-        if (!a_marquer->contains(id)) *a_marquer << id;
-        return;
-    }
-    if (e.journal->Copie(id)->Livree_partout()) Marque_copie(e, id);
 }
 
 // The label files of the folder (bag labels hidden as .LLS too), whichever sending they belong to.

@@ -1709,3 +1709,10 @@ TEST(MoisEtiquettes, Graine32) { Joue_graines({32}); }
 // representative's documents were made and waited in the mail queue; the next send delivered the
 // labels and mailed the documents again.
 TEST(MoisEtiquettes, Graine66) { Joue_graines({66}); }
+
+// A bag label that also goes to the bulk destination's label printer waited for its server; chosen
+// again in the same text with a long one, the file that would carry both could neither go nor wait on
+// a nearly full work folder, and they stayed there. The next send could not set them aside while it
+// served the bulk destination, but what waited left with it; the send after brought the waiting
+// label to the server's ETIQ.LLB a second time.
+TEST(MoisEtiquettes, Graine3) { Joue_graines({3}); }
