@@ -291,6 +291,15 @@ void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bo
     }
 }
 
+// Whether the copy a waiting label's file carries reached another destination already (a bag label
+// that reached the bag destination while the bulk one's server was down): it had its document then,
+// and the representatives do not get that text a second time when it leaves.
+bool Documentee_ailleurs(const Envoi_etiquettes& e, const Etiquette_portee& p) {
+    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
+    return copie && std::any_of(copie->livree.begin(), copie->livree.end(),
+                                [&](const QString& d) { return d != p.destination; });
+}
+
 // The label files of the folder (bag labels hidden as .LLS too), whichever sending they belong to.
 QStringList Fichiers_du_dossier(const QString& dossier) {
     return QDir(dossier).entryList({QStringLiteral("*.LLB"), QStringLiteral("*.LLS")}, QDir::Files | QDir::NoSymLinks,
@@ -1250,13 +1259,7 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + p.code);
                     Ajoute_etiquette_envoyee(e.etiquettes_envoyees, p.code, p.langue, l.code_espece,
                                              l.texte_complementaire);
-                    // A copy another destination had already (a bag label that reached the bulk
-                    // destination while the bag one's server was down) had its document then: the
-                    // representatives do not get that text a second time.
-                    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
-                    const bool documentee = copie && std::any_of(copie->livree.begin(), copie->livree.end(),
-                                                                 [&](const QString& d) { return d != p.destination; });
-                    if (!documentee) Document_commerciaux(e, lignes);
+                    if (!Documentee_ailleurs(e, p)) Document_commerciaux(e, lignes);
                     // Two texts of one label in the file (an older one and the newer added to it):
                     // one label that left.
                     if (std::any_of(parties.begin(), parties.end(),
@@ -1687,7 +1690,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             if (envoye) {
                 for (size_t k = 0; k < en_attente.size(); ++k) {
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + en_attente[k].code);
-                    livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]));
+                    livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]),
+                           !Documentee_ailleurs(e, en_attente[k]));
                 }
                 QStringList a_marquer;
                 std::vector<const labels::Lignes_simplifiees*> documents;

@@ -1716,3 +1716,8 @@ TEST(MoisEtiquettes, Graine66) { Joue_graines({66}); }
 // served the bulk destination, but what waited left with it; the send after brought the waiting
 // label to the server's ETIQ.LLB a second time.
 TEST(MoisEtiquettes, Graine3) { Joue_graines({3}); }
+
+// A bag label that reached its bag destination, with its representative's document, while the bulk
+// destination's server refused it, waited in that server's ETIQ.LLB; a send of another label carried
+// it there, and its representative got its document a second time.
+TEST(MoisEtiquettes, Graine118) { Joue_graines({118}); }
