@@ -300,6 +300,14 @@ bool Documentee_ailleurs(const Envoi_etiquettes& e, const Etiquette_portee& p) {
                                 [&](const QString& d) { return d != p.destination; });
 }
 
+// Whether a file carries, after its `k`-th label text, another text of that label (an older one, then
+// the newer added to it): the representatives get the document of the last one.
+bool Texte_suivant(const std::vector<Etiquette_portee>& portees, size_t k) {
+    return std::any_of(portees.begin() + std::ptrdiff_t(k) + 1, portees.end(), [&](const Etiquette_portee& p) {
+        return p.code == portees[k].code && p.langue == portees[k].langue;
+    });
+}
+
 // The label files of the folder (bag labels hidden as .LLS too), whichever sending they belong to.
 QStringList Fichiers_du_dossier(const QString& dossier) {
     return QDir(dossier).entryList({QStringLiteral("*.LLB"), QStringLiteral("*.LLS")}, QDir::Files | QDir::NoSymLinks,
@@ -1252,14 +1260,16 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                     if (!p.copie.isEmpty())
                         Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve, &a_marquer);
                 Marque_livrees(e, a_marquer);
-                for (const Etiquette_portee& p : portees) {
+                for (size_t k = 0; k < portees.size(); ++k) {
+                    const Etiquette_portee& p = portees[k];
                     labels::Lignes_simplifiees lignes;
                     if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
                     const auto& l = lignes.front();
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + p.code);
                     Ajoute_etiquette_envoyee(e.etiquettes_envoyees, p.code, p.langue, l.code_espece,
                                              l.texte_complementaire);
-                    if (!Documentee_ailleurs(e, p)) Document_commerciaux(e, lignes);
+                    // The document of the label's last text in the file, once.
+                    if (!Documentee_ailleurs(e, p) && !Texte_suivant(portees, k)) Document_commerciaux(e, lignes);
                     // Two texts of one label in the file (an older one and the newer added to it):
                     // one label that left.
                     if (std::any_of(parties.begin(), parties.end(),
@@ -1690,8 +1700,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             if (envoye) {
                 for (size_t k = 0; k < en_attente.size(); ++k) {
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + en_attente[k].code);
+                    // The document of the label's last text the file carries, once.
                     livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]),
-                           !Documentee_ailleurs(e, en_attente[k]));
+                           !Documentee_ailleurs(e, en_attente[k]) && !Texte_suivant(en_attente, k));
                 }
                 QStringList a_marquer;
                 std::vector<const labels::Lignes_simplifiees*> documents;

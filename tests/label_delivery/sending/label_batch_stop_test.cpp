@@ -586,6 +586,37 @@ TEST_F(Envoi_interrompu, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDocument)
     EXPECT_TRUE(Marquee(QStringLiteral("22904")) && Marquee(QStringLiteral("E22005")));
 }
 
+// A label waits for its server in ETIQ.LLB, and its correction, sent while the server still refuses,
+// is added to that file after it. The server back, the file leaves with both texts: the label's
+// representative gets the document of the correction alone.
+TEST_F(Envoi_interrompu, FichierEnAttenteDeuxTextesDocumentDuDernier) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    Regle(QStringLiteral("ftp etiq"));
+    foundation::OraDatabaseOrigEtiq->Execute(
+        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                       "VALUES (22,'E22001','FR',1)"));
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    Envoie();
+    Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 18 %"));
+    Envoie();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+    EXPECT_TRUE(smtp.Prend_messages().isEmpty()) << vus.join('\n').toStdString();
+
+    serveur.Retablit();
+    Envoie();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    EXPECT_TRUE(recu.contains("brute 16 %") && recu.contains("brute 18 %")) << recu.toStdString();
+    QByteArrayList documents;
+    for (const auto& c : smtp.Prend_messages())
+        for (const auto& p : c.pieces_jointes)
+            if (p.nom == QLatin1String("E22001.rtf")) documents << p.contenu;
+    ASSERT_EQ(documents.size(), 1) << vus.join('\n').toStdString();
+    EXPECT_TRUE(documents[0].contains("brute 18 %") && !documents[0].contains("brute 16 %"))
+        << documents[0].toStdString();
+}
+
 // A factory that takes its labels by mail, the mail server down: the labels stay, undelivered, and
 // their representative gets no document of them (it would get it again with the next send). The
 // server back, the next send delivers them and the representative gets each document once.

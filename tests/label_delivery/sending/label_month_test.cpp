@@ -1721,3 +1721,7 @@ TEST(MoisEtiquettes, Graine3) { Joue_graines({3}); }
 // destination's server refused it, waited in that server's ETIQ.LLB; a send of another label carried
 // it there, and its representative got its document a second time.
 TEST(MoisEtiquettes, Graine118) { Joue_graines({118}); }
+
+// A label's file waiting for its server carried its older text, then its correction added to it;
+// when it left, the representative got the older text's document, and never the correction's.
+TEST(MoisEtiquettes, Graine114) { Joue_graines({114}); }
