@@ -1489,8 +1489,10 @@ private:
             parc.Regle(m, rang, genres[size_t(rang)], "refus");
             m.Avance(60);
             Envoi(u, false, true);
+            // The server back, the work folder with room for a short label's file and its upload, not
+            // for a long label's lines.
             Remplit_disque(4096 * apart.Entre(2, 4));
-            if (apart.Chance(50)) parc.Regle(m, rang, genres[size_t(rang)]);
+            parc.Regle(m, rang, genres[size_t(rang)]);
             m.Avance(60);
             const QString courte = Nouvelle_etiquette(u, false).code;
             Verifie();
