@@ -1502,7 +1502,7 @@ private:
         }
         // Two labels or more to send, their factory's folder destination gathering them in ETIQ.LLB, the
         // work folder full: a send is stopped at the box of a document for the representatives that
-        // cannot be written. The next send, later that day, the disk emptied or not.
+        // cannot be written; the factory then takes its file. The next send, later that day, the disk emptied or not.
         m.Note(
             QStringLiteral("scène : un envoi vers le fichier ETIQ.LLB qui rassemble les étiquettes, arrêté à la "
                            "boîte d'un document des commerciaux, le disque plein"));
@@ -1512,11 +1512,20 @@ private:
             m.Avance(60);
         }
         Verifie();
-        // Room for the labels' files and notes, and for a document or two, or none, as it comes.
         Vide_disque();
-        Remplit_disque(4096 * apart.Entre(1, 5));
+        // Room for a page or so beyond the labels' files: their notes, a document or two, or none.
+        Remplit_disque(4096 * (int(Choix(u, true).size()) + apart.Entre(1, 4)));
         Envoi(u, false, true, 0, {}, QStringLiteral("document 1"));
-        m.Avance(600);
+        // The factory's system takes what its folder received: the next send starts its ETIQ.LLB anew.
+        m.Avance(300);
+        for (Lieu& l : lieux)
+            if (l.usine == 0 && l.genre == Lieu::Genre::Dossier)
+                for (const QString& nom : QDir(l.chemin).entryList(QDir::Files))
+                    if (Nom_visible(nom) && QFile::remove(l.chemin + nom)) {
+                        m.Note(QStringLiteral("%1 prend son fichier %2").arg(l.nom, nom));
+                        l.vus.remove(nom);
+                    }
+        m.Avance(300);
         if (apart.Chance(50)) Vide_disque();
         Envoi(u, false, true);
     }
