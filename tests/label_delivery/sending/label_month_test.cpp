@@ -632,6 +632,7 @@ private:
                     chemin = u.r.value(QStringLiteral("CHEMIN_FICHIER_ETIQ_DEST%1").arg(i));
             if (const QString raison = testsupport::Montage_indisponible(); raison.isEmpty()) {
                 disque = std::make_unique<testsupport::Petit_disque>(chemin, 256 * 1024);
+                dossier_disque = chemin;
                 // Its folder as the other folders of the factory are.
                 static_cast<void>(::chmod(QFile::encodeName(chemin).constData(), 0755));
                 m.Note(QStringLiteral("%1 est sur un petit disque").arg(chemin.mid(dossier.size())));
@@ -1290,10 +1291,12 @@ private:
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
         const Presents p = Presents_usine(u);
-        // Only a full disk keeps a document from being made or kept.
+        // Only a full disk keeps a document from being made or kept: one the month filled, or the small
+        // disk of the work folder that the program's own files filled.
+        const bool disque_plein = plein || (disque && dossier_disque == u.r.value("TRAVAIL"));
         for (const Etiquette_mois& e : u.etiquettes)
             for (const QString& b : dites)
-                if (plein && b.contains(e.code + QStringLiteral(".rtf")) &&
+                if (disque_plein && b.contains(e.code + QStringLiteral(".rtf")) &&
                     (b.contains(QStringLiteral("ne peut être gardé")) ||
                      b.contains(QStringLiteral("Impossible de créer"))))
                     u.documents_dits << e.code;
@@ -1660,6 +1663,7 @@ private:
     QByteArray panne_smtp;
     std::optional<testsupport::Groupe_en_plus> groupe;
     std::unique_ptr<testsupport::Petit_disque> disque;
+    QString dossier_disque;  // the folder on it
     bool plein = false;
     QHash<QString, int> tient;
     QHash<QString, int> fois;
@@ -1736,3 +1740,7 @@ TEST(MoisEtiquettes, Graine118) { Joue_graines({118}); }
 // A label's file waiting for its server carried its older text, then its correction added to it;
 // when it left, the representative got the older text's document, and never the correction's.
 TEST(MoisEtiquettes, Graine114) { Joue_graines({114}); }
+
+// A work folder on the small disk that the program's own files filled, the month's filler gone: a
+// label's document could not be made and the user was told; the month's end took it for lost.
+TEST(MoisEtiquettes, Graine200) { Joue_graines({200}); }
