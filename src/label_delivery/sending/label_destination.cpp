@@ -264,17 +264,48 @@ void Note_immediate(Envoi_etiquettes& e, const QString& fichier, bool en_attente
 
 void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bool en_attente, const QString& preuve,
           QStringList* a_marquer) {
-    if (!e.journal->Copie(id)) return;
-    if (!(en_attente ? e.journal->Note_en_attente(id, destination) : e.journal->Note_livree(id, destination, preuve))) {
-        Journal_en_defaut(e);
-        return;
+    const Copie_notee* copie = e.journal->Copie(id);
+    if (!copie) return;
+    // The same text of the label in other copies, neither at that destination nor waiting for it (a
+    // file chosen again in that very text while this one waited for its server, and kept in the work
+    // folder since): the destination has that text now, whichever copy brought it, and must not get
+    // it a second time from them.
+    QStringList ids{id};
+    if (!en_attente)
+        for (const auto& [autre_id, autre] : e.journal->Copies())
+            if (autre_id != id && autre.code == copie->code && autre.langue == copie->langue &&
+                autre.empreinte == copie->empreinte && !autre.Tenue_par(destination))
+                ids << autre_id;
+    for (const QString& n : ids) {
+        if (!(en_attente ? e.journal->Note_en_attente(n, destination)
+                         : e.journal->Note_livree(n, destination, preuve))) {
+            Journal_en_defaut(e);
+            return;
+        }
+        if (en_attente) return;
+        if (a_marquer) {
+            if (!a_marquer->contains(n)) *a_marquer << n;
+        } else if (e.journal->Copie(n)->Livree_partout()) {
+            Marque_copie(e, n);
+        }
     }
-    if (en_attente) return;
-    if (a_marquer) {
-        if (!a_marquer->contains(id)) *a_marquer << id;
-        return;
-    }
-    if (e.journal->Copie(id)->Livree_partout()) Marque_copie(e, id);
+}
+
+// Whether the copy a waiting label's file carries reached another destination already (a bag label
+// that reached the bag destination while the bulk one's server was down): it had its document then,
+// and the representatives do not get that text a second time when it leaves.
+bool Documentee_ailleurs(const Envoi_etiquettes& e, const Etiquette_portee& p) {
+    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
+    return copie && std::any_of(copie->livree.begin(), copie->livree.end(),
+                                [&](const QString& d) { return d != p.destination; });
+}
+
+// Whether a file carries, after its `k`-th label text, another text of that label (an older one, then
+// the newer added to it): the representatives get the document of the last one.
+bool Texte_suivant(const std::vector<Etiquette_portee>& portees, size_t k) {
+    return std::any_of(portees.begin() + std::ptrdiff_t(k) + 1, portees.end(), [&](const Etiquette_portee& p) {
+        return p.code == portees[k].code && p.langue == portees[k].langue;
+    });
 }
 
 // The label files of the folder (bag labels hidden as .LLS too), whichever sending they belong to.
@@ -1229,20 +1260,16 @@ std::vector<Etiquette_partie> Renvoie_etiquettes_en_attente(Envoi_etiquettes& e)
                     if (!p.copie.isEmpty())
                         Note_immediate(e, p.fichier, false, p.copie, p.destination, preuve, &a_marquer);
                 Marque_livrees(e, a_marquer);
-                for (const Etiquette_portee& p : portees) {
+                for (size_t k = 0; k < portees.size(); ++k) {
+                    const Etiquette_portee& p = portees[k];
                     labels::Lignes_simplifiees lignes;
                     if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
                     const auto& l = lignes.front();
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + p.code);
                     Ajoute_etiquette_envoyee(e.etiquettes_envoyees, p.code, p.langue, l.code_espece,
                                              l.texte_complementaire);
-                    // A copy another destination had already (a bag label that reached the bulk
-                    // destination while the bag one's server was down) had its document then: the
-                    // representatives do not get that text a second time.
-                    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
-                    const bool documentee = copie && std::any_of(copie->livree.begin(), copie->livree.end(),
-                                                                 [&](const QString& d) { return d != p.destination; });
-                    if (!documentee) Document_commerciaux(e, lignes);
+                    // The document of the label's last text in the file, once.
+                    if (!Documentee_ailleurs(e, p) && !Texte_suivant(portees, k)) Document_commerciaux(e, lignes);
                     // Two texts of one label in the file (an older one and the newer added to it):
                     // one label that left.
                     if (std::any_of(parties.begin(), parties.end(),
@@ -1673,7 +1700,9 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
             if (envoye) {
                 for (size_t k = 0; k < en_attente.size(); ++k) {
                     Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + en_attente[k].code);
-                    livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]));
+                    // The document of the label's last text the file carries, once.
+                    livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]),
+                           !Documentee_ailleurs(e, en_attente[k]) && !Texte_suivant(en_attente, k));
                 }
                 QStringList a_marquer;
                 std::vector<const labels::Lignes_simplifiees*> documents;

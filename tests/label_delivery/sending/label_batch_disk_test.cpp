@@ -215,6 +215,84 @@ TEST_F(Envoi_mauvais_disque, FichierEnAttenteJamaisRemplaceParUnQuiNeLePortePas)
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
+// A bag label that also goes to the bulk destination (a label printer's ETIQ.NC uploaded after the
+// labels' systematic .LLB copy gathered in ETIQ.LLB) waits for that server, the bag destination
+// served. Chosen again in the same text with a long bag label, on a nearly full work folder, the file
+// that would carry both can neither go nor wait: they stay in the work folder. The next send, the
+// server back, cannot set the bag labels aside while it serves the bulk destination (their hidden
+// copies cannot be written): they stay, but what waited leaves. The send after brings the long label
+// and never the waiting one a second time.
+TEST_F(Envoi_mauvais_disque, EtiquetteSacEnAttentePartieNeRepartPasDuDossier) {
+    if (!Petit_disque()) GTEST_SKIP() << disque->Erreur().toStdString();
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    foundation::repertoire_ftp = dossier + QStringLiteral("Ftp/");
+    foundation::repertoire_programme = testsupport::Dossier_programmes();
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    u.ENVOI_SYSTEMATIQUE_LLB = true;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("NC");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    u.FTP_FICHIER_ETIQ_DEST[1] = "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    const QString sac = dossier + QStringLiteral("sac/");
+    QDir().mkpath(sac);
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = sac;
+    platform::Fixe_gestionnaire_messages([this](const platform::Message& m) {
+        vus << m.texte;
+        return platform::Reponse::Ok;
+    });
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("22904"), 2, QStringLiteral("S"));
+    static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+    ASSERT_TRUE(QFile::exists(sac + "22904.LLB")) << vus.join('\n').toStdString();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"22904\tFR"});
+
+    vus.clear();
+    Etiquette(QStringLiteral("22904"), 2, QStringLiteral("S"));
+    Etiquette(QStringLiteral("22903"), 150, QStringLiteral("S"));
+    disque->Remplit(3 * 4096);
+    static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+    ASSERT_EQ(Reste(), (QStringList{"22903.LLB", "22904.LLB"})) << vus.join('\n').toStdString();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"22904\tFR"});
+
+    disque->Vide();
+    serveur.Retablit();
+    for (const char* cachee : {"22903.LLS", "22904.LLS"}) QDir().mkpath(foundation::REP_TEMP + QLatin1String(cachee));
+    Etiquette(QStringLiteral("E22005"), 2);
+    static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+    ASSERT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    for (const char* cachee : {"22903.LLS", "22904.LLS"})
+        QDir(foundation::REP_TEMP + QLatin1String(cachee)).removeRecursively();
+    vus.clear();
+    static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    // What each file the server came to hold (uploaded under a temporary name, then renamed) brought
+    // that the file of that name did not hold before (a file that gathers labels goes on from it).
+    QHash<QString, QByteArray> tenus, avant;
+    QHash<QString, int> apports;
+    for (const auto& ev : serveur.Journal()) {
+        if (ev.genre == QLatin1String("STOR")) tenus[ev.nom] = ev.contenu;
+        if (ev.genre != QLatin1String("RNTO")) continue;
+        const QByteArray recu = tenus.value(ev.nom);
+        const QByteArray nouveau =
+            recu.startsWith(avant.value(ev.autre)) ? recu.mid(avant.value(ev.autre).size()) : recu;
+        avant[ev.autre] = recu;
+        for (const char* etiquette : {"ALIMENT 22903", "ALIMENT 22904"})
+            if (nouveau.contains(etiquette)) ++apports[ev.autre + QLatin1Char(' ') + QLatin1String(etiquette)];
+    }
+    for (const char* fichier : {"ETIQ.LLB", "ETIQ.NC"}) {
+        SCOPED_TRACE(fichier);
+        EXPECT_EQ(apports.value(QLatin1String(fichier) + " ALIMENT 22904"), 1) << vus.join('\n').toStdString();
+        EXPECT_EQ(apports.value(QLatin1String(fichier) + " ALIMENT 22903"), 1) << vus.join('\n').toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(sac + "22903.LLB"));
+}
+
 // A read-only work folder: a label could be delivered but never leave it, and each send would
 // deliver it again. Every send is refused, the factory's combined file never gets the label, which
 // stays unsent. Once the folder takes files again, the label leaves once: the send after, with

@@ -535,6 +535,88 @@ TEST_F(Envoi_interrompu, EtiquetteSacChoisieDeNouveauUnSeulDocument) {
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
+// A bag label that also goes to the bulk destination, whose labels gather in ETIQ.LLB on a server: it
+// reaches the bag destination's folder, with its representative's document, while that server refuses
+// it. The server back, the next send of another label carries it in ETIQ.LLB: its representative
+// does not get its document a second time.
+TEST_F(Envoi_interrompu, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDocument) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = true;
+    Regle(QStringLiteral("ftp etiq"));
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[2]);
+    for (const char* code : {"22904", "E22005"})
+        foundation::OraDatabaseOrigEtiq->Execute(
+            QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                           "VALUES (22,?,'FR',1)"),
+            {QLatin1String(code)});
+    const auto documents = [this](const char* nom) {
+        int n = 0;
+        for (const auto& c : smtp.Prend_messages())
+            for (const auto& p : c.pieces_jointes) n += p.nom == QLatin1String(nom) ? 1 : 0;
+        return n;
+    };
+    Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
+              QStringLiteral("S"));
+    serveur.Refuse_les_envois(true);
+    Envoie();
+    EXPECT_TRUE(QFile::exists(u.CHEMIN_FICHIER_ETIQ_DEST[2] + "22904.LLB"));
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"22904\tFR"});
+    EXPECT_EQ(documents("22904.rtf"), 1) << vus.join('\n').toStdString();
+
+    serveur.Retablit();
+    Etiquette(QStringLiteral("E22005"));
+    Envoie();
+    EXPECT_TRUE(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB").contains("ALIMENT 22904"))
+        << vus.join('\n').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    const auto mails = smtp.Prend_messages();
+    int doc_22904 = 0, doc_e22005 = 0;
+    for (const auto& c : mails)
+        for (const auto& p : c.pieces_jointes) {
+            doc_22904 += p.nom == QLatin1String("22904.rtf") ? 1 : 0;
+            doc_e22005 += p.nom == QLatin1String("E22005.rtf") ? 1 : 0;
+        }
+    EXPECT_EQ(doc_22904, 0) << vus.join('\n').toStdString();
+    EXPECT_EQ(doc_e22005, 1) << vus.join('\n').toStdString();
+    EXPECT_TRUE(Marquee(QStringLiteral("22904")) && Marquee(QStringLiteral("E22005")));
+}
+
+// A label waits for its server in ETIQ.LLB, and its correction, sent while the server still refuses,
+// is added to that file after it. The server back, the file leaves with both texts: the label's
+// representative gets the document of the correction alone.
+TEST_F(Envoi_interrompu, FichierEnAttenteDeuxTextesDocumentDuDernier) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    Regle(QStringLiteral("ftp etiq"));
+    foundation::OraDatabaseOrigEtiq->Execute(
+        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                       "VALUES (22,'E22001','FR',1)"));
+    serveur.Refuse_les_envois(true);
+    Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    Envoie();
+    Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 18 %"));
+    Envoie();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
+    EXPECT_TRUE(smtp.Prend_messages().isEmpty()) << vus.join('\n').toStdString();
+
+    serveur.Retablit();
+    Envoie();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    EXPECT_TRUE(recu.contains("brute 16 %") && recu.contains("brute 18 %")) << recu.toStdString();
+    QByteArrayList documents;
+    for (const auto& c : smtp.Prend_messages())
+        for (const auto& p : c.pieces_jointes)
+            if (p.nom == QLatin1String("E22001.rtf")) documents << p.contenu;
+    ASSERT_EQ(documents.size(), 1) << vus.join('\n').toStdString();
+    EXPECT_TRUE(documents[0].contains("brute 18 %") && !documents[0].contains("brute 16 %"))
+        << documents[0].toStdString();
+}
+
 // A factory that takes its labels by mail, the mail server down: the labels stay, undelivered, and
 // their representative gets no document of them (it would get it again with the next send). The
 // server back, the next send delivers them and the representative gets each document once.

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QUrl>
 
 #include "common/child_program.h"
 #include "common/file_systems.h"
@@ -211,8 +212,9 @@ transfer::Commande_etiquettes Commande(const Reglages& r, Ouverture& o, const QS
 
 // A workstation run apart: the factory of the settings file (first argument) opened, the send of
 // `choix` (second argument, separated by ","), stopped dead at a marked step: "base", the `rang`-th
-// statement on the labels' stamps; "message", the `rang`-th box; "ftp", an upload that hangs (the
-// FTP programs' folder given); or run to its end. Its boxes are written down (a question with "?"
+// statement on the labels' stamps; "message", the `rang`-th box; "document", the `rang`-th box
+// about a representatives' document; "ftp", an upload that hangs (the FTP programs' folder given);
+// or run to its end. Its boxes are written down (a question with "?"
 // first), answered as on an ordinary day. Its FTP requests' folder is the eighth argument when one
 // is given (the workstation of another user).
 const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", [](const QStringList& a) {
@@ -234,7 +236,9 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", 
             f.write((question ? "?" : "") + QString(m.texte).replace(QLatin1Char('\n'), QLatin1String(" / ")).toUtf8() +
                     '\n');
         f.close();
-        if (arret == QLatin1String("message") && ++vues == rang) {
+        // "document": the `rang`-th box about a representatives' document (its file named).
+        const bool document = arret == QLatin1String("document") && m.texte.contains(QLatin1String(".rtf"));
+        if ((arret == QLatin1String("message") || document) && ++vues == rang) {
             testsupport::Ecrit_fichier(marque, "message");
             testsupport::Attend_sans_fin();
         }
@@ -305,6 +309,12 @@ struct Usine_mois {
 // whole in a label file of a work folder, and in what waits for an FTP server.
 struct Presents {
     QSet<QString> travail, attente;
+    // What waits, destination by destination ("1|code#version"), as the list of each waiting file
+    // names them; and what waits in a file without such a list, for any destination.
+    QSet<QString> attente_destination, attente_sans_liste;
+    bool Attend(const QString& destination, const QString& cle) const {
+        return attente_destination.contains(destination + QLatin1Char('|') + cle) || attente_sans_liste.contains(cle);
+    }
     // The representatives' documents waiting in the work folder's mail queue: the file name of each
     // message's document, by the message's folder.
     QMap<QString, QString> documents;
@@ -332,7 +342,7 @@ const std::optional<testsupport::Comptes_moulin>& Comptes() {
 class Monde {
 public:
     Monde(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp)
-        : m(m), parc(parc), smtp(smtp), des(m.Des()), dossier(m.Dossier()) {}
+        : m(m), parc(parc), smtp(smtp), des(m.Des()), apart(m.Graine() ^ 0x5ce4e5ULL), dossier(m.Dossier()) {}
 
     void Joue() {
         // The mills' clocks are France's: a month in autumn or in spring crosses a change of the hour.
@@ -345,9 +355,17 @@ public:
                                : QStringLiteral("le mois passe à l'heure d'été"));
         }
         const std::optional<QDateTime> changement = m.Prochain_changement_d_heure();
+        // Some months play a scene of their own on a day drawn (drawn apart: the other months stay as
+        // they were).
+        const int scene_tiree = apart.Entre(0, 99);
+        scene = scene_tiree < 22   ? Scene::Attente_rassemblee
+                : scene_tiree < 44 ? Scene::Document_disque_plein
+                                   : Scene::Aucune;
+        jour_scene = apart.Entre(1, jours_du_mois - 8);
         Cree_usines();
         Observe();
         for (int jour = 0; jour < jours_du_mois; ++jour) {
+            jour_du_mois = jour;
             if (jour > 0) m.Lendemain(QTime(7, 0));
             if (changement && changement->date() == m.Maintenant().date().addDays(1)) Nuit_du_changement(*changement);
             if (!m.Jour_ouvre()) continue;
@@ -379,8 +397,9 @@ private:
         return int(lieux.size()) - 1;
     }
 
-    // Destination i of factory k, of the kind given.
-    void Destination(int k, Usine_mois& u, int i, const QString& genre) {
+    // Destination i of factory k, of the kind given. `rassemble`: its labels gathered in one file (a
+    // folder's ETIQ.LLB; a label printer's ETIQ file, uploaded).
+    void Destination(int k, Usine_mois& u, int i, const QString& genre, bool rassemble = false) {
         const QString n = QString::number(i);
         const QString chemin = dossier + QStringLiteral("usine%1-%2/").arg(u.site).arg(i);
         QDir().mkpath(chemin);
@@ -394,7 +413,7 @@ private:
         if (genre == QLatin1String("dossier")) {
             u.partage = false;
             r["TYPE_DEST_ETIQ" + n] = QStringLiteral("TEXTE");
-            if (des.Chance(30)) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
+            if (des.Chance(30) || rassemble) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
             l.genre = Lieu::Genre::Dossier;
             l.chemin = chemin;
         } else if (genre == QLatin1String("ftp")) {
@@ -422,7 +441,7 @@ private:
             l.genre = nutriciel ? Lieu::Genre::Nutriciel : Lieu::Genre::Feru;
             l.role_autre = n;
         } else {  // a label printer's files, in a folder or uploaded, and maybe the systematic .LLB copy
-            const bool ftp = des.Chance(50);
+            const bool ftp = des.Chance(50) || rassemble;
             r["FORMAT_FICHIER_ETIQ_DEST" + n] = des.Parmi(std::vector<QString>{"DMP", "ETI", "NC"});
             r["TYPE_DEST_ETIQ" + n] = ftp ? QStringLiteral("FTP") : QStringLiteral("TEXTE");
             if (!ftp) u.partage = false;
@@ -435,7 +454,7 @@ private:
                 l.rang_ftp = Nouveau_serveur();
                 r["FTP_FICHIER_ETIQ_DEST" + n] = Adresse(l.rang_ftp);
                 // One file gathering the labels (ETIQ.DMP...), which takes those that wait in it.
-                if (des.Chance(40)) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
+                if (des.Chance(40) || rassemble) r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
                 if (systematique) l.role_llb = n + QStringLiteral(" LLB");
             } else {
                 l.genre = Lieu::Genre::Dossier;
@@ -544,12 +563,15 @@ private:
             }
             // Its bulk and bag destinations on one FTP server: the bulk labels gathered in its ETIQ.LLB,
             // the bag labels each in a file of its own.
-            const bool serveur_commun = !u.texte && des.Chance(12);
+            const bool en_scene = k == 0 && scene != Scene::Aucune;
+            const bool serveur_commun = !u.texte && des.Chance(12) && !en_scene;
             if (serveur_commun) genre = QStringLiteral("ftp");
-            Destination(k, u, 1, genre);
+            if (en_scene)
+                genre = scene == Scene::Attente_rassemblee ? QStringLiteral("imprimante") : QStringLiteral("dossier");
+            Destination(k, u, 1, genre, en_scene);
             if (serveur_commun) r["NOM_FICHIER_ETIQ_DEST1"] = QStringLiteral("ETIQ");
             // Its labels' documents for the sales representatives, mailed to its representative.
-            if (!u.texte && des.Chance(30)) {
+            if (!u.texte && (des.Chance(30) || (en_scene && scene == Scene::Document_disque_plein))) {
                 r["ENVOI_AUTO_FICHIER_DOC"] = QStringLiteral("1");
                 Lieu l;
                 l.usine = k;
@@ -591,7 +613,8 @@ private:
         }
         if (avance != 0) m.Note(QStringLiteral("l'horloge du serveur de formulation avance de %1 s").arg(avance));
         // A small disk that fills up now and then: a factory's work folder, or its folder of labels.
-        if (des.Chance(50)) {
+        // The scene's factory has its work folder on it.
+        if (des.Chance(50) || scene != Scene::Aucune) {
             Usine_mois* choisie = &usines[size_t(des.Entre(0, int(usines.size()) - 1))];
             // A label printer's file that gathers labels is written through the work folder: there a
             // long label's lines may not fit while a short one's do.
@@ -600,13 +623,16 @@ private:
                     autre.r.value("FORMAT_FICHIER_ETIQ_DEST1") != QLatin1String("LLB") &&
                     !autre.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty() && des.Chance(80))
                     choisie = &autre;
+            if (scene != Scene::Aucune) choisie = &usines[0];
             Usine_mois& u = *choisie;
             QString chemin = u.r.value("TRAVAIL");
             for (int i = 1; i <= 2; ++i)
-                if (u.r.value(QStringLiteral("TYPE_DEST_ETIQ%1").arg(i)) == QLatin1String("TEXTE") && des.Chance(50))
+                if (u.r.value(QStringLiteral("TYPE_DEST_ETIQ%1").arg(i)) == QLatin1String("TEXTE") && des.Chance(50) &&
+                    scene == Scene::Aucune)
                     chemin = u.r.value(QStringLiteral("CHEMIN_FICHIER_ETIQ_DEST%1").arg(i));
             if (const QString raison = testsupport::Montage_indisponible(); raison.isEmpty()) {
                 disque = std::make_unique<testsupport::Petit_disque>(chemin, 256 * 1024);
+                dossier_disque = chemin;
                 // Its folder as the other folders of the factory are.
                 static_cast<void>(::chmod(QFile::encodeName(chemin).constData(), 0755));
                 m.Note(QStringLiteral("%1 est sur un petit disque").arg(chemin.mid(dossier.size())));
@@ -668,7 +694,8 @@ private:
         return {QStringLiteral("2")};
     }
 
-    void Nouvelle_etiquette(Usine_mois& u) {
+    // `longue`: a long label or a short one, not drawn.
+    Etiquette_mois& Nouvelle_etiquette(Usine_mois& u, std::optional<bool> longue = std::nullopt) {
         Etiquette_mois e;
         const int rang = int(u.etiquettes.size()) + 1;
         e.sac = !u.texte && u.r.value("DIFF_DEST_ETIQ_VRAC_SAC") == QLatin1String("1") && des.Chance(40);
@@ -686,6 +713,7 @@ private:
                                         u.r.value("FORMAT_FICHIER_ETIQ_DEST1") != QLatin1String("LLB") &&
                                         !u.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty();
         e.longue = !u.texte && des.Chance(imprimante_commune ? 40 : 15);
+        if (longue) e.longue = !u.texte && *longue;
         const QString texte = Texte_etiquette(e.code, 1, des, e.longue, !u.texte);
         if (u.texte) {
             e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
@@ -706,6 +734,7 @@ private:
         m.Note(QStringLiteral("%1 : nouvelle étiquette %2%3%4")
                    .arg(u.nom, e.code, e.sac ? " (sac)" : "", e.longue ? " (longue)" : ""));
         u.etiquettes.push_back(std::move(e));
+        return u.etiquettes.back();
     }
 
     void Corrige(Usine_mois& u, Etiquette_mois& e) {
@@ -962,6 +991,30 @@ private:
              it.hasNext();)
             for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(it.next())).entieres)
                 p.attente << Cle_version(code, version);
+        // Each waiting file of an address, and the list of the labels it carries with the destination
+        // each waits for (code, language, its copy beside the list, the copy's note, the destination).
+        for (const QString& adresse :
+             QDir(travail + QStringLiteral("AttenteFTP")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString dossier_attente = travail + QStringLiteral("AttenteFTP/") + adresse + QLatin1Char('/');
+            for (const QString& nom : QDir(dossier_attente).entryList(QDir::Files | QDir::Hidden)) {
+                const QString contenu = dossier_attente + QStringLiteral("_contenus/") + nom + QLatin1Char('/');
+                const QByteArray liste = testsupport::Lit_fichier(contenu + QStringLiteral("ETIQUETTES.TXT"));
+                if (liste.isEmpty()) {
+                    for (const auto& [code, version] :
+                         Lit_marques(testsupport::Lit_fichier(dossier_attente + nom)).entieres)
+                        p.attente_sans_liste << Cle_version(code, version);
+                    continue;
+                }
+                for (const QByteArray& ligne : liste.split('\n')) {
+                    const QList<QByteArray> champs = ligne.trimmed().split('\t');
+                    if (champs.size() < 5) continue;
+                    const QString copie = QUrl::fromPercentEncoding(champs[2]);
+                    const QString destination = QUrl::fromPercentEncoding(champs[4]);
+                    for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(contenu + copie)).entieres)
+                        p.attente_destination << destination + QLatin1Char('|') + Cle_version(code, version);
+                }
+            }
+        }
         return p;
     }
 
@@ -1041,10 +1094,11 @@ private:
                                  .arg(partout)
                                  .arg(nommee == 0 ? QStringLiteral("n'est pas marquée envoyée")
                                                   : QStringLiteral("sa marque nomme la version %1").arg(nommee)));
-                // The newest text taken is in the work folder, waits for its server, or is delivered.
+                // The newest text taken is in the work folder, waits for its server as that destination's
+                // (a waiting file's list names the destination of each label it carries), or is delivered.
                 if (e.prise > 0 && !p.travail.contains(Cle_version(e.code, e.prise)))
                     for (const QString& d : e.propres)
-                        if (Tient(int(k), d, e.code) < e.prise && !p.attente.contains(Cle_version(e.code, e.prise)))
+                        if (Tient(int(k), d, e.code) < e.prise && !p.Attend(d, Cle_version(e.code, e.prise)))
                             m.Echoue(
                                 QStringLiteral("%1 : le texte de %2 (version %3) a quitté le dossier de travail sans "
                                                "que sa destination %4 l'ait ni qu'il attende son serveur")
@@ -1096,7 +1150,8 @@ private:
     }
 
     // --- Stops of a workstation, in the month's words: "base N", at the N-th statement on the labels'
-    // stamps; "message N", at the N-th box; "ftp N <point>", in the N-th upload (or the first after
+    // stamps; "message N", at the N-th box; "document N", at the N-th box about a representatives'
+    // document (one that cannot be written: a full disk); "ftp N <point>", in the N-th upload (or the first after
     // it that reaches the point) at a point of it (Nom_arret_ftp); "courriel 1", while its first
     // mail hangs (the mail server silent for that send).
 
@@ -1112,11 +1167,15 @@ private:
             if (l.genre == Lieu::Genre::Boite && &usines[size_t(l.usine)] == &u) return true;
         return false;
     }
+    static bool A_documents(const Usine_mois& u) { return u.r.value("ENVOI_AUTO_FICHIER_DOC") == QLatin1String("1"); }
     QString Tire_arret(const Usine_mois& u) {
         QString genre = des.Parmi(std::vector<QString>{"base", "message", "ftp", "courriel"});
         if (genre == QLatin1String("ftp") && !A_ftp(u)) genre = QStringLiteral("message");
         if (genre == QLatin1String("courriel") && !A_courriel(u)) genre = QStringLiteral("base");
         if (genre == QLatin1String("courriel")) return QStringLiteral("courriel 1");
+        // Where the disk is full, a box may be about a document for the representatives.
+        if (genre == QLatin1String("message") && plein && A_documents(u) && apart.Chance(50))
+            return QStringLiteral("document 1");
         // Most sends show a box or two and make an upload or two: a stop drawn further in rarely
         // comes.
         const int rang = genre == QLatin1String("base") ? des.Parmi(std::vector<int>{1, 1, 2, 3})
@@ -1134,6 +1193,7 @@ private:
     }
     bool Peut_arreter(const Usine_mois& u, const QString& arret) const {
         if (arret.startsWith(QLatin1String("courriel"))) return A_courriel(u);
+        if (arret.startsWith(QLatin1String("document"))) return A_documents(u);
         if (!arret.startsWith(QLatin1String("ftp"))) return true;
         return A_ftp(u, Point_ftp(arret) == Arret_ftp::Avant_renommage);
     }
@@ -1144,8 +1204,10 @@ private:
         return nullptr;
     }
 
-    void Envoi(Usine_mois& u, bool arrete = false, bool tout = false, int poste = 0) {
-        const QStringList choix = Choix(u, tout);
+    // `choisies`: the labels the user chooses, not drawn; `arret_voulu`: the stop, not drawn.
+    void Envoi(Usine_mois& u, bool arrete = false, bool tout = false, int poste = 0, const QStringList& choisies = {},
+               const QString& arret_voulu = {}) {
+        const QStringList choix = choisies.isEmpty() ? Choix(u, tout) : choisies;
         if (choix.isEmpty()) {
             // Nothing new to send, but labels wait for a server, or a stopped send left its files in
             // the work folder (delivered and stamped, maybe): the label search's "Envoyer" of the
@@ -1160,8 +1222,8 @@ private:
         }
         // The stop of the workstation: drawn for this send, or one the month still owes (a stop
         // drawn earlier that the workstation ended before), where this factory's send can make it.
-        QString arret;
-        if (arrete) arret = Tire_arret(u);
+        QString arret = arret_voulu;
+        if (arrete && arret.isEmpty()) arret = Tire_arret(u);
         if (const std::optional<QString> du = m.Arret_du(); !tout && du && arret.isEmpty() && Peut_arreter(u, *du))
             arret = *du;
         arrete = !arret.isEmpty();
@@ -1229,10 +1291,12 @@ private:
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
         const Presents p = Presents_usine(u);
-        // Only a full disk keeps a document from being made or kept.
+        // Only a full disk keeps a document from being made or kept: one the month filled, or the small
+        // disk of the work folder that the program's own files filled.
+        const bool disque_plein = plein || (disque && dossier_disque == u.r.value("TRAVAIL"));
         for (const Etiquette_mois& e : u.etiquettes)
             for (const QString& b : dites)
-                if (plein && b.contains(e.code + QStringLiteral(".rtf")) &&
+                if (disque_plein && b.contains(e.code + QStringLiteral(".rtf")) &&
                     (b.contains(QStringLiteral("ne peut être gardé")) ||
                      b.contains(QStringLiteral("Impossible de créer"))))
                     u.documents_dits << e.code;
@@ -1337,6 +1401,10 @@ private:
             if (!panne.isEmpty() && des.Chance(60))
                 evenements.push_back({Heure(8, 17), [this, rang] { parc.Regle(m, rang, genres[size_t(rang)]); }});
         }
+        if (scene != Scene::Aucune && !scene_jouee && jour_du_mois >= jour_scene) {
+            scene_jouee = true;
+            evenements.push_back({Heure(9, 15), [this] { Joue_scene(); }});
+        }
         if (disque) {
             if (!plein && des.Chance(15))
                 evenements.push_back({Heure(7, 17), [this] {
@@ -1380,6 +1448,89 @@ private:
             m.Va_a(std::max(ev.quand, m.Maintenant().addSecs(60)));
             ev.action();
         }
+    }
+
+    // The small disk filled but for `libres` bytes, noted.
+    void Remplit_disque(int libres) {
+        if (!disque) return;
+        m.Note(QStringLiteral("le petit disque se remplit (%1 octets libres)").arg(libres));
+        disque->Remplit(libres);
+        plein = true;
+    }
+
+    void Vide_disque() {
+        if (!disque || !plein) return;
+        m.Note(QStringLiteral("le petit disque est vidé"));
+        disque->Vide();
+        plein = false;
+    }
+
+    // The month's scene, on its day, at the first factory (its work folder on the small disk).
+    void Joue_scene() {
+        Usine_mois& u = usines[0];
+        if (scene == Scene::Attente_rassemblee) {
+            // Its label printer's ETIQ file, which gathers the labels on its server, waits there with a
+            // long label; then, the work folder nearly full, a short label is sent: the file that would
+            // carry it cannot carry the long one, and must not take the waiting one's place.
+            m.Note(
+                QStringLiteral("scène : le fichier d'imprimante d'étiquettes qui les rassemble attend son "
+                               "serveur avec une étiquette longue ; puis un envoi, le disque presque plein"));
+            int rang = -1;
+            for (const Lieu& l : lieux)
+                if (l.usine == 0 && l.genre == Lieu::Genre::Ftp && l.role_autre == QLatin1String("1"))
+                    rang = l.rang_ftp;
+            m.Verifie(rang >= 0, QStringLiteral("la première usine a un serveur d'imprimante d'étiquettes"));
+            QString longue;
+            for (Etiquette_mois& e : u.etiquettes)
+                if (e.longue && longue.isEmpty()) {
+                    Corrige(u, e);
+                    longue = e.code;
+                }
+            if (longue.isEmpty()) longue = Nouvelle_etiquette(u, true).code;
+            Verifie();
+            Vide_disque();
+            parc.Regle(m, rang, genres[size_t(rang)], "refus");
+            m.Avance(60);
+            Envoi(u, false, true);
+            // The server back, the work folder with room for a short label's file and its upload, not
+            // for a long label's lines.
+            Remplit_disque(4096 * apart.Entre(2, 4));
+            parc.Regle(m, rang, genres[size_t(rang)]);
+            m.Avance(60);
+            const QString courte = Nouvelle_etiquette(u, false).code;
+            Verifie();
+            m.Avance(60);
+            Envoi(u, false, true, 0, {courte});
+            return;
+        }
+        // Two labels or more to send, their factory's folder destination gathering them in ETIQ.LLB, the
+        // work folder full: a send is stopped at the box of a document for the representatives that
+        // cannot be written; the factory then takes its file. The next send, later that day, the disk emptied or not.
+        m.Note(
+            QStringLiteral("scène : un envoi vers le fichier ETIQ.LLB qui rassemble les étiquettes, arrêté à la "
+                           "boîte d'un document des commerciaux, le disque plein"));
+        const int premiere = apart.Entre(0, int(u.etiquettes.size()) - 1);
+        for (int n = 0; n < 2; ++n) {
+            Corrige(u, u.etiquettes[size_t((premiere + n) % int(u.etiquettes.size()))]);
+            m.Avance(60);
+        }
+        Verifie();
+        Vide_disque();
+        // Room for a page or so beyond the labels' files: their notes, a document or two, or none.
+        Remplit_disque(4096 * (int(Choix(u, true).size()) + apart.Entre(1, 4)));
+        Envoi(u, false, true, 0, {}, QStringLiteral("document 1"));
+        // The factory's system takes what its folder received: the next send starts its ETIQ.LLB anew.
+        m.Avance(300);
+        for (Lieu& l : lieux)
+            if (l.usine == 0 && l.genre == Lieu::Genre::Dossier)
+                for (const QString& nom : QDir(l.chemin).entryList(QDir::Files))
+                    if (Nom_visible(nom) && QFile::remove(l.chemin + nom)) {
+                        m.Note(QStringLiteral("%1 prend son fichier %2").arg(l.nom, nom));
+                        l.vus.remove(nom);
+                    }
+        m.Avance(300);
+        if (apart.Chance(50)) Vide_disque();
+        Envoi(u, false, true);
     }
 
     // The night the clock changes, the mill's night shift corrects a label and sends it, twice, on
@@ -1492,6 +1643,16 @@ private:
     Parc_ftp& parc;
     testsupport::Serveur_smtp& smtp;
     Tirage& des;
+    // The draws of the scenes and of their stops, apart from the month's others.
+    Tirage apart;
+    // The month's scene, now and then: a label printer's file gathering labels on a server waits
+    // there with a long label, then a send on a nearly full work folder cannot make it carry that
+    // label (Attente_rassemblee); or a send to a folder's ETIQ.LLB, its work folder full, is stopped at
+    // the box of a document for the representatives (Document_disque_plein).
+    enum class Scene { Aucune, Attente_rassemblee, Document_disque_plein };
+    Scene scene = Scene::Aucune;
+    int jour_scene = 0, jour_du_mois = 0;
+    bool scene_jouee = false;
     QString dossier;
     QString smtp_adresse;
     std::vector<Usine_mois> usines;
@@ -1502,6 +1663,7 @@ private:
     QByteArray panne_smtp;
     std::optional<testsupport::Groupe_en_plus> groupe;
     std::unique_ptr<testsupport::Petit_disque> disque;
+    QString dossier_disque;  // the folder on it
     bool plein = false;
     QHash<QString, int> tient;
     QHash<QString, int> fois;
@@ -1562,3 +1724,23 @@ TEST(MoisEtiquettes, Graine32) { Joue_graines({32}); }
 // representative's documents were made and waited in the mail queue; the next send delivered the
 // labels and mailed the documents again.
 TEST(MoisEtiquettes, Graine66) { Joue_graines({66}); }
+
+// A bag label that also goes to the bulk destination's label printer waited for its server; chosen
+// again in the same text with a long one, the file that would carry both could neither go nor wait on
+// a nearly full work folder, and they stayed there. The next send could not set them aside while it
+// served the bulk destination, but what waited left with it; the send after brought the waiting
+// label to the server's ETIQ.LLB a second time.
+TEST(MoisEtiquettes, Graine3) { Joue_graines({3}); }
+
+// A bag label that reached its bag destination, with its representative's document, while the bulk
+// destination's server refused it, waited in that server's ETIQ.LLB; a send of another label carried
+// it there, and its representative got its document a second time.
+TEST(MoisEtiquettes, Graine118) { Joue_graines({118}); }
+
+// A label's file waiting for its server carried its older text, then its correction added to it;
+// when it left, the representative got the older text's document, and never the correction's.
+TEST(MoisEtiquettes, Graine114) { Joue_graines({114}); }
+
+// A work folder on the small disk that the program's own files filled, the month's filler gone: a
+// label's document could not be made and the user was told; the month's end took it for lost.
+TEST(MoisEtiquettes, Graine200) { Joue_graines({200}); }
