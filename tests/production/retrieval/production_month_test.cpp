@@ -107,6 +107,19 @@ struct Variante {
     bool arrets = false;
     bool renommage = false;
     static Variante classique() { return {}; }
+    // Fixed-size batches, nothing else drawn apart.
+    static Variante lots_pareils() {
+        Variante v;
+        v.pareils = true;
+        return v;
+    }
+    // A base factory of that kind (`sorte`), nothing else drawn apart.
+    static Variante usine_a_base(int sorte) {
+        Variante v;
+        v.base = true;
+        v.sorte = sorte;
+        return v;
+    }
 };
 Variante Tire_variante(std::uint64_t graine) {
     testsupport::simulation::Tirage des(graine * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull);
@@ -116,7 +129,8 @@ Variante Tire_variante(std::uint64_t graine) {
     v.base = des.Chance(30);
     v.sorte = des.Entre(0, 3);
     v.arrets = des.Chance(50);
-    v.renommage = v.arrets && des.Chance(50);
+    // (Batches alike byte for byte are drawn in the rotations the program follows them through.)
+    v.renommage = v.arrets && !v.pareils && des.Chance(75);
     return v;
 }
 // What a seed played before months stopped workstations at any step: a named case found then plays
@@ -1559,12 +1573,8 @@ TEST_F(MoisProduction, UnLotPareilDansLeFichierVideNEstPasPrisPourCeluiDeLaCopie
 // its base refusing now and then a batch's claim, the claim written again before the commit, or its
 // flag, in the middle of the batches a run reads together.
 TEST_F(MoisProduction, UneUsineABaseDeChaqueSorte) {
-    for (int sorte = 0; sorte < 4; ++sorte) {
-        Variante v;
-        v.base = true;
-        v.sorte = sorte;
-        EXPECT_TRUE(Joue({std::uint64_t(11 + sorte)}, v).empty());
-    }
+    for (int sorte = 0; sorte < 4; ++sorte)
+        EXPECT_TRUE(Joue({std::uint64_t(11 + sorte)}, Variante::usine_a_base(sorte)).empty());
 }
 
 // Fixed-size batches without numbers, FABR.DAT copied then emptied at midnight: a batch begun before
@@ -1572,9 +1582,7 @@ TEST_F(MoisProduction, UneUsineABaseDeChaqueSorte) {
 // for it and never posted (seeds 9160, 9066, the copy's last line still without its end in 9066 and
 // in 9186, the day after's copy read first).
 TEST_F(MoisProduction, UnLotAChevalPareilAUnLotDeLaCopieNonLueNEstPasPerdu) {
-    Variante pareils;
-    pareils.pareils = true;
-    EXPECT_TRUE(Joue({9160, 9066, 9186}, pareils).empty());
+    EXPECT_TRUE(Joue({9160, 9066, 9186}, Variante::lots_pareils()).empty());
 }
 
 // Fixed-size batches without numbers, FABR.DAT moved out of the folder at midnight: the next batch,
@@ -1582,9 +1590,7 @@ TEST_F(MoisProduction, UnLotAChevalPareilAUnLotDeLaCopieNonLueNEstPasPerdu) {
 // not yet known, seed 9546), was taken for that line and never posted nor held. (A daily file kept,
 // grown with a batch alike one held, is that file: the batch is held, not asked about, seed 9077.)
 TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu) {
-    Variante pareils;
-    pareils.pareils = true;
-    EXPECT_TRUE(Joue({9355, 9546, 9077}, pareils).empty());
+    EXPECT_TRUE(Joue({9355, 9546, 9077}, Variante::lots_pareils()).empty());
 }
 
 // Fixed-size batches without numbers: FABR.DAT copied then emptied at midnight, the copy's one batch
