@@ -106,6 +106,9 @@ struct Variante {
     // renamed at midnight, the file such a stop claimed lines of leaving under another name.
     bool arrets = false;
     bool renommage = false;
+    // A stop planned when it could not be tried (nothing to post, a posting cut short not settled
+    // yet), or tried and not made, is made at a later run by hand.
+    bool arrets_rattrapes = false;
     static Variante classique() { return {}; }
     // Fixed-size batches, nothing else drawn apart.
     static Variante lots_pareils() {
@@ -131,13 +134,14 @@ Variante Tire_variante(std::uint64_t graine) {
     v.arrets = des.Chance(50);
     // (Batches alike byte for byte are drawn in the rotations the program follows them through.)
     v.renommage = v.arrets && !v.pareils && des.Chance(75);
+    v.arrets_rattrapes = true;
     return v;
 }
 // What a seed played before months stopped workstations at any step: a named case found then plays
 // the month it failed.
 Variante Variante_d_avant_les_arrets(std::uint64_t graine) {
     Variante v = Tire_variante(graine);
-    v.arrets = v.renommage = false;
+    v.arrets = v.renommage = v.arrets_rattrapes = false;
     return v;
 }
 
@@ -1484,7 +1488,7 @@ void MoisProduction::Monde::Joue() {
             switch (pa.genre) {
                 case 0:
                     // A stop owed to the month is made in a run by hand when it can be.
-                    if ((arrets_dus > 0 || mois.Arret_du()) && Tente_arret()) break;
+                    if (variante.arrets_rattrapes && (arrets_dus > 0 || mois.Arret_du()) && Tente_arret()) break;
                     Recupere(false);
                     break;
                 case 1: Regle(); break;
@@ -1493,8 +1497,8 @@ void MoisProduction::Monde::Joue() {
                     ++arrets_dus;
                     if (!Tente_arret())
                         mois.Note(
-                            QStringLiteral("arrêt prévu non tenté (rien à intégrer, ou une intégration "
-                                           "interrompue à régler) : il le sera plus tard"));
+                            QStringLiteral("arrêt prévu non tenté : rien à intégrer, ou une intégration "
+                                           "interrompue à régler"));
                     break;
                 case 3: Autre_base(); break;
                 case 4: Redemarre(); break;
