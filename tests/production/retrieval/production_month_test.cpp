@@ -1622,3 +1622,11 @@ TEST_F(MoisProduction, UneCopieDiteDUneLigneInterrompueNeCachePasLeLotSuivant) {
 TEST_F(MoisProduction, UnFichierPareilADesFichiersLusAttendSesDixMinutes) {
     EXPECT_TRUE(Joue_d_avant_les_arrets({9722}).empty());
 }
+
+// Fixed-size batches without numbers, FABR.DAT moved out of the folder at midnight: an evening's run,
+// the first to read the day's FABR.DAT, stopped dead once it claimed its lines (before the commit, in
+// seeds 175, 916 and 917, after it in seed 737), before it noted the file; the next batch alike, begun
+// before midnight, began the new FABR.DAT and was taken for one of the claimed lines, never posted.
+TEST_F(MoisProduction, UnLotPareilAuxLignesReserveesDUnFichierPartiNEstPasPerdu) {
+    EXPECT_TRUE(Joue({175, 737, 916, 917}).empty());
+}

@@ -438,3 +438,41 @@ TEST_F(Lots_pareils, UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuiva
     EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
     EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
 }
+
+// Two batches of 1234 on the 16th, alike byte for byte, in a FABR.DAT no run had read: the first run
+// to read it is stopped dead once it claimed them, before the formulation system's commit and before
+// it noted the file. FABR.DAT leaves the folder at midnight, and the next batch of 1234 on the 16th,
+// begun before midnight, begins the new FABR.DAT: a file of that name that holds one line alike those
+// claimed and not the other is no longer the file they were read in. The new batch waits for the
+// user beside the cut-short lines (held together, 8 t), never taken silently for one of them: 12 t
+// in the end.
+TEST_F(Lots_pareils, UnLotPareilAuxLignesReserveesDUnFichierJamaisNoteNEstPasPerdu) {
+    const QByteArray l16 = Lot("261116", "1234", 400000);
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    A(j16, 10, 0);
+    Ajoute("FABR.DAT", l16 + "\r\n" + l16 + "\r\n");
+    A(j16, 21, 0);
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT "
+                       "RAISE(ABORT, 'arrêt'); END"));
+    Recupere_arrete_avant_validation();
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+    ASSERT_EQ(Memoire().filter("|E|").size(), 2) << Memoire().join('\n').toStdString();
+    ASSERT_EQ(Postees("1234", "2026-11-16"), 0.0);
+    A(j17, 0, 0);
+    Deplace_dehors();
+    A(j17, 0, 6);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    A(j17, 7, 0);
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), (QStringList{"10:1234:8.000", "11:1234:4.000"})) << etat.messages.join('\n').toStdString();
+    // He checks the formulation system (the cut-short batches are not there) and the factory (the
+    // other is a batch of its own).
+    for (Ligne_erreur& e : etat.erreurs) e.coche = "X";
+    Valide_cochees(etat, {Reponse::Non, Reponse::Non, Reponse::Ok, Reponse::Non});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 12.0) << Messages::Textes().join('|').toStdString();
+    A(j17, 9, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 12.0);
+}
