@@ -680,6 +680,42 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
             // of the folder begins so too and holds more, which this one, were it that file kept
             // since, would hold as well: the file read went on into the other (renamed, copied then
             // emptied), and this one is a new file whose first batches happen to be alike.
+            // Known by its lines alone (claimed "being posted" by a run stopped before it noted the
+            // file), the file of that name holding lines alike those claimed but not a line of their
+            // product, version and day for each: the file read left (moved out at night) and this is
+            // a new one, whose batches, alike those claimed, may be batches of their own. Nothing
+            // tells: they wait for the user, never taken for the claimed lines in silence.
+            if (!m) {
+                std::vector<Ligne_memorisee> lignes;
+                try {
+                    lignes = registre->Lignes_du_fichier(f.nom);
+                } catch (const platform::Erreur_base& erreur) {
+                    Journalise_erreur(erreur);
+                }
+                if (std::any_of(lignes.begin(), lignes.end(),
+                                [](const Ligne_memorisee& l) { return l.etat == Etat_ligne::En_cours; })) {
+                    const std::vector<Ligne_de_fichier> lues = lignes_de(f);
+                    std::multiset<QByteArray> pareilles_lues, distinctes_lues;
+                    std::multiset<std::tuple<QString, QString, int32_t, int32_t>> reste_champs;
+                    for (const Ligne_de_fichier& l : lues) {
+                        (l.distincte ? distinctes_lues : pareilles_lues).insert(l.contenu);
+                        reste_champs.emplace(l.code, lim ? QString() : l.formule, l.version, l.jour);
+                    }
+                    bool tient = false, tient_pareil = false, perd = false;
+                    for (const Ligne_memorisee& l : lignes) {
+                        if (l.etat != Etat_ligne::En_cours || l.ligne.contenu.isEmpty()) continue;
+                        tient = tient || distinctes_lues.count(l.ligne.contenu) > 0;
+                        tient_pareil = tient_pareil || pareilles_lues.count(l.ligne.contenu) > 0;
+                        const auto r = reste_champs.find(
+                            {l.ligne.code, lim ? QString() : l.ligne.formule, l.ligne.version, l.ligne.jour});
+                        if (r != reste_champs.end())
+                            reste_champs.erase(r);
+                        else
+                            perd = true;
+                    }
+                    if (!tient && tient_pareil && perd) appartenance_douteuse.insert(f.nom);
+                }
+            }
             if (m && !continue_sa_memoire) {
                 std::vector<Ligne_memorisee> lignes;
                 try {

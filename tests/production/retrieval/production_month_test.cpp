@@ -67,13 +67,30 @@ const QDateTime debut_mois(QDate(2026, 11, 2), QTime(0, 0));
 constexpr int jours_mois = 30;
 const QString nom_usine = QStringLiteral("MOULIN");
 
-// Where a workstation was stopped dead, and whether the formulation system had committed the
-// tonnages then.
+// The steps of a posting where a workstation is stopped dead: before it claims its lines "being
+// posted" (nothing done), once it claimed them and before the formulation system's commit, after
+// that commit and before the lines are noted posted, and once they are noted posted and before the
+// files read are noted.
+enum class Etape { Avant_reservation, Avant_validation, Apres_validation, Lignes_notees };
 struct Arret {
+    const char* genre;     // its kind, as the month counts it and owes it when not made
     const char* fragment;  // the statement it stops at (its text holds this)
-    bool apres_validation;
+    Etape etape;
 };
-const Arret arrets[] = {{"pck_st_pfo", false}, {"set ETAT = 'I'", true}};
+// The first two are those every month draws (a base factory's too); the others, months that stop
+// workstations at any step.
+const Arret arrets[] = {
+    {"pendant l'intégration", "pck_st_pfo", Etape::Avant_validation},
+    {"après la validation", "set ETAT = 'I'", Etape::Apres_validation},
+    {"avant la réservation", "Insert into LIGNES_RECUP_USINE", Etape::Avant_reservation},
+    {"avant la confirmation", "set ETAT = 'E' where", Etape::Avant_validation},
+    {"avant la note des fichiers", "Insert into FICHIERS_RECUP_USINE", Etape::Lignes_notees},
+};
+const Arret* Arret_du_genre(const QString& genre) {
+    for (const Arret& a : arrets)
+        if (genre == QString::fromUtf8(a.genre)) return &a;
+    return nullptr;
+}
 
 // What a seed plays besides its days: drawn apart from them (a seed of the month as it first was
 // plays its days as it did, in `classique`).
@@ -84,7 +101,28 @@ struct Variante {
     // "ZOV", "MOVANE", or "MYSQL" on the tests' MariaDB) rather than into files.
     bool base = false;
     int sorte = 0;
+    // Workstations stopped dead at any step of a posting, some evenings in the first run to read the
+    // day's files, nobody retrieving after it before the night's rotation; `renommage`: FABR.DAT
+    // renamed at midnight, the file such a stop claimed lines of leaving under another name.
+    bool arrets = false;
+    bool renommage = false;
+    // A stop planned when it could not be tried (nothing to post, a posting cut short not settled
+    // yet), or tried and not made, is made at a later run by hand.
+    bool arrets_rattrapes = false;
     static Variante classique() { return {}; }
+    // Fixed-size batches, nothing else drawn apart.
+    static Variante lots_pareils() {
+        Variante v;
+        v.pareils = true;
+        return v;
+    }
+    // A base factory of that kind (`sorte`), nothing else drawn apart.
+    static Variante usine_a_base(int sorte) {
+        Variante v;
+        v.base = true;
+        v.sorte = sorte;
+        return v;
+    }
 };
 Variante Tire_variante(std::uint64_t graine) {
     testsupport::simulation::Tirage des(graine * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull);
@@ -93,6 +131,17 @@ Variante Tire_variante(std::uint64_t graine) {
     v.ajout_retire = des.Chance(12);
     v.base = des.Chance(30);
     v.sorte = des.Entre(0, 3);
+    v.arrets = des.Chance(50);
+    // (Batches alike byte for byte are drawn in the rotations the program follows them through.)
+    v.renommage = v.arrets && !v.pareils && des.Chance(75);
+    v.arrets_rattrapes = true;
+    return v;
+}
+// What a seed played before months stopped workstations at any step: a named case found then plays
+// the month it failed.
+Variante Variante_d_avant_les_arrets(std::uint64_t graine) {
+    Variante v = Tire_variante(graine);
+    v.arrets = v.renommage = v.arrets_rattrapes = false;
     return v;
 }
 
@@ -145,6 +194,17 @@ protected:
     std::vector<std::uint64_t> Joue(const std::vector<std::uint64_t>& graines,
                                     std::optional<Variante> forcee = std::nullopt) {
         variante_forcee = forcee;
+        d_avant_les_arrets = false;
+        return Joue_les_mois(graines);
+    }
+    // The seeds as they played before months stopped workstations at any step (a named case found
+    // then).
+    std::vector<std::uint64_t> Joue_d_avant_les_arrets(const std::vector<std::uint64_t>& graines) {
+        variante_forcee.reset();
+        d_avant_les_arrets = true;
+        return Joue_les_mois(graines);
+    }
+    std::vector<std::uint64_t> Joue_les_mois(const std::vector<std::uint64_t>& graines) {
         const QString dossier_test = testsupport::Dossier_test();
         std::optional<QTemporaryDir> memoire;
         if (QFileInfo(QStringLiteral("/dev/shm")).isWritable() &&
@@ -170,7 +230,8 @@ protected:
         Monde(MoisProduction& t, Mois& m)
             : test(t),
               mois(m),
-              variante(t.variante_forcee.value_or(Tire_variante(m.Graine()))),
+              variante(t.variante_forcee.value_or(t.d_avant_les_arrets ? Variante_d_avant_les_arrets(m.Graine())
+                                                                       : Tire_variante(m.Graine()))),
               usine(m, Depot(), Dehors()) {}
         void Joue();
 
@@ -193,7 +254,24 @@ protected:
         // The user's answer to such a line, as he finds it out at the factory: a batch of its own
         // while fewer of those batches are in the formulation system than the factory made.
         void Regle_douteuses(Etat_retours& etat);
-        void Arrete();
+        // A workstation stopped dead in a posting, at the step `impose` or one drawn: false when none
+        // could be tried (nothing to post, or a posting cut short not settled yet).
+        bool Arrete(const Arret* impose = nullptr);
+        // A stop planned, or owed (planned and not tried yet, or tried and not made): tried now when
+        // it can be; false when it cannot.
+        bool Tente_arret();
+        // The tonnages in the formulation system, in kilos, by formula and day.
+        std::map<std::pair<int, QDate>, qint64> Tonnages_orben() const;
+        // The lines of the factory's files claimed "being posted" in the own database, by code and day.
+        std::map<std::pair<QString, QDate>, int> Reservees() const;
+        // The stops planned, tried and made, for the journal's last line.
+        QString Arrets_du_mois() const {
+            return QStringLiteral("%1 arrêt(s) prévu(s), %2 tenté(s), %3 fait(s), %4 jamais tenté(s)")
+                .arg(arrets_prevus)
+                .arg(mois.Arrets_tentes())
+                .arg(mois.Arrets_faits())
+                .arg(arrets_dus);
+        }
         void Autre_base();
         void Redemarre();
         QString Lots_de(int formule, const QDate& jour) const;
@@ -228,7 +306,7 @@ protected:
         // line of a batch posted.
         void Verifie_base(const QString& apres, const Etat_retours* etat);
         void Regle_base();
-        void Arrete_base();
+        bool Arrete_base(const Arret* impose);
         void Redemarre_base();
         void Fin_base();
         std::vector<Lot_base> lots_base;
@@ -255,7 +333,8 @@ protected:
         bool arret_valide = false;       // their tonnages in the formulation system
         platform::Connexion_ptr autre_base;
         platform::Connexion_ptr formulation;
-        int arrets_faits = 0;
+        int arrets_prevus = 0;                              // the stops the month planned
+        int arrets_dus = 0;                                 // planned and not tried yet
         std::optional<platform::Reponse> reponse_douteuse;  // to the question of the line validated alone
         // The batches gone from the folder before any run could read them, as the user must learn:
         // the file they were written into (its name there), when, whether a run ever found that file.
@@ -271,6 +350,7 @@ protected:
         void Note_partis(const QStringList& messages);
     };
     std::optional<Variante> variante_forcee;
+    bool d_avant_les_arrets = false;
 };
 
 void MoisProduction::Monde::Prepare() {
@@ -292,6 +372,11 @@ void MoisProduction::Monde::Prepare() {
             des.Parmi(std::vector<Rotation>{Rotation::Journalier, Rotation::Retires, Rotation::Deplacement});
     else
         usine.rotation = Rotation(des.Entre(0, int(Rotation::Journalier)));
+    if (variante.renommage) {
+        // FABR.DAT renamed at midnight: a layout that has one.
+        if (usine.disposition == Disposition::Wup) usine.disposition = Disposition(des.Entre(0, 2));
+        usine.rotation = Rotation::Renommage;
+    }
     usine.ecriture = Ecriture(des.Entre(0, 3));
     // A script that takes the file out of the folder at night loses a last line no retrieval could
     // read yet: the factories that do so end their lines.
@@ -706,45 +791,122 @@ void MoisProduction::Monde::Regle_douteuses(Etat_retours& etat) {
 }
 
 // The formulator's workstation stopped dead in the middle of a posting.
-void MoisProduction::Monde::Arrete() {
-    if (variante.base) {
-        Arrete_base();
-        return;
-    }
+bool MoisProduction::Monde::Arrete(const Arret* impose) {
+    if (variante.base) return Arrete_base(impose);
     const std::vector<int> lisibles = usine.Lisibles(mois.Maintenant());
     const bool a_poster = std::any_of(lisibles.begin(), lisibles.end(), [&](int n) {
         const mois_production::Lot& l = usine.lots.at(n);
         return l.sort == Sort::Ecrit && l.formule != 0 && l.tonnes > 0;
     });
-    if (!a_poster || arrete_en_attente) return;
+    if (!a_poster || arrete_en_attente) return false;
     if (usine.inodes_instables) usine.Nouveaux_inodes();
-    const Arret& a = arrets[mois.Des().Entre(0, 1)];
+    const Arret& a = impose            ? *impose
+                     : variante.arrets ? arrets[mois.Des().Entre(0, int(std::size(arrets)) - 1)]
+                                       : arrets[mois.Des().Entre(0, 1)];
     mois.Journee_ordinaire(false);
+    mois.Note(QStringLiteral("un poste récupère à la main, arrêté net %1").arg(QString::fromUtf8(a.genre)));
+    const std::map<std::pair<int, QDate>, qint64> avant = Tonnages_orben();
+    const std::map<std::pair<QString, QDate>, int> reservees_avant = Reservees();
     const QString marque = testsupport::Chemin(QStringLiteral("arret.marque"));
     const bool arrete = testsupport::simulation::Arrete_au_point(
         mois, QStringLiteral("mois_production_poste"),
-        {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque);
+        {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque,
+        std::nullopt, QString::fromUtf8(a.genre));
     if (!arrete && usine.pareils) {
         // Batches alike others: the run found nothing it could post without asking (it held them for
-        // the user), so that it never came to the posting; what it held shows at the next run.
+        // the user), so that it never came to the posting; what it held shows at the next run. The
+        // stop is owed to the month.
         mois.Journee_ordinaire(true);
         Recupere(false);
-        return;
+        return true;
     }
-    mois.Verifie(arrete, QStringLiteral("le poste n'a pas atteint son point d'arrêt"));
-    ++arrets_faits;
-    // What it claimed: every batch it found to post.
-    for (int n : lisibles) {
-        mois_production::Lot& l = usine.lots.at(n);
-        if (l.sort != Sort::Ecrit || l.formule == 0 || l.tonnes < 0) continue;
-        l.sort = Sort::Coupe;
-        l.dans_orben = a.apres_validation;
-        l.formule_postee = l.formule;
+    mois.Verifie(arrete, QStringLiteral("le poste n'a pas atteint son point d'arrêt (%1)").arg(a.genre));
+    switch (a.etape) {
+        case Etape::Avant_reservation:
+            // Nothing claimed: the next run reads it all again.
+            break;
+        case Etape::Avant_validation:
+        case Etape::Apres_validation: {
+            // What it claimed: every batch it found to post; but, alike others, those it found it had
+            // to hold for the user (as the lines it claimed tell, by product and day).
+            std::map<std::pair<QString, QDate>, int> reservees = Reservees();
+            for (const auto& [c, k] : reservees_avant) reservees[c] -= k;
+            for (int n : lisibles) {
+                mois_production::Lot& l = usine.lots.at(n);
+                if (l.sort != Sort::Ecrit || l.formule == 0 || l.tonnes < 0) continue;
+                int& reste = reservees[{l.code, l.jour}];
+                if (reste <= 0) {
+                    mois.Verifie(usine.pareils,
+                                 QStringLiteral("arrêt net : le lot %1 à intégrer n'a pas été réservé").arg(n));
+                    continue;
+                }
+                --reste;
+                l.sort = Sort::Coupe;
+                l.dans_orben = a.etape == Etape::Apres_validation;
+                l.formule_postee = l.formule;
+                arrete_en_attente = true;
+            }
+            for (const auto& [c, k] : reservees)
+                mois.Verifie(k == 0,
+                             QStringLiteral("arrêt net : %1 ligne(s) de %2 du %3 réservées de plus que les lots "
+                                            "à intégrer")
+                                 .arg(k)
+                                 .arg(c.first, c.second.toString(QStringLiteral("dd/MM/yyyy"))));
+            arret_valide = a.etape == Etape::Apres_validation;
+            break;
+        }
+        case Etape::Lignes_notees: {
+            // Posted and noted so, its files not noted: the batches whose tonnages went in (what it
+            // found to post but held, alike others, is read again by the next run).
+            std::map<std::pair<int, QDate>, qint64> en_plus = Tonnages_orben();
+            for (const auto& [c, k] : avant) en_plus[c] -= k;
+            for (int n : lisibles) {
+                mois_production::Lot& l = usine.lots.at(n);
+                if (l.sort != Sort::Ecrit || l.formule == 0 || l.tonnes < 0) continue;
+                qint64& reste = en_plus[{l.formule, l.jour}];
+                const qint64 kilos = qRound64(l.tonnes * 1000);
+                if (reste < kilos) continue;
+                reste -= kilos;
+                l.sort = Sort::Integre;
+                l.dans_orben = true;
+                l.formule_postee = l.formule;
+                l.lisible = mois.Maintenant();
+            }
+            break;
+        }
     }
-    arrete_en_attente = true;
-    arret_valide = a.apres_validation;
-    Verifie_tonnages(QStringLiteral("arrêt net"));
+    Verifie_tonnages(QStringLiteral("arrêt net ") + QString::fromUtf8(a.genre));
     mois.Journee_ordinaire(true);
+    return true;
+}
+
+bool MoisProduction::Monde::Tente_arret() {
+    const std::optional<QString> du = mois.Arret_du();
+    if (!Arrete(du ? Arret_du_genre(*du) : nullptr)) return false;
+    if (!du && arrets_dus > 0) --arrets_dus;
+    return true;
+}
+
+std::map<std::pair<QString, QDate>, int> MoisProduction::Monde::Reservees() const {
+    std::map<std::pair<QString, QDate>, int> reservees;
+    for (const QString& ligne : testsupport::Lignes(
+             foundation::base_usines,
+             QStringLiteral(
+                 "SELECT CODE, JOUR, count(*) FROM LIGNES_RECUP_USINE WHERE ETAT = 'E' GROUP BY CODE, JOUR"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        reservees[{c[0].trimmed(), QDate::fromString(c[1], QStringLiteral("yyyyMMdd"))}] += c[2].toInt();
+    }
+    return reservees;
+}
+
+std::map<std::pair<int, QDate>, qint64> MoisProduction::Monde::Tonnages_orben() const {
+    std::map<std::pair<int, QDate>, qint64> postes;
+    for (const QString& ligne :
+         testsupport::Lignes(formulation, QStringLiteral("SELECT SP_NR, DT, TON FROM ST_PFO_TON"))) {
+        const QStringList c = ligne.split(QLatin1Char('|'));
+        postes[{c[0].toInt(), QDate::fromString(c[1].left(10), Qt::ISODate)}] += qRound64(c[2].toDouble() * 1000);
+    }
+    return postes;
 }
 
 // A workstation whose own database is its own: it reads nothing and says why.
@@ -1107,20 +1269,22 @@ void MoisProduction::Monde::Regle_fenetre() {
     mois.Journee_ordinaire(true);
 }
 
-void MoisProduction::Monde::Arrete_base() {
+bool MoisProduction::Monde::Arrete_base(const Arret* impose) {
     const std::map<QString, int> avant = Drapeaux_base();
     const bool a_poster = std::any_of(avant.begin(), avant.end(), [](const auto& d) { return d.second == 0; });
-    if (!a_poster || arrete_en_attente) return;
-    const Arret& a = arrets[mois.Des().Entre(0, 1)];
+    if (!a_poster || arrete_en_attente) return false;
+    const Arret& a = impose ? *impose : arrets[mois.Des().Entre(0, 1)];
     mois.Journee_ordinaire(false);
+    mois.Note(QStringLiteral("un poste récupère à la main, arrêté net %1").arg(QString::fromUtf8(a.genre)));
     const QString marque = testsupport::Chemin(QStringLiteral("arret.marque"));
     const bool arrete = testsupport::simulation::Arrete_au_point(
         mois, QStringLiteral("mois_production_poste"),
-        {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque);
-    // A base refusing a claim may leave the run nothing to post: it then ends by itself.
+        {testsupport::Dossier_test(), QString::fromLatin1(a.fragment), QStringLiteral("1"), marque}, marque,
+        std::nullopt, QString::fromUtf8(a.genre));
+    // A base refusing a claim may leave the run nothing to post: it then ends by itself, and the stop
+    // is owed to the month.
     mois.Verifie(arrete || refus, QStringLiteral("le poste n'a pas atteint son point d'arrêt"));
     if (arrete) {
-        ++arrets_faits;
         // What it claimed: the batches it found waiting that are claimed now. Whether their tonnages
         // went in, the formulation system tells by what it holds beyond the batches posted before
         // (flagged, or posted and left claimed when the base refused their flag): all of them or none
@@ -1159,6 +1323,7 @@ void MoisProduction::Monde::Arrete_base() {
     }
     Verifie_base(QStringLiteral("arrêt net"), nullptr);
     mois.Journee_ordinaire(true);
+    return true;
 }
 
 // The program started again: the lines held for the user show at the factory's opening, before any
@@ -1203,10 +1368,10 @@ void MoisProduction::Monde::Fin_base() {
     }
     for (const Lot_base& l : lots_base) faits[{l.formule, l.jour}] += l.kilos;
     mois.Verifie(postes == faits, QStringLiteral("fin du mois : les tonnages intégrés ne sont pas ceux fabriqués"));
-    mois.Note(QStringLiteral("fin du mois : %1 lots intégrés, %2 refus de drapeau, %3 arrêt(s)")
+    mois.Note(QStringLiteral("fin du mois : %1 lots intégrés, %2 refus de drapeau, %3")
                   .arg(integres)
                   .arg(refus_faits)
-                  .arg(arrets_faits));
+                  .arg(Arrets_du_mois()));
 }
 
 void MoisProduction::Monde::Joue() {
@@ -1216,15 +1381,22 @@ void MoisProduction::Monde::Joue() {
         usine.Tire_journee(debut_mois.date());
         usine.Tire_journee(debut_mois.date().addDays(1));
     }
-    const bool arrets = des.Chance(35);
+    const bool arrets = des.Chance(35) || variante.arrets;
     // The manager's window, open on working days, some nights too: its next tick, and its closing.
     QDateTime tic, fin_fenetre;
     for (int d = 0; d < jours_mois; ++d) {
         const QDate jour = debut_mois.date().addDays(d);
         if (d > 0 && !variante.base) usine.Tire_journee(jour.addDays(1));
+        // Some evenings of a month that stops workstations at any step, nobody has retrieved all day
+        // (the manager's window closed since midnight) when the formulator does, late: his workstation
+        // stops dead in the posting, the first to read the day's files, and nobody retrieves after it
+        // before the night's rotation.
+        const bool soiree = variante.arrets && !variante.base && !arrete_en_attente && des.Chance(25);
+        if (soiree && tic.isValid() && fin_fenetre > QDateTime(jour, QTime(0, 0)))
+            fin_fenetre = QDateTime(jour, QTime(0, 0));
         // The day's runs: the manager's window (working days, some left open overnight), the
         // formulator's by hand, his settling of what waits, a stop, the other workstation.
-        const bool ouvre = jour.dayOfWeek() <= 5;
+        const bool ouvre = jour.dayOfWeek() <= 5 && !soiree;
         struct Passage {
             QDateTime quand;
             int genre;  // 0 by hand, 1 settling, 2 stopped dead, 3 the other base, 4 restart
@@ -1258,6 +1430,11 @@ void MoisProduction::Monde::Joue() {
             passages.push_back({QDateTime(jour, QTime(6, 0)).addSecs(des.Entre(0, 14 * 3600)), 2});
         if (autre_base && des.Chance(10))
             passages.push_back({QDateTime(jour, QTime(7, 0)).addSecs(des.Entre(0, 12 * 3600)), 3});
+        if (soiree) {
+            passages = {{QDateTime(jour, QTime(18, 0)).addSecs(des.Entre(0, 330) * 60), 2}};
+            mois.Note(QStringLiteral("soirée : personne n'a récupéré ce jour, un poste sera arrêté net à %1")
+                          .arg(passages.front().quand.toString(QStringLiteral("HH:mm"))));
+        }
         std::sort(passages.begin(), passages.end());
 
         // The day, event by event: the factory's writes and rotations, the window's ticks, the runs.
@@ -1309,9 +1486,20 @@ void MoisProduction::Monde::Joue() {
             }
             const Passage pa = passages[p++];
             switch (pa.genre) {
-                case 0: Recupere(false); break;
+                case 0:
+                    // A stop owed to the month is made in a run by hand when it can be.
+                    if (variante.arrets_rattrapes && (arrets_dus > 0 || mois.Arret_du()) && Tente_arret()) break;
+                    Recupere(false);
+                    break;
                 case 1: Regle(); break;
-                case 2: Arrete(); break;
+                case 2:
+                    ++arrets_prevus;
+                    ++arrets_dus;
+                    if (!Tente_arret())
+                        mois.Note(
+                            QStringLiteral("arrêt prévu non tenté : rien à intégrer, ou une intégration "
+                                           "interrompue à régler"));
+                    break;
                 case 3: Autre_base(); break;
                 case 4: Redemarre(); break;
             }
@@ -1346,12 +1534,12 @@ void MoisProduction::Monde::Joue() {
         ++jamais_vus;
     }
     mois.Note(QStringLiteral("fin du mois : %1 lots, %2 intégrés, %3 partis avant toute lecture (%4 dans un fichier "
-                             "qu'aucune récupération n'a vu), %5 arrêt(s)")
+                             "qu'aucune récupération n'a vu), %5")
                   .arg(usine.lots.size())
                   .arg(integres)
                   .arg(perdus)
                   .arg(jamais_vus)
-                  .arg(arrets_faits));
+                  .arg(Arrets_du_mois()));
 }
 
 }  // namespace
@@ -1363,7 +1551,9 @@ TEST_F(MoisProduction, Graines) { EXPECT_TRUE(Joue(testsupport::simulation::Grai
 
 // Renamed at midnight, FABR.DAT held only a line without its end, which a retrieval had found the
 // afternoon before: the renamed file was taken for a new one and its line waited ten minutes more.
-TEST_F(MoisProduction, UnFichierRenommeDontLaSeuleLigneAttendSaFin) { EXPECT_TRUE(Joue({2}).empty()); }
+TEST_F(MoisProduction, UnFichierRenommeDontLaSeuleLigneAttendSaFin) {
+    EXPECT_TRUE(Joue_d_avant_les_arrets({2}).empty());
+}
 
 // A workstation stopped dead once it had claimed the lines of a FABR.DAT begun after the night's
 // rename, and before it noted the file; the next night's rename: the renamed file's lines were
@@ -1379,18 +1569,16 @@ TEST_F(MoisProduction, UnArretAvantValidationPuisLeRenommageNeRepostePas) {
 // Copied then emptied at midnight, FABR.DAT held batches of fixed size, none read yet; a batch
 // alike one of them (the last, then the first), begun before midnight, began the emptied FABR.DAT:
 // taken for the copy's line, it was never posted.
-TEST_F(MoisProduction, UnLotPareilDansLeFichierVideNEstPasPrisPourCeluiDeLaCopie) { EXPECT_TRUE(Joue({789}).empty()); }
+TEST_F(MoisProduction, UnLotPareilDansLeFichierVideNEstPasPrisPourCeluiDeLaCopie) {
+    EXPECT_TRUE(Joue_d_avant_les_arrets({789}).empty());
+}
 
 // A factory whose production comes from a base, of each kind (the MySQL kind on the tests' MariaDB):
 // its base refusing now and then a batch's claim, the claim written again before the commit, or its
 // flag, in the middle of the batches a run reads together.
 TEST_F(MoisProduction, UneUsineABaseDeChaqueSorte) {
-    for (int sorte = 0; sorte < 4; ++sorte) {
-        Variante v;
-        v.base = true;
-        v.sorte = sorte;
-        EXPECT_TRUE(Joue({std::uint64_t(11 + sorte)}, v).empty());
-    }
+    for (int sorte = 0; sorte < 4; ++sorte)
+        EXPECT_TRUE(Joue({std::uint64_t(11 + sorte)}, Variante::usine_a_base(sorte)).empty());
 }
 
 // Fixed-size batches without numbers, FABR.DAT copied then emptied at midnight: a batch begun before
@@ -1398,9 +1586,7 @@ TEST_F(MoisProduction, UneUsineABaseDeChaqueSorte) {
 // for it and never posted (seeds 9160, 9066, the copy's last line still without its end in 9066 and
 // in 9186, the day after's copy read first).
 TEST_F(MoisProduction, UnLotAChevalPareilAUnLotDeLaCopieNonLueNEstPasPerdu) {
-    Variante pareils;
-    pareils.pareils = true;
-    EXPECT_TRUE(Joue({9160, 9066, 9186}, pareils).empty());
+    EXPECT_TRUE(Joue({9160, 9066, 9186}, Variante::lots_pareils()).empty());
 }
 
 // Fixed-size batches without numbers, FABR.DAT moved out of the folder at midnight: the next batch,
@@ -1408,9 +1594,7 @@ TEST_F(MoisProduction, UnLotAChevalPareilAUnLotDeLaCopieNonLueNEstPasPerdu) {
 // not yet known, seed 9546), was taken for that line and never posted nor held. (A daily file kept,
 // grown with a batch alike one held, is that file: the batch is held, not asked about, seed 9077.)
 TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu) {
-    Variante pareils;
-    pareils.pareils = true;
-    EXPECT_TRUE(Joue({9355, 9546, 9077}, pareils).empty());
+    EXPECT_TRUE(Joue({9355, 9546, 9077}, Variante::lots_pareils()).empty());
 }
 
 // Fixed-size batches without numbers: FABR.DAT copied then emptied at midnight, the copy's one batch
@@ -1419,7 +1603,7 @@ TEST_F(MoisProduction, UnLotPareilDansLeFichierQuiSuitUnFichierPartiNEstPasPerdu
 // at midnight, the new file's one batch alike the posted one (seed 1292): taken for the earlier
 // batch, never posted nor held.
 TEST_F(MoisProduction, UnLotPareilSeulDansSonFichierNEstPasPrisPourLeLotDAvant) {
-    EXPECT_TRUE(Joue({1001, 1292}).empty());
+    EXPECT_TRUE(Joue_d_avant_les_arrets({1001, 1292}).empty());
 }
 
 // FABR.DAT appended batch after batch and taken away once read, written under a new inode each time,
@@ -1427,10 +1611,22 @@ TEST_F(MoisProduction, UnLotPareilSeulDansSonFichierNEstPasPrisPourLeLotDAvant) 
 // others' were those cut short, and the user said so; the copy he settled stood, in the memory, for
 // a line of its own, and the next batch alike (1234 on 07/11, begun before midnight) was taken for
 // it and never posted (seed 9346).
-TEST_F(MoisProduction, UneCopieDiteDUneLigneInterrompueNeCachePasLeLotSuivant) { EXPECT_TRUE(Joue({9346}).empty()); }
+TEST_F(MoisProduction, UneCopieDiteDUneLigneInterrompueNeCachePasLeLotSuivant) {
+    EXPECT_TRUE(Joue_d_avant_les_arrets({9346}).empty());
+}
 
 // One file per batch alike, its line without its end: a batch's file, written hours after files of
 // its bytes were read, rests its ten minutes from the first run that finds it, as any new file does;
 // the month had it readable at once, counting the bytes as waiting since a run that found files
 // already read (seed 9722).
-TEST_F(MoisProduction, UnFichierPareilADesFichiersLusAttendSesDixMinutes) { EXPECT_TRUE(Joue({9722}).empty()); }
+TEST_F(MoisProduction, UnFichierPareilADesFichiersLusAttendSesDixMinutes) {
+    EXPECT_TRUE(Joue_d_avant_les_arrets({9722}).empty());
+}
+
+// Fixed-size batches without numbers, FABR.DAT moved out of the folder at midnight: an evening's run,
+// the first to read the day's FABR.DAT, stopped dead once it claimed its lines (before the commit, in
+// seeds 175, 916 and 917, after it in seed 737), before it noted the file; the next batch alike, begun
+// before midnight, began the new FABR.DAT and was taken for one of the claimed lines, never posted.
+TEST_F(MoisProduction, UnLotPareilAuxLignesReserveesDUnFichierPartiNEstPasPerdu) {
+    EXPECT_TRUE(Joue({175, 737, 916, 917}).empty());
+}

@@ -29,8 +29,39 @@ protected:
         Fichiers::SetUp();
         Ouvre("ALPHA");
         factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+        dehors = testsupport::Chemin("usine_archives/");
+        QDir().mkpath(dehors);
     }
     void A(const QDate& jour, int h, int m) { platform::Fixe_horloge(QDateTime(jour, QTime(h, m))); }
+    // A batch's FRMM line as the factory writes it, with nothing of its own: its day (yymmdd), its
+    // product (version 2), its quantity in hundredths of kilos.
+    static QByteArray Lot(const char* jour, const char* code, int centiemes) {
+        return platform::Encode_windows(Frmm(jour, code, 2, centiemes));
+    }
+    // The factory's IT: FABR.DAT moved out of the drop folder, into its own archive.
+    void Deplace_dehors() {
+        QFile::remove(dehors + "FABR.DAT");
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+    }
+    // A run whose workstation is stopped dead before the formulation system's commit: its lines stay
+    // claimed "being posted", their tonnages are not in.
+    void Recupere_arrete_avant_validation() {
+        foundation::base_usines->Execute(QStringLiteral(
+            "CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT <> OLD.ETAT BEGIN SELECT "
+            "RAISE(ABORT, 'arrêt'); END"));
+        Formulation()->Execute(QStringLiteral(
+            "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
+        Recupere(Issue_recuperation::Terminee);
+        foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
+        Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+    }
+    // The user validates the lines he ticked, the questions asked answered with `reponses`.
+    void Valide_cochees(Etat_retours& etat, std::initializer_list<Reponse> reponses) {
+        Messages::Efface();
+        Messages::Repondre(reponses);
+        Reprend_lignes_cochees(etat, {});
+        Messages::Reponses_en_attente().clear();
+    }
     // The factory's IT: FABR.DAT copied to a dated name, then emptied.
     void Copie_puis_vide(const QString& copie) {
         ASSERT_TRUE(QFile::copy(depot + "FABR.DAT", depot + copie));
@@ -50,11 +81,9 @@ protected:
     // waits for his decision: posted.
     void Dit_autre_fabrication(Etat_retours& etat) {
         for (Ligne_erreur& e : etat.erreurs) e.coche = e.genre == Genre_erreur::Douteuse ? "X" : "";
-        Messages::Efface();
-        Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
-        Reprend_lignes_cochees(etat, {});
-        Messages::Reponses_en_attente().clear();
+        Valide_cochees(etat, {Reponse::Non, Reponse::Ok, Reponse::Non});
     }
+    QString dehors;  // the factory's own archive, out of the drop folder
 };
 
 }  // namespace
@@ -86,10 +115,8 @@ TEST_F(Lots_pareils, DesFichiersNumerotesSansZerosSontChacunUnLot) {
 // end after its last line (its copy's line read once the next day's copy, read first, holds the
 // batch alike).
 TEST_F(Lots_pareils, UnLotAChevalSurLaCopieDeMinuitPareilAUnLotNonLuNEstPasPerdu) {
-    const QByteArray l21 = platform::Encode_windows(Frmm("261121", "1234", 2, 400000)),
-                     m22 = platform::Encode_windows(Frmm("261122", "5678", 2, 300000)),
-                     a20 = platform::Encode_windows(Frmm("261120", "5678", 2, 300000)),
-                     n23 = platform::Encode_windows(Frmm("261123", "5678", 2, 300000));
+    const QByteArray l21 = Lot("261121", "1234", 400000), m22 = Lot("261122", "5678", 300000),
+                     a20 = Lot("261120", "5678", 300000), n23 = Lot("261123", "5678", 300000);
     const QDate j20(2026, 11, 20), j21(2026, 11, 21), j22(2026, 11, 22), j23(2026, 11, 23);
     enum class Cas { Jamais_lue, Veille_suivie, Sans_fin_de_ligne };
     for (const Cas cas : {Cas::Jamais_lue, Cas::Veille_suivie, Cas::Sans_fin_de_ligne}) {
@@ -153,8 +180,7 @@ TEST_F(Lots_pareils, UnLotAChevalSurLaCopieDeMinuitPareilAUnLotNonLuNEstPasPerdu
 // run, about a batch posted the day before). Whether FABR.DAT is written on or not, copied again or
 // not.
 TEST_F(Lots_pareils, LaCopieDeMinuitDUnFichierDUneLigneLueNEstPasDemandee) {
-    const QByteArray a20 = platform::Encode_windows(Frmm("261120", "5678", 2, 300000)),
-                     b21 = platform::Encode_windows(Frmm("261121", "1234", 2, 400000));
+    const QByteArray a20 = Lot("261120", "5678", 300000), b21 = Lot("261121", "1234", 400000);
     const QDate j20(2026, 11, 20), j21(2026, 11, 21), j22(2026, 11, 22);
     for (int apres = 0; apres < 3; ++apres) {
         SCOPED_TRACE(apres);
@@ -189,16 +215,12 @@ TEST_F(Lots_pareils, LaCopieDeMinuitDUnFichierDUneLigneLueNEstPasDemandee) {
 // the new FABR.DAT. A file rolled by whole days would look the same: nothing tells, so the batch
 // waits for the user, who says it is one of its own; never taken silently for the one posted.
 TEST_F(Lots_pareils, UnNouveauFichierQuiNeGardeQueDesLotsPareilsAttendLUtilisateur) {
-    const QByteArray x15 = platform::Encode_windows(Frmm("261115", "5678", 2, 300000)),
-                     l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000)),
-                     m16 = platform::Encode_windows(Frmm("261116", "5678", 2, 300000));
+    const QByteArray x15 = Lot("261115", "5678", 300000), l16 = Lot("261116", "1234", 400000),
+                     m16 = Lot("261116", "5678", 300000);
     const QDate j16(2026, 11, 16), j17(2026, 11, 17);
-    const QString dehors = testsupport::Chemin("usine_archives/");
-    QDir().mkpath(dehors);
     for (const bool deplace : {true, false}) {
         SCOPED_TRACE(deplace ? "déplacé hors du dépôt" : "copié à 06:25 puis vidé");
         Repart_de_rien();
-        QFile::remove(dehors + "FABR.DAT");
         A(j16, 6, 0);
         Ajoute("FABR.DAT", x15 + "\r\n" + l16 + "\r\n");
         Recupere(Issue_recuperation::Terminee);
@@ -206,7 +228,7 @@ TEST_F(Lots_pareils, UnNouveauFichierQuiNeGardeQueDesLotsPareilsAttendLUtilisate
             A(j16, 15, 0);
             Ajoute("FABR.DAT", m16 + "\r\n");
             A(j17, 0, 1);
-            ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+            Deplace_dehors();
         } else {
             A(j16, 6, 25);
             Copie_puis_vide("FABR20261116.DAT");
@@ -234,17 +256,14 @@ TEST_F(Lots_pareils, UnNouveauFichierQuiNeGardeQueDesLotsPareilsAttendLUtilisate
 // for byte, begins the new FABR.DAT. The held line gone, its day kept in part, is no rolling file's:
 // the new batch waits for the user, never taken silently for the one posted.
 TEST_F(Lots_pareils, UnNouveauFichierSansLaLigneRetenueDuLuAttendLUtilisateur) {
-    const QByteArray l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000)),
-                     x16 = platform::Encode_windows(Frmm("261116", "9753", 2, 200000));
+    const QByteArray l16 = Lot("261116", "1234", 400000), x16 = Lot("261116", "9753", 200000);
     const QDate j16(2026, 11, 16), j17(2026, 11, 17);
-    const QString dehors = testsupport::Chemin("usine_archives/");
-    QDir().mkpath(dehors);
     A(j16, 11, 0);
     Ajoute("FABR.DAT", l16 + "\r\n" + x16 + "\r\n");
     EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:9753:2.000"});
     ASSERT_EQ(Postees("1234", "2026-11-16"), 4.0);
     A(j17, 0, 0);
-    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+    Deplace_dehors();
     A(j17, 0, 4);
     Ajoute("FABR.DAT", l16 + "\r\n");
     A(j17, 1, 10);
@@ -266,8 +285,7 @@ TEST_F(Lots_pareils, UnNouveauFichierSansLaLigneRetenueDuLuAttendLUtilisateur) {
 // user; 8 t are posted for the 21st once he says it is a batch of its own, never 4 t with nothing
 // said.
 TEST_F(Lots_pareils, UnFichierVidePuisPareilASaCopieNonLueNEstPasPrisPourElle) {
-    const QByteArray l21 = platform::Encode_windows(Frmm("261121", "1234", 2, 400000)),
-                     a20 = platform::Encode_windows(Frmm("261120", "5678", 2, 300000));
+    const QByteArray l21 = Lot("261121", "1234", 400000), a20 = Lot("261120", "5678", 300000);
     const QDate j20(2026, 11, 20), j21(2026, 11, 21), j22(2026, 11, 22);
     A(j20, 9, 0);
     Ajoute("FABR.DAT", a20 + "\r\n");
@@ -301,12 +319,9 @@ TEST_F(Lots_pareils, UnFichierVidePuisPareilASaCopieNonLueNEstPasPrisPourElle) {
 // The cut-short line stays held for the user to check; the new batch is no part of it: it waits for
 // his decision too. Both settled, 8 t are posted, never 4 t.
 TEST_F(Lots_pareils, UnLotPareilAUneLigneInterrompueDUnFichierPartiNEstPasPerdu) {
-    const QByteArray x15 = platform::Encode_windows(Frmm("261115", "5678", 2, 300000)),
-                     l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000)),
-                     m16 = platform::Encode_windows(Frmm("261116", "5678", 2, 300000));
+    const QByteArray x15 = Lot("261115", "5678", 300000), l16 = Lot("261116", "1234", 400000),
+                     m16 = Lot("261116", "5678", 300000);
     const QDate j16(2026, 11, 16), j17(2026, 11, 17);
-    const QString dehors = testsupport::Chemin("usine_archives/");
-    QDir().mkpath(dehors);
     A(j16, 6, 0);
     Ajoute("FABR.DAT", x15 + "\r\n");
     Recupere(Issue_recuperation::Terminee);
@@ -314,19 +329,12 @@ TEST_F(Lots_pareils, UnLotPareilAUneLigneInterrompueDUnFichierPartiNEstPasPerdu)
     Ajoute("FABR.DAT", l16 + "\r\n");
     // The run that reads it stopped before the formulation system's commit: the line stays claimed.
     A(j16, 11, 53);
-    foundation::base_usines->Execute(QStringLiteral(
-        "CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT <> OLD.ETAT BEGIN SELECT "
-        "RAISE(ABORT, 'arrêt'); END"));
-    Formulation()->Execute(QStringLiteral(
-        "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
-    Recupere(Issue_recuperation::Terminee);
-    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
-    Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+    Recupere_arrete_avant_validation();
     ASSERT_EQ(Postees("1234", "2026-11-16"), 0.0);
     A(j16, 15, 0);
     Ajoute("FABR.DAT", m16 + "\r\n");
     A(j17, 0, 1);
-    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+    Deplace_dehors();
     A(j17, 0, 11);
     Ajoute("FABR.DAT", l16 + "\r\n");
     A(j17, 7, 23);
@@ -336,10 +344,7 @@ TEST_F(Lots_pareils, UnLotPareilAUneLigneInterrompueDUnFichierPartiNEstPasPerdu)
     // He checks the formulation system (the cut-short batch is not there) and the factory (the other is
     // a batch of its own).
     for (Ligne_erreur& e : etat.erreurs) e.coche = "X";
-    Messages::Efface();
-    Messages::Repondre({Reponse::Non, Reponse::Non, Reponse::Ok, Reponse::Non});
-    Reprend_lignes_cochees(etat, {});
-    Messages::Reponses_en_attente().clear();
+    Valide_cochees(etat, {Reponse::Non, Reponse::Non, Reponse::Ok, Reponse::Non});
     EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0) << Messages::Textes().join('|').toStdString();
     A(j17, 9, 0);
     EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
@@ -352,16 +357,13 @@ TEST_F(Lots_pareils, UnLotPareilAUneLigneInterrompueDUnFichierPartiNEstPasPerdu)
 // the user's decision too. He names the formula of both and says the second is a batch of its own:
 // both are posted.
 TEST_F(Lots_pareils, UnLotPareilAUneLigneRetenueDUnFichierPartiNEstPasPerdu) {
-    const QByteArray x16 = platform::Encode_windows(Frmm("261116", "9753", 2, 200000)),
-                     m16 = platform::Encode_windows(Frmm("261116", "5678", 2, 300000));
+    const QByteArray x16 = Lot("261116", "9753", 200000), m16 = Lot("261116", "5678", 300000);
     const QDate j16(2026, 11, 16), j17(2026, 11, 17);
-    const QString dehors = testsupport::Chemin("usine_archives/");
-    QDir().mkpath(dehors);
     A(j16, 19, 0);
     Ajoute("FABR.DAT", x16 + "\r\n" + m16 + "\r\n");
     EXPECT_EQ(Genres(Recupere(Issue_recuperation::Terminee)), QStringList{"2:9753:2.000"});
     A(j17, 0, 1);
-    ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", dehors + "FABR.DAT"));
+    Deplace_dehors();
     A(j17, 0, 11);
     Ajoute("FABR.DAT", x16 + "\r\n");
     A(j17, 7, 23);
@@ -371,10 +373,7 @@ TEST_F(Lots_pareils, UnLotPareilAUneLigneRetenueDUnFichierPartiNEstPasPerdu) {
         e.coche = "X";
         e.formule = "1234";
     }
-    Messages::Efface();
-    Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
-    Reprend_lignes_cochees(etat, {});
-    Messages::Reponses_en_attente().clear();
+    Valide_cochees(etat, {Reponse::Non, Reponse::Ok, Reponse::Non});
     EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
     EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0) << Messages::Textes().join('|').toStdString();
     A(j17, 9, 0);
@@ -389,8 +388,7 @@ TEST_F(Lots_pareils, UnLotPareilAUneLigneRetenueDUnFichierPartiNEstPasPerdu) {
 // posted. The next batch of 1234 on the 16th, alike byte for byte, appended after them, is a batch of
 // its own: posted, 8 t in all, never taken for the copy he settled.
 TEST_F(Lots_pareils, UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuivant) {
-    const QByteArray x15 = platform::Encode_windows(Frmm("261115", "5678", 2, 300000)),
-                     l16 = platform::Encode_windows(Frmm("261116", "1234", 2, 400000));
+    const QByteArray x15 = Lot("261115", "5678", 300000), l16 = Lot("261116", "1234", 400000);
     const QDate j16(2026, 11, 16), j17(2026, 11, 17);
     const auto reecrit_ailleurs = [&] {
         // Written again whole under a temporary name, then renamed over: a new inode.
@@ -410,14 +408,7 @@ TEST_F(Lots_pareils, UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuiva
     Ajoute("FABR.DAT", l16 + "\r\n");
     // The run that reads it stopped before the formulation system's commit: the line stays claimed.
     A(j16, 11, 53);
-    foundation::base_usines->Execute(QStringLiteral(
-        "CREATE TRIGGER ARRET_LIGNE BEFORE UPDATE ON LIGNES_RECUP_USINE WHEN NEW.ETAT <> OLD.ETAT BEGIN SELECT "
-        "RAISE(ABORT, 'arrêt'); END"));
-    Formulation()->Execute(QStringLiteral(
-        "CREATE TRIGGER ARRET_TONNAGE BEFORE INSERT ON ST_PFO_TON BEGIN SELECT RAISE(ABORT, 'arrêt'); END"));
-    Recupere(Issue_recuperation::Terminee);
-    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_LIGNE"));
-    Formulation()->Execute(QStringLiteral("DROP TRIGGER ARRET_TONNAGE"));
+    Recupere_arrete_avant_validation();
     ASSERT_EQ(Postees("1234", "2026-11-16"), 0.0);
     reecrit_ailleurs();
     A(j16, 14, 57);
@@ -430,17 +421,11 @@ TEST_F(Lots_pareils, UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuiva
             continue;
         }
         for (size_t j = 0; j < etat.erreurs.size(); ++j) etat.erreurs[j].coche = j == k ? "X" : "";
-        Messages::Efface();
-        Messages::Repondre({Reponse::Oui, Reponse::Ok, Reponse::Non});
-        Reprend_lignes_cochees(etat, {});
-        Messages::Reponses_en_attente().clear();
+        Valide_cochees(etat, {Reponse::Oui, Reponse::Ok, Reponse::Non});
     }
     // The cut-short batch is not in the formulation system: posted.
     for (Ligne_erreur& e : etat.erreurs) e.coche = "X";
-    Messages::Efface();
-    Messages::Repondre({Reponse::Non, Reponse::Ok, Reponse::Non});
-    Reprend_lignes_cochees(etat, {});
-    Messages::Reponses_en_attente().clear();
+    Valide_cochees(etat, {Reponse::Non, Reponse::Ok, Reponse::Non});
     EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
     EXPECT_EQ(Postees("1234", "2026-11-16"), 4.0) << Messages::Textes().join('|').toStdString();
     A(j17, 0, 2);
@@ -452,4 +437,42 @@ TEST_F(Lots_pareils, UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuiva
     A(j17, 9, 0);
     EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
     EXPECT_EQ(Postees("1234", "2026-11-16"), 8.0);
+}
+
+// Two batches of 1234 on the 16th, alike byte for byte, in a FABR.DAT no run had read: the first run
+// to read it is stopped dead once it claimed them, before the formulation system's commit and before
+// it noted the file. FABR.DAT leaves the folder at midnight, and the next batch of 1234 on the 16th,
+// begun before midnight, begins the new FABR.DAT: a file of that name that holds one line alike those
+// claimed and not the other is no longer the file they were read in. The new batch waits for the
+// user beside the cut-short lines (held together, 8 t), never taken silently for one of them: 12 t
+// in the end.
+TEST_F(Lots_pareils, UnLotPareilAuxLignesReserveesDUnFichierJamaisNoteNEstPasPerdu) {
+    const QByteArray l16 = Lot("261116", "1234", 400000);
+    const QDate j16(2026, 11, 16), j17(2026, 11, 17);
+    A(j16, 10, 0);
+    Ajoute("FABR.DAT", l16 + "\r\n" + l16 + "\r\n");
+    A(j16, 21, 0);
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT "
+                       "RAISE(ABORT, 'arrêt'); END"));
+    Recupere_arrete_avant_validation();
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+    ASSERT_EQ(Memoire().filter("|E|").size(), 2) << Memoire().join('\n').toStdString();
+    ASSERT_EQ(Postees("1234", "2026-11-16"), 0.0);
+    A(j17, 0, 0);
+    Deplace_dehors();
+    A(j17, 0, 6);
+    Ajoute("FABR.DAT", l16 + "\r\n");
+    A(j17, 7, 0);
+    Etat_retours etat = Recupere_auto(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), (QStringList{"10:1234:8.000", "11:1234:4.000"})) << etat.messages.join('\n').toStdString();
+    // He checks the formulation system (the cut-short batches are not there) and the factory (the
+    // other is a batch of its own).
+    for (Ligne_erreur& e : etat.erreurs) e.coche = "X";
+    Valide_cochees(etat, {Reponse::Non, Reponse::Non, Reponse::Ok, Reponse::Non});
+    EXPECT_TRUE(etat.erreurs.empty()) << Messages::Textes().join('|').toStdString();
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 12.0) << Messages::Textes().join('|').toStdString();
+    A(j17, 9, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-16"), 12.0);
 }
