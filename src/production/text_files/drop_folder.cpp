@@ -876,8 +876,35 @@ std::optional<Lecture_depot> Lit_fichiers_production(const Suivi& suivi, QString
                     std::none_of(siennes.begin(), siennes.end(), [](const Ligne_de_fichier& l) { return l.distincte; })
                         ? jours_trouve(f.nom)
                         : nullptr;
+                // Lines noted under its name past what its row says was read (a run stopped once it
+                // had noted them, before it noted the files), each standing in it at its place: it is
+                // the file that run read. Another that does not hold them there is not it gone on,
+                // whatever it begins with (the next night's copy, its first batch alike).
+                std::map<int32_t, QByteArray> notees_au_dela;
+                if (jours_f) {
+                    std::vector<Ligne_memorisee> lignes;
+                    try {
+                        lignes = registre->Lignes_du_fichier(f.nom);
+                    } catch (const platform::Erreur_base& erreur) {
+                        Journalise_erreur(erreur);
+                    }
+                    for (const Ligne_memorisee& l : lignes)
+                        if (l.ligne.numero > m->nb_lignes && !l.ligne.contenu.isEmpty())
+                            notees_au_dela.emplace(l.ligne.numero, l.ligne.contenu);
+                }
+                const auto tient_les_notees = [&](Fichier_depose& x) {
+                    std::map<int32_t, QByteArray> places;
+                    for (const Ligne_de_fichier& l : lignes_de(x)) places.emplace(l.numero, l.contenu);
+                    return !notees_au_dela.empty() &&
+                           std::all_of(notees_au_dela.begin(), notees_au_dela.end(), [&](const auto& n) {
+                               const auto p = places.find(n.first);
+                               return p != places.end() && p->second == n.second;
+                           });
+                };
+                const bool tient_ses_notees = tient_les_notees(f);
                 for (Fichier_depose& g : candidats) {
                     if (!jours_f || &g == &f || !detache(g)) continue;
+                    if (tient_ses_notees && !tient_les_notees(g)) continue;
                     avec_chaines(g);
                     if (g.nb_lignes <= m->nb_lignes || g.chaines[size_t(m->nb_lignes - 1)] != m->chaine) continue;
                     const auto* jours_g = jours_trouve(g.nom);

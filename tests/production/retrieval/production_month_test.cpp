@@ -1630,3 +1630,9 @@ TEST_F(MoisProduction, UnFichierPareilADesFichiersLusAttendSesDixMinutes) {
 TEST_F(MoisProduction, UnLotPareilAuxLignesReserveesDUnFichierPartiNEstPasPerdu) {
     EXPECT_TRUE(Joue({175, 737, 916, 917}).empty());
 }
+
+// Fixed-size batches without numbers, FABR.DAT copied then emptied at midnight: a run stopped dead
+// once it noted its lines posted, before it noted the files, had followed what was read of FABR.DAT
+// into its dated copy; the next night's copy began with the same bytes, and what was read went on
+// into it, the lines that run posted with it: a batch of the copy before was claimed again.
+TEST_F(MoisProduction, DeuxCopiesQuiCommencentPareilNIntegrentPasDeuxFois) { EXPECT_TRUE(Joue({191}).empty()); }

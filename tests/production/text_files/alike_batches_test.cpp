@@ -476,3 +476,57 @@ TEST_F(Lots_pareils, UnLotPareilAuxLignesReserveesDUnFichierJamaisNoteNEstPasPer
     EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
     EXPECT_EQ(Postees("1234", "2026-11-16"), 12.0);
 }
+
+// FABR.DAT copied then emptied each midnight, its batches alike byte for byte. The 9th's batch of
+// 5678 is read alone; a batch of 1234 follows, then the copy. A batch of 5678 of the 9th, begun
+// before midnight, begins the new FABR.DAT: the same bytes as the first line of the 9th's copy. The
+// run of the 10th follows the memory into that copy, posts its batch of 1234 and is stopped dead
+// once it noted its lines posted, before it noted the files. The next midnight's copy begins with
+// those bytes as well, but does not hold the batch of 1234 where that run read it: the memory stays
+// with the 9th's copy, and no batch is posted twice.
+TEST_F(Lots_pareils, UneCopieQuiCommencePareilNePrendPasLesLignesNoteesDUneAutre) {
+    const QByteArray a = Lot("261109", "5678", 300000), b = Lot("261109", "1234", 400000),
+                     e = Lot("261110", "1234", 400000), f = Lot("261111", "5678", 300000);
+    const QDate j9(2026, 11, 9), j10(2026, 11, 10), j11(2026, 11, 11);
+    A(j9, 6, 0);
+    Ajoute("FABR.DAT", a + "\r\n");
+    A(j9, 10, 38);
+    Recupere(Issue_recuperation::Terminee);
+    A(j9, 12, 0);
+    Ajoute("FABR.DAT", b + "\r\n");
+    A(j10, 0, 0);
+    Copie_puis_vide("FABR20261109.DAT");
+    A(j10, 0, 5);
+    Ajoute("FABR.DAT", a + "\r\n" + e + "\r\n");
+    A(j10, 19, 50);
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER ARRET_FICHIER BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT "
+                       "RAISE(ABORT, 'arrêt'); END"));
+    Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET_FICHIER"));
+    ASSERT_EQ(Postees("1234", "2026-11-09"), 4.0);
+    ASSERT_EQ(Postees("5678", "2026-11-09"), 6.0);
+    A(j11, 0, 0);
+    Copie_puis_vide("FABR20261110.DAT");
+    A(j11, 5, 38);
+    Ajoute("FABR.DAT", f + "\r\n");
+    A(j11, 22, 44);
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Postees("1234", "2026-11-09"), 4.0) << Memoire().join('\n').toStdString();
+    EXPECT_EQ(Postees("5678", "2026-11-09"), 6.0);
+    EXPECT_EQ(Postees("1234", "2026-11-10"), 4.0);
+    EXPECT_EQ(Postees("5678", "2026-11-11"), 3.0);
+    // After a stop, the 9th's copy's lines may be asked about (its one line read, alike, on another
+    // disk): the factory tells him they are the same batches.
+    for (size_t k = 0; k < etat.erreurs.size();) {
+        ASSERT_EQ(etat.erreurs[k].genre, Genre_erreur::Douteuse) << Genres(etat).join(' ').toStdString();
+        for (size_t j = 0; j < etat.erreurs.size(); ++j) etat.erreurs[j].coche = j == k ? "X" : "";
+        Valide_cochees(etat, {Reponse::Oui, Reponse::Ok, Reponse::Non});
+    }
+    A(j11, 23, 0);
+    EXPECT_TRUE(Recupere(Issue_recuperation::Rien).erreurs.empty());
+    EXPECT_EQ(Postees("1234", "2026-11-09"), 4.0);
+    EXPECT_EQ(Postees("5678", "2026-11-09"), 6.0);
+    EXPECT_EQ(Postees("1234", "2026-11-10"), 4.0);
+    EXPECT_EQ(Postees("5678", "2026-11-11"), 3.0);
+}
