@@ -877,6 +877,26 @@ bool Prend_nom_commun(Envoi_etiquettes& e, const QStringList& lieux, const QStri
 
 namespace {
 
+// Removes the copies of the waiting file `nom` (`octets`) that the folders of the factory's label
+// destinations uploading to `adresse` keep: each was written there only to be uploaded, and a file of
+// that name gathers from it when nothing waits for the address. Only a copy that is still the waiting
+// file itself, never one of the work folder. False, Erreur_ecriture() saying why, when one stays.
+bool Retire_copies_attente(const Envoi_etiquettes& e, const QString& adresse, const QString& nom,
+                           const QByteArray& octets) {
+    for (int i = 1; i <= 2; ++i) {
+        const QString& dossier = usine.CHEMIN_FICHIER_ETIQ_DEST[i];
+        if (usine.TYPE_DEST_ETIQ[i] != QLatin1String("FTP") || usine.FTP_FICHIER_ETIQ_DEST[i].isEmpty() ||
+            Lieu_ftp(usine.FTP_FICHIER_ETIQ_DEST[i]) != Lieu_ftp(adresse) || dossier.isEmpty() ||
+            Memes_dossiers(dossier, e.dossier))
+            continue;
+        const QString copie = platform::Avec_separateur_final(dossier) + nom;
+        if (platform::Lit_fichier_octets(copie) != octets) continue;
+        if (!platform::Efface_fichier(copie)) return false;
+        Ecrit_journal(QStringLiteral("Copie du fichier retiré de la file d'attente supprimée : ") + copie);
+    }
+    return true;
+}
+
 // The files waiting for the address (but `sauf`) that carry a label `remplacee` says a newer text of
 // reached or waits for the same place: an older text must never reach the factory after a newer
 // one. Each is withdrawn from the queue; the labels it carries besides are put back into the work
@@ -941,6 +961,11 @@ void Retire_attentes_remplacees(Envoi_etiquettes& e, const QString& adresse, con
             remises << Affiche_etiquette(p->code, p->langue);
             if (!e.remises.contains(Cle(p->code, p->langue))) e.remises << Cle(p->code, p->langue);
         }
+        // What it carries must not leave either with the next file of its name, which gathers from the
+        // copy its destination's folder keeps when nothing waits.
+        if (remis)
+            if (const auto octets = platform::Lit_fichier_octets(attente + nom))
+                remis = Retire_copies_attente(e, adresse, nom, *octets);
         // Put back only with the waiting file gone: else they would leave twice.
         if (remis && !transfer::Retire_fichier_en_attente(adresse, nom)) remis = false;
         if (!remis)

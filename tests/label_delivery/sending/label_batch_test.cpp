@@ -21,6 +21,7 @@
 #include "label_delivery/sending/label_destination.h"
 #include "labels/label_file/label_file.h"
 #include "labels/label_file/label_identity.h"
+#include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/pending_ftp.h"
@@ -125,8 +126,9 @@ protected:
         u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
         u.CHEMIN_FICHIER_ETIQ_DEST[2] = sac;
     }
-    // A label file of the work folder; `type` "S" for a bag label.
-    QString Etiquette(const QString& code, const QString& type = QString(), const QString& langue = "FR") {
+    // A label file of the work folder; `type` "S" for a bag label, `texte` its second line.
+    QString Etiquette(const QString& code, const QString& type = QString(), const QString& langue = "FR",
+                      const QString& texte = QStringLiteral("Protéine brute 16 %")) {
         labels::Lignes_simplifiees lignes(2);
         for (auto& l : lignes) {
             l.numero_etiquette = 500000 + code.size();
@@ -140,7 +142,7 @@ protected:
             l.code_espece = QStringLiteral("10");
         }
         lignes[0].texte = QStringLiteral("ALIMENT ") + code;
-        lignes[1].texte = QStringLiteral("Protéine brute 16 %");
+        lignes[1].texte = texte;
         const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, code, langue);
         EXPECT_TRUE(platform::Ecrit_fichier_windows(chemin, labels::Lignes_fichier_llb(lignes, {})));
         // As the roads that write label files do.
@@ -1032,6 +1034,65 @@ TEST_F(Envoi, EtiquetteEnAttentePartSansNouvelleEtiquetteASaDestination) {
     EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001S.LLB"), s1);
     EXPECT_TRUE(QFile::exists(vrac + "E22002.LLB"));
     EXPECT_FALSE(QFile::exists(transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[2]) + "E22001S.LLB"));
+}
+
+// A file that gathers the labels for an FTP address (ETIQ.LLB) waits, the server down, with a label's
+// first text; the user sends the label's corrected text to a folder meanwhile. Once the server is back,
+// the waiting file is withdrawn, the older text must never reach the factory after the newer one, and
+// the next gathered file carries only what it brings: never what was withdrawn, left behind in the
+// copy of the file the destination's folder keeps for the upload.
+TEST_F(Envoi, FichierCommunRetireDeLAttenteNeRepartPasAvecLeSuivant) {
+    testsupport::Serveur_ftp serveur;
+    ASSERT_TRUE(serveur.Demarre());
+    struct Horloge {
+        ~Horloge() { platform::Fixe_horloge(std::nullopt); }
+    } horloge;
+    QDateTime maintenant(QDate(2026, 12, 14), QTime(9, 5));
+    platform::Fixe_horloge(maintenant);
+    auto& u = factories::usine;
+    const QString adresse = Vrac_par_ftp(serveur);
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    serveur.Refuse_les_envois(true);
+    const QByteArray ancien = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22001")));
+    Messages::Repondre(platform::Reponse::Ok);
+    static_cast<void>(Envoi_fichiers_LLB(foundation::REP_TEMP, false));
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"}) << Messages::Textes().join("\n").toStdString();
+
+    // The server still down, the destination set to a folder: the corrected text reaches it.
+    const QString ailleurs = dossier + QStringLiteral("ailleurs/");
+    QDir().mkpath(ailleurs);
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = ailleurs;
+    u.FTP_FICHIER_ETIQ_DEST[1].clear();
+    platform::Fixe_horloge(maintenant = maintenant.addSecs(3600));
+    const QByteArray nouveau = testsupport::Lit_fichier(
+        Etiquette(QStringLiteral("E22001"), QString(), QStringLiteral("FR"), QStringLiteral("Protéine brute 17 %")));
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    Envoi_etiquettes e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    ASSERT_EQ(Codes(e), QStringList{"E22001/FR"}) << Messages::Textes().join("\n").toStdString();
+    ASSERT_TRUE(testsupport::Lit_fichier(ailleurs + "ETIQ.LLB").contains(nouveau));
+
+    // Back to FTP, the server up: what waited is withdrawn; the next label leaves alone.
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = vrac;
+    u.FTP_FICHIER_ETIQ_DEST[1] = adresse;
+    serveur.Retablit();
+    platform::Fixe_horloge(maintenant = maintenant.addSecs(3600));
+    const QByteArray suivante = testsupport::Lit_fichier(Etiquette(QStringLiteral("E22002")));
+    Messages::Efface();
+    Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+    e = Envoi_fichiers_LLB(foundation::REP_TEMP, false);
+    EXPECT_EQ(Codes(e), QStringList{"E22002/FR"}) << Messages::Textes().join("\n").toStdString();
+    EXPECT_EQ(Messages::Textes().value(0),
+              "L'étiquette E22001, en attente d'envoi FTP depuis un envoi précédent dans le fichier ETIQ.LLB, est "
+              "remplacée par un texte plus récent que sa destination a déjà reçu : ce fichier est retiré de la file "
+              "d'attente et ne partira pas.");
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    const QByteArray recu = testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB");
+    EXPECT_FALSE(recu.contains(ancien)) << recu.toStdString();
+    EXPECT_EQ(recu.count(suivante), 1) << recu.toStdString();
+    EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
 // A label whose code ends with a line break (a management code pasted with it) is uploaded under a

@@ -1744,3 +1744,11 @@ TEST(MoisEtiquettes, Graine114) { Joue_graines({114}); }
 // A work folder on the small disk that the program's own files filled, the month's filler gone: a
 // label's document could not be made and the user was told; the month's end took it for lost.
 TEST(MoisEtiquettes, Graine200) { Joue_graines({200}); }
+
+// A label printer's ETIQ.LLB, the systematic .LLB copy gathered for an FTP server that refused it,
+// waited there; a correction chosen on a full work folder: the gathered file could neither go nor
+// wait, the printer's own file waited with the corrected text and withdrew the older ETIQ.LLB from
+// the queue. The next ETIQ.LLB gathered from the destination folder's copy of the withdrawn one: the
+// printer got the withdrawn labels, then the same texts again.
+TEST(MoisEtiquettes, Graine212) { Joue_graines({212}); }
+TEST(MoisEtiquettes, Graine388) { Joue_graines({388}); }
