@@ -1087,7 +1087,12 @@ private:
                 for (int v = partout + 1; v <= int(e.versions.size()); ++v)
                     en_route = en_route || p.attente.contains(Cle_version(e.code, v)) ||
                                p.travail.contains(Cle_version(e.code, v));
-                if (nommee >= partout) e.arretee = false;
+                // It stays unknown until stamped at the newest text a destination holds: a stopped send
+                // that reached only some of them leaves the others on the stamped text, and their
+                // smallest says nothing of what the stop left unheard.
+                int au_plus = 0;
+                for (const QString& d : e.propres) au_plus = std::max(au_plus, Tient(int(k), d, e.code));
+                if (nommee >= au_plus) e.arretee = false;
                 if (apres_envoi == &u && partout > 0 && nommee < partout && !inconnue && !en_route)
                     m.Echoue(QStringLiteral("%1 : %2 est à chacune de ses destinations en version %3, mais %4")
                                  .arg(u.nom, e.code)
@@ -1752,3 +1757,8 @@ TEST(MoisEtiquettes, Graine200) { Joue_graines({200}); }
 // printer got the withdrawn labels, then the same texts again.
 TEST(MoisEtiquettes, Graine212) { Joue_graines({212}); }
 TEST(MoisEtiquettes, Graine388) { Joue_graines({388}); }
+
+// A workstation stopped just after its FTP uploads, before its folder destination: the printer held
+// a corrected text the program never heard of. The next send's upload was refused and the label
+// waited for its server, rightly not stamped, while each destination already held its newest text.
+TEST(MoisEtiquettes, Graine493) { Joue_graines({493}); }
