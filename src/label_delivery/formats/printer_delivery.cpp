@@ -20,6 +20,7 @@
 #include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
+#include "transfer/dispatch/pending_ftp.h"
 
 namespace label_delivery {
 
@@ -53,11 +54,15 @@ std::optional<QByteArray> Lignes_texte_imprimante(const labels::Lignes_simplifie
     return octets;
 }
 
-// A label whose file could not be written whole: it stays in the work folder, unsent.
-void Dit_etiquette_non_ecrite(const QString& code, const QString& fichier, const QString& erreur) {
+// A label whose file could not be written whole: it stays in the work folder, unsent; one that
+// waited for the address (`attente`, its pending folder) goes on waiting there.
+void Dit_etiquette_non_ecrite(const QString& code, const QString& fichier, const QString& erreur,
+                              const QString& attente) {
     const QString texte = QStringLiteral("L'étiquette ") + code + QStringLiteral(" n'a pas pu être écrite dans ") +
-                          fichier + QStringLiteral(" : ") + erreur + QStringLiteral(". Elle reste dans ") +
-                          foundation::REP_TEMP + QStringLiteral(" et n'est pas marquée envoyée !");
+                          fichier + QStringLiteral(" : ") + erreur +
+                          (attente.isEmpty() ? QStringLiteral(". Elle reste dans ") + foundation::REP_TEMP
+                                             : QStringLiteral(". Elle attend toujours son envoi FTP dans ") + attente) +
+                          QStringLiteral(" et n'est pas marquée envoyée !");
     Ecrit_journal(texte);
     MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
@@ -118,7 +123,7 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         if (!texte) {
             Dit_etiquette_non_ecrite(
                 e.portee.code, platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("~ETIQ.PRN"),
-                erreur);
+                erreur, e.portee.en_attente ? transfer::Dossier_attente_ftp(d.adresse) : QString());
             continue;
         }
         // The files and their headers keep a language's suffix (E1_EN); the label sent is E1 in

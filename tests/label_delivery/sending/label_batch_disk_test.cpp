@@ -27,6 +27,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
+#include "transfer/dispatch/pending_ftp.h"
 
 namespace {
 
@@ -205,6 +206,12 @@ TEST_F(Envoi_mauvais_disque, FichierEnAttenteJamaisRemplaceParUnQuiNeLePortePas)
     EXPECT_FALSE(QFile::exists(serveur.Racine() + "ETIQ.DMP"));
     EXPECT_EQ(Etiquettes_en_attente_usine(), QStringList{"E22001\tFR"});
     EXPECT_EQ(Reste(), QStringList{"E22002.LLB"});
+    // The long label is said to wait where it waits, not to be in the work folder.
+    EXPECT_TRUE(vus.contains("L'étiquette E22001 n'a pas pu être écrite dans " + foundation::REP_TEMP +
+                             "~ETIQ.PRN : le disque est plein. Elle attend toujours son envoi FTP dans " +
+                             transfer::Dossier_attente_ftp(u.FTP_FICHIER_ETIQ_DEST[1]) +
+                             " et n'est pas marquée envoyée !"))
+        << vus.join('\n').toStdString();
 
     disque->Vide();
     const Envoi_etiquettes fin = Envoi_fichiers_LLB(foundation::REP_TEMP, false);

@@ -77,11 +77,11 @@ using Reglages = QMap<QString, QString>;
 // The labels of the formulation base are typed with the signs of a word processor: its instructions
 // line is `typographique`.
 const QString typographique = QStringLiteral("Mode d\u2019emploi : \u0153ufs \u00ab 2 \u20ac \u00bb");
-QString Texte_etiquette(const QString& code, int version, Tirage& des, bool longue = false, bool typographie = false) {
+// `matieres`: the raw materials its composition lists, one a line (a long label: 120).
+QString Texte_etiquette(const QString& code, int version, Tirage& des, int matieres = 0, bool typographie = false) {
     QString composition;
-    if (longue)
-        for (int k = 1; k <= 120; ++k)
-            composition += QStringLiteral("Matière première %1 : blé, orge, tourteau, minéraux|").arg(k);
+    for (int k = 1; k <= matieres; ++k)
+        composition += QStringLiteral("Matière première %1 : blé, orge, tourteau, minéraux|").arg(k);
     return QStringLiteral("Aliment complet pour porcs|Protéine brute %1,%2 %|%3|%4%5|%6")
         .arg(des.Entre(14, 19))
         .arg(des.Entre(0, 9))
@@ -274,6 +274,9 @@ struct Etiquette_mois {
     QString code;
     bool sac = false;
     bool longue = false;  // its whole composition: a long text
+    // Longer still: more than a nearly full work folder can take, while a short label fits.
+    bool tres_longue = false;
+    int Matieres() const { return tres_longue ? 1500 : longue ? 120 : 0; }
     std::vector<Version_mois> versions;
     QString fichier;      // a label of the factory's label folder: its file's name there
     int prise = 0;        // the newest version a send took
@@ -447,7 +450,8 @@ private:
             if (!ftp) u.partage = false;
             l.role_llb.clear();
             l.role_autre = n;
-            const bool systematique = i == 1 && des.Chance(50);
+            // Not the scene's: its waiting .LLB copy, leaving first, would make the room its long label needs.
+            const bool systematique = i == 1 && des.Chance(50) && !rassemble;
             if (systematique) r["ENVOI_SYSTEMATIQUE_LLB"] = QStringLiteral("1");
             if (ftp) {
                 l.genre = Lieu::Genre::Ftp;
@@ -631,7 +635,9 @@ private:
                     scene == Scene::Aucune)
                     chemin = u.r.value(QStringLiteral("CHEMIN_FICHIER_ETIQ_DEST%1").arg(i));
             if (const QString raison = testsupport::Montage_indisponible(); raison.isEmpty()) {
-                disque = std::make_unique<testsupport::Petit_disque>(chemin, 256 * 1024);
+                // The scene's very long label, waiting, and its copies take more than the usual disk.
+                disque = std::make_unique<testsupport::Petit_disque>(
+                    chemin, scene == Scene::Attente_rassemblee ? 4096 * 1024 : 256 * 1024);
                 dossier_disque = chemin;
                 // Its folder as the other folders of the factory are.
                 static_cast<void>(::chmod(QFile::encodeName(chemin).constData(), 0755));
@@ -714,7 +720,7 @@ private:
                                         !u.r.value("NOM_FICHIER_ETIQ_DEST1").isEmpty();
         e.longue = !u.texte && des.Chance(imprimante_commune ? 40 : 15);
         if (longue) e.longue = !u.texte && *longue;
-        const QString texte = Texte_etiquette(e.code, 1, des, e.longue, !u.texte);
+        const QString texte = Texte_etiquette(e.code, 1, des, e.Matieres(), !u.texte);
         if (u.texte) {
             e.fichier = e.code + (u.dmp ? QStringLiteral(".DMP") : QStringLiteral(".LLB"));
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
@@ -739,7 +745,7 @@ private:
 
     void Corrige(Usine_mois& u, Etiquette_mois& e) {
         const int version = int(e.versions.size()) + 1;
-        const QString texte = Texte_etiquette(e.code, version, des, e.longue, !u.texte);
+        const QString texte = Texte_etiquette(e.code, version, des, e.Matieres(), !u.texte);
         if (u.texte) {
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
                                        Fichier_texte(e.code, texte, u.dmp));
@@ -1485,24 +1491,39 @@ private:
                 if (l.usine == 0 && l.genre == Lieu::Genre::Ftp && l.role_autre == QLatin1String("1"))
                     rang = l.rang_ftp;
             m.Verifie(rang >= 0, QStringLiteral("la première usine a un serveur d'imprimante d'étiquettes"));
-            QString longue;
+            Etiquette_mois* longue = nullptr;
             for (Etiquette_mois& e : u.etiquettes)
-                if (e.longue && longue.isEmpty()) {
-                    Corrige(u, e);
-                    longue = e.code;
-                }
-            if (longue.isEmpty()) longue = Nouvelle_etiquette(u, true).code;
+                if (e.longue && !longue) longue = &e;
+            if (!longue) longue = &Nouvelle_etiquette(u, true);
+            longue->tres_longue = true;
+            m.Note(QStringLiteral("%1 : %2 devient très longue").arg(u.nom, longue->code));
+            Corrige(u, *longue);
             Verifie();
             Vide_disque();
             parc.Regle(m, rang, genres[size_t(rang)], "refus");
             m.Avance(60);
             Envoi(u, false, true);
-            // The server back, the work folder with room for a short label's file and its upload, not
-            // for a long label's lines.
-            Remplit_disque(4096 * apart.Entre(2, 4));
+            QStringList attente;
+            for (QDirIterator it(u.r.value("TRAVAIL") + QStringLiteral("AttenteFTP"), QDir::Files,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext();) {
+                it.next();
+                attente << QStringLiteral("%1 (%2 octets)").arg(it.fileName()).arg(it.fileInfo().size());
+            }
+            m.Note(QStringLiteral("en attente : ") + attente.join(QStringLiteral(", ")));
+            // The server back, the work folder with room for a short label's file, its lines and its
+            // upload (what it parks before it leaves, the upload's notes), not for the long label's
+            // lines.
+            Remplit_disque(4096 * apart.Entre(12, 16));
             parc.Regle(m, rang, genres[size_t(rang)]);
             m.Avance(60);
-            const QString courte = Nouvelle_etiquette(u, false).code;
+            // A label for the printer's destination (a bag label may go to the other one alone).
+            QString courte;
+            for (int essai = 0; essai < 8 && courte.isEmpty(); ++essai) {
+                const Etiquette_mois& e = Nouvelle_etiquette(u, false);
+                if (e.propres.contains(QStringLiteral("1"))) courte = e.code;
+            }
+            if (courte.isEmpty()) return;
             Verifie();
             m.Avance(60);
             Envoi(u, false, true, 0, {courte});
