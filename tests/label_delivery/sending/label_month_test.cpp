@@ -365,6 +365,7 @@ public:
                 : scene_tiree < 44 ? Scene::Document_disque_plein
                                    : Scene::Aucune;
         jour_scene = apart.Entre(1, jours_du_mois - 8);
+        if (scene == Scene::Attente_rassemblee) scene_avec_copie = apart.Chance(50);
         Cree_usines();
         Observe();
         for (int jour = 0; jour < jours_du_mois; ++jour) {
@@ -450,8 +451,9 @@ private:
             if (!ftp) u.partage = false;
             l.role_llb.clear();
             l.role_autre = n;
-            // Not the scene's: its waiting .LLB copy, leaving first, would make the room its long label needs.
-            const bool systematique = i == 1 && des.Chance(50) && !rassemble;
+            // The scene's, half its months: its waiting .LLB copy, leaving first, makes the room its long
+            // label needs, and another text of a label may wait in the other file.
+            const bool systematique = i == 1 && des.Chance(50) && (!rassemble || scene_avec_copie);
             if (systematique) r["ENVOI_SYSTEMATIQUE_LLB"] = QStringLiteral("1");
             if (ftp) {
                 l.genre = Lieu::Genre::Ftp;
@@ -1678,6 +1680,8 @@ private:
     enum class Scene { Aucune, Attente_rassemblee, Document_disque_plein };
     Scene scene = Scene::Aucune;
     int jour_scene = 0, jour_du_mois = 0;
+    // The scene's printer destination also sends the labels' systematic .LLB copy to its server.
+    bool scene_avec_copie = false;
     bool scene_jouee = false;
     QString dossier;
     QString smtp_adresse;
