@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <limits>
 
 #include "factories/record/factory_record.h"
@@ -352,6 +353,36 @@ Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QS
     return raison.isEmpty() ? Issue::Sans_reponse : Issue::Etrangere;
 }
 
+// The archive copy of the last request sent under an exchange name (Envoie_demande).
+QString Demande_archivee(const QString& nom) { return foundation::REP_TEMP + QStringLiteral("ARCHIVES/") + nom; }
+
+// Why the answer of an earlier request, the last one sent under this exchange name, does not fit
+// the base as it stands (empty when it does, or when that request's copy cannot say): it was asked
+// for another version of the base, which has since gone into production with its own label.
+QString Reponse_d_une_autre_version(const Contexte& c, const QString& nom) {
+    QFile f(Demande_archivee(nom));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader x(&f);
+    QString interne, affichee;
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement) {
+            if (x.name() == QLatin1String("InternalProductionVersion"))
+                interne = x.readElementText().trimmed();
+            else if (x.name() == QLatin1String("ProductionVersion"))
+                affichee = x.readElementText().trimmed();
+        }
+    if (x.hasError() || interne.isEmpty()) return {};
+    if (interne == QString::number(c.version_interne) &&
+        (affichee.isEmpty() || affichee == QString::number(c.version_affichee)))
+        return {};
+    const auto version = [](const QString& affichee_, const QString& interne_) {
+        return affichee_.left(10) + QStringLiteral(" (interne ") + interne_.left(10) + QLatin1Char(')');
+    };
+    return QStringLiteral("elle répond à la demande faite pour la version ") + version(affichee, interne) +
+           QStringLiteral(" de la formule de base, pas pour la version en production ") +
+           version(QString::number(c.version_affichee), QString::number(c.version_interne));
+}
+
 // An answer of an earlier request still there when a new one is to be sent: with a wait of 0 the
 // answers come after their request was handled, and the new request must not throw them away
 // unread. True when it gave the label, so that nothing needs asking again.
@@ -373,7 +404,11 @@ bool Reponse_precedente(Demande_etiquette_supplementee& d, Contexte& c, const QS
         Range_reponse(reponse, c.dossiers.reponses);
         return false;
     }
-    if (const QString raison = Reponse_etrangere_supplementee(r, d, c); !raison.isEmpty()) {
+    QString raison = Reponse_etrangere_supplementee(r, d, c);
+    // A label computed for the base as it was would leave as the label of the version in production,
+    // and be kept as fitting it until the base changes again.
+    if (raison.isEmpty()) raison = Reponse_d_une_autre_version(c, QFileInfo(reponse).fileName());
+    if (!raison.isEmpty()) {
         // Set aside, the new request below is sent and waits for its own answer.
         Ecarte_reponse_etrangere(reponse, Dossier_rangement(c.dossiers.reponses), raison);
         return false;
@@ -418,8 +453,8 @@ Envoi Envoie_demande(Demande_etiquette_supplementee& d, Contexte& c,
     if (!Ecrit_demande_travail(Document_demande_supplementee(x))) return Envoi::Non_livree;
     const QString archives = foundation::REP_TEMP + QStringLiteral("ARCHIVES/");
     if (!foundation::Cree_repertoire(archives) ||
-        !foundation::Copie_fichier(Chemin_demande_travail(), archives + nom, true))
-        Ecrit_journal(QStringLiteral("Copie d'archive impossible : ") + archives + nom);
+        !foundation::Copie_fichier(Chemin_demande_travail(), Demande_archivee(nom), true))
+        Ecrit_journal(QStringLiteral("Copie d'archive impossible : ") + Demande_archivee(nom));
     // An earlier answer under this request's name would be taken for its own.
     if (!platform::Efface_fichier(c.dossiers.reponses + nom)) {
         Ecrit_journal(QStringLiteral("Ancienne réponse non supprimée : ") + c.dossiers.reponses + nom +
