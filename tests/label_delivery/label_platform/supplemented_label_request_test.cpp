@@ -289,6 +289,27 @@ TEST_F(Supplementee_test, ReponseDemandeePourUneVersionPrecedenteDeLaBaseEcartee
     EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE V2"));
 }
 
+// The same with the base label corrected since the request, its formula version unchanged: the
+// label computed from its earlier release is no label of the new one.
+TEST_F(Supplementee_test, ReponseDemandeePourUneAutreEditionDeLEtiquetteDeBaseEcartee) {
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE INDICE 3"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(800));
+    Etiquette(501, 100, 4, 1);
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("in/35_G100+M1.xml")));
+    EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
+    EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("G100+M1.LLB")));
+
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(801, 100, 4, 0, QStringLiteral("CALCULEE INDICE 4"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(801));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(Enregistrement(), QStringList{"1|801|4"});
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE INDICE 4"));
+}
+
 // Check-only: nothing is asked; an answer there is read and taken, none leaves no waiting row.
 TEST_F(Supplementee_test, VerificationSeulement) {
     Demande_etiquette_supplementee d = Demande();
