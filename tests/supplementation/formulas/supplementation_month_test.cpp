@@ -17,7 +17,7 @@
 // same bases), the send waiting a little for the platform's answer or not at all (the answer then
 // read at the label's next send), the platform computing, refusing one label all month or every
 // label for a day, silent for a day or answering a document cut short; now and then a base goes into
-// production in a new version with its new label. Everything goes through the program's real
+// production in a new version with its new label, or its label is corrected. Everything goes through the program's real
 // functions, against the local mail server and the formulation and orders stand-ins.
 //
 // After every event the month checks: every switch stored is announced once to each address of its
@@ -30,8 +30,8 @@
 // active supplemented formula whose stored label still fits (its number known, computed for the base
 // label's release) leaves with that label, the platform not asked, whatever it does that day; the
 // others are asked once, unless the answer of an earlier request for the base as it stands lay
-// there, and leave with a label the platform computed for them and for the base version in
-// production, recorded on their own row, or do not leave and keep no label said to fit; a refusal
+// there, and leave with a label the platform computed for them and for the base version and label
+// release in production, recorded on their own row, or do not leave and keep no label said to fit; a refusal
 // read is recorded, told to the formulator (or the user told it was not) and never twice; nothing of
 // DINAN's rows changes and nothing is asked or recorded under another site. At the month's end, the
 // mail server up and the list opened, every announcement has reached every address that takes mail,
@@ -759,6 +759,24 @@ private:
         static const char* noms[] = {"calcule", "refuse", "reste muette", "répond un document tronqué"};
         m.Note(QStringLiteral("la plateforme d'étiquettes ") + QLatin1String(noms[int(conduite)]));
         if (d.Chance(8)) Nouvelle_version_base();
+        if (d.Chance(5)) Etiquette_base_corrigee();
+    }
+
+    // A base label corrected: a new release of it for the version in production.
+    void Etiquette_base_corrigee() {
+        const QString sp = QString::number(10001 + d.Entre(0, 2));
+        Base_mois& b = bases_mois.at(sp);
+        ++b.publication;
+        b.etiquette = prochaine_etiquette_base++;
+        const auto& base = foundation::OraDatabaseOrig;
+        const QString nom =
+            testsupport::Lignes(base, QStringLiteral("select DESCR from SP_TAAL where SP_NR = %1").arg(sp)).value(0);
+        Etiquette(base, b.etiquette, sp, b.version_interne, b.publication, nom, QStringLiteral("G") + sp);
+        base->Execute(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE SP_NR = ?"), {b.etiquette, sp});
+        m.Note(QStringLiteral("l'étiquette de la formule %1 est corrigée : étiquette %2 (indice %3)")
+                   .arg(sp)
+                   .arg(b.etiquette)
+                   .arg(b.publication));
     }
 
     void Nouvelle_version_base() {
@@ -799,9 +817,11 @@ private:
         const auto& reponses = plateforme->Reponses();
         for (; reponses_vues < reponses.size(); ++reponses_vues) {
             const auto& r = reponses[reponses_vues];
+            // Requests are taken as soon as their send ends, before the base may change.
             if (r.numero > 0)
-                calculees[r.numero] = {r.demande.code,
-                                       version.match(QString::fromUtf8(r.demande.octets)).captured(1).toInt()};
+                calculees[r.numero] = {
+                    r.demande.code, version.match(QString::fromUtf8(r.demande.octets)).captured(1).toInt(),
+                    bases_mois.count(r.demande.formule) ? bases_mois.at(r.demande.formule).publication : 0};
             if (r.numero == 0) codes_refuses.insert(r.demande.code);
             m.Note(QStringLiteral("la plateforme répond à la demande %1 : %2")
                        .arg(r.demande.code, r.numero > 0    ? QStringLiteral("étiquette ") + QString::number(r.numero)
@@ -976,7 +996,8 @@ private:
             // Else asked, unless the answer of an earlier request lying there gave it: one asked for the
             // base as it stands (an answer for its earlier version is no label of it).
             const bool donnee = a.laissee && *a.laissee > 0 && calculees.count(*a.laissee) &&
-                                calculees.at(*a.laissee).version_interne == b.version_interne;
+                                calculees.at(*a.laissee).version_interne == b.version_interne &&
+                                calculees.at(*a.laissee).publication == b.publication;
             if (demandes != (donnee ? 0 : 1))
                 m.Echoue(QStringLiteral("%1 sans étiquette qui convienne : %2 demande(s) à la plateforme")
                              .arg(code)
@@ -988,12 +1009,14 @@ private:
                     m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, que la plateforme n'a pas calculée pour elle")
                                  .arg(code)
                                  .arg(numero));
-                if (calculee->second.version_interne != b.version_interne)
-                    m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, calculée pour la version %3 de la base, "
-                                            "pas pour celle en production")
+                if (calculee->second.version_interne != b.version_interne ||
+                    calculee->second.publication != b.publication)
+                    m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, calculée pour la version %3 de la base et "
+                                            "l'indice %4 de son étiquette, pas pour ceux en production")
                                  .arg(code)
                                  .arg(numero)
-                                 .arg(calculee->second.version_interne));
+                                 .arg(calculee->second.version_interne)
+                                 .arg(calculee->second.publication));
                 if (apres.numero != QString::number(numero) || apres.publication != b.publication)
                     m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, la formule supplémentée garde %3 (indice %4)")
                                  .arg(code)
@@ -1375,6 +1398,7 @@ private:
     struct Calculee {
         QString code;
         int version_interne = 0;  // of the base, as its request gave it
+        int publication = 0;      // of the base label, when it was asked
     };
     std::map<int32_t, Calculee> calculees;                    // the labels the platform computed
     std::set<QString> codes_refuses;                          // the codes it refused at least once
