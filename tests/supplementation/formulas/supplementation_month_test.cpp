@@ -1423,6 +1423,10 @@ TEST(MoisSupplementations, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // The months that failed once, each for its own reason:
 // 501: a confirmation list holds an address the mail server refuses; its refusal was taken for the
 // server out of reach, and no announcement was tried after it, for any address, all month.
-TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501}); }
+// 1: a supplemented label asked with the send not waiting, its answer still lying in the answer
+// folder when its base went into production in a new version: the next send took it as the new
+// version's label, sent it and kept it as fitting.
+// 8: the same with the base label corrected (a new release of it, the formula version unchanged).
+TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501, 1, 8}); }
 
 }  // namespace
