@@ -17,8 +17,9 @@
 // same bases), the send waiting a little for the platform's answer or not at all (the answer then
 // read at the label's next send), the platform computing, refusing one label all month or every
 // label for a day, silent for a day or answering a document cut short; now and then a base goes into
-// production in a new version with its new label, or its label is corrected. Everything goes through the program's real
-// functions, against the local mail server and the formulation and orders stand-ins.
+// production in a new version with its new label, or its label is corrected. Everything goes
+// through the program's real functions, against the local mail server and the formulation and
+// orders stand-ins.
 //
 // After every event the month checks: every switch stored is announced once to each address of its
 // lists, in the order of the saves, with exactly the switches stored, or the user was told it was
@@ -31,11 +32,12 @@
 // label's release) leaves with that label, the platform not asked, whatever it does that day; the
 // others are asked once, unless the answer of an earlier request for the base as it stands lay
 // there, and leave with a label the platform computed for them and for the base version and label
-// release in production, recorded on their own row, or do not leave and keep no label said to fit; a refusal
-// read is recorded, told to the formulator (or the user told it was not) and never twice; nothing of
-// DINAN's rows changes and nothing is asked or recorded under another site. At the month's end, the
-// mail server up and the list opened, every announcement has reached every address that takes mail,
-// and the last state each address was told of each formula is the state the base holds.
+// release in production, recorded on their own row, or do not leave and keep no label said to fit;
+// a refusal read is recorded, told to the formulator (or the user told it was not) and never twice;
+// nothing of DINAN's rows changes and nothing is asked or recorded under another site. At the
+// month's end, the mail server up and the list opened, every announcement has reached every
+// address that takes mail, and the last state each address was told of each formula is the state
+// the base holds.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
