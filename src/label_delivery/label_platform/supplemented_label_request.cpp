@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <limits>
 
 #include "factories/record/factory_record.h"
@@ -352,6 +353,61 @@ Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QS
     return raison.isEmpty() ? Issue::Sans_reponse : Issue::Etrangere;
 }
 
+// The archive copy of the last request sent under an exchange name (Envoie_demande), and beside it
+// what that request was asked for: the base's internal and displayed versions and its label's
+// release ("interne affichee indice"), which the request itself does not all carry.
+QString Demande_archivee(const QString& nom) { return foundation::REP_TEMP + QStringLiteral("ARCHIVES/") + nom; }
+QString Base_demandee(const QString& nom) { return Demande_archivee(nom) + QStringLiteral(".base"); }
+QByteArray Texte_base(const Contexte& c) {
+    return QByteArray::number(c.version_interne) + ' ' + QByteArray::number(c.version_affichee) + ' ' +
+           QByteArray::number(c.publication);
+}
+
+// Why the answer of an earlier request, the last one sent under this exchange name, does not fit
+// the base as it stands (empty when it does, or when nothing says what that request was for): it was
+// asked for another version of the base, or another release of its label, than the one in
+// production now. Without the note of the request, the versions its archive copy carries.
+QString Reponse_d_une_autre_base(const Contexte& c, const QString& nom) {
+    QString interne, affichee, indice;
+    if (const auto note = platform::Lit_fichier_octets(Base_demandee(nom))) {
+        const QList<QByteArray> champs = note->trimmed().split(' ');
+        if (champs.size() == 3) {
+            interne = QString::fromLatin1(champs[0]);
+            affichee = QString::fromLatin1(champs[1]);
+            indice = QString::fromLatin1(champs[2]);
+        }
+    }
+    if (interne.isEmpty()) {
+        QFile f(Demande_archivee(nom));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QXmlStreamReader x(&f);
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement) {
+                if (x.name() == QLatin1String("InternalProductionVersion"))
+                    interne = x.readElementText().trimmed();
+                else if (x.name() == QLatin1String("ProductionVersion"))
+                    affichee = x.readElementText().trimmed();
+            }
+        if (x.hasError() || interne.isEmpty()) return {};
+    }
+    if (interne == QString::number(c.version_interne) &&
+        (affichee.isEmpty() || affichee == QString::number(c.version_affichee)) &&
+        (indice.isEmpty() || indice == QString::number(c.publication)))
+        return {};
+    const auto base = [](const QString& affichee_, const QString& interne_, const QString& indice_) {
+        return QStringLiteral("la version ") + affichee_.left(10) + QStringLiteral(" (interne ") + interne_.left(10) +
+               QStringLiteral(") de la formule de base") +
+               (indice_.isEmpty()
+                    ? QString()
+                    : QStringLiteral(", indice ") + indice_.left(10) + QStringLiteral(" de son étiquette"));
+    };
+    return QStringLiteral("elle répond à la demande faite pour ") + base(affichee, interne, indice) +
+           QStringLiteral(", pas pour ") +
+           base(QString::number(c.version_affichee), QString::number(c.version_interne),
+                QString::number(c.publication)) +
+           QStringLiteral(" en production");
+}
+
 // An answer of an earlier request still there when a new one is to be sent: with a wait of 0 the
 // answers come after their request was handled, and the new request must not throw them away
 // unread. True when it gave the label, so that nothing needs asking again.
@@ -373,7 +429,11 @@ bool Reponse_precedente(Demande_etiquette_supplementee& d, Contexte& c, const QS
         Range_reponse(reponse, c.dossiers.reponses);
         return false;
     }
-    if (const QString raison = Reponse_etrangere_supplementee(r, d, c); !raison.isEmpty()) {
+    QString raison = Reponse_etrangere_supplementee(r, d, c);
+    // A label computed for the base as it was would leave as the label of the base in production,
+    // and be kept as fitting it until the base changes again.
+    if (raison.isEmpty()) raison = Reponse_d_une_autre_base(c, QFileInfo(reponse).fileName());
+    if (!raison.isEmpty()) {
         // Set aside, the new request below is sent and waits for its own answer.
         Ecarte_reponse_etrangere(reponse, Dossier_rangement(c.dossiers.reponses), raison);
         return false;
@@ -418,8 +478,13 @@ Envoi Envoie_demande(Demande_etiquette_supplementee& d, Contexte& c,
     if (!Ecrit_demande_travail(Document_demande_supplementee(x))) return Envoi::Non_livree;
     const QString archives = foundation::REP_TEMP + QStringLiteral("ARCHIVES/");
     if (!foundation::Cree_repertoire(archives) ||
-        !foundation::Copie_fichier(Chemin_demande_travail(), archives + nom, true))
-        Ecrit_journal(QStringLiteral("Copie d'archive impossible : ") + archives + nom);
+        !foundation::Copie_fichier(Chemin_demande_travail(), Demande_archivee(nom), true))
+        Ecrit_journal(QStringLiteral("Copie d'archive impossible : ") + Demande_archivee(nom));
+    // A note that cannot be written must not leave an earlier request's in its place.
+    if (!platform::Remplace_fichier_de_travail(Base_demandee(nom), Texte_base(c))) {
+        Ecrit_journal(QStringLiteral("Note de la demande impossible : ") + Base_demandee(nom));
+        static_cast<void>(platform::Efface_fichier(Base_demandee(nom)));
+    }
     // An earlier answer under this request's name would be taken for its own.
     if (!platform::Efface_fichier(c.dossiers.reponses + nom)) {
         Ecrit_journal(QStringLiteral("Ancienne réponse non supprimée : ") + c.dossiers.reponses + nom +

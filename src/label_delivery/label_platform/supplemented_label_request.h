@@ -46,7 +46,9 @@ struct Demande_etiquette_supplementee {
 //    folder) and its answer is awaited for the site's ATTENTE_REPONSE_TAVLIN seconds. An answer
 //    of an earlier request still lying in the answer folder is read first: a computed label is
 //    taken and nothing is asked again, a refusal is recorded, an unreadable answer is set aside
-//    with a message;
+//    with a message, and so is one whose request (as its archive copy and the note beside it say)
+//    was made for another version of the base, or another release of its label, than the one in
+//    production;
 //  - an answer with a label number: the label is written as label file(s) named as the factory's
 //    TYPE_NOM_ETIQUETTE says, recorded on the supplemented formula, and its name and code sections
 //    in the formulation system rewritten; the answer goes to the answer folder's month folder;

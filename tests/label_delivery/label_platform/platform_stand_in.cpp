@@ -80,17 +80,26 @@ int32_t Plateforme_simulee::Stocke_etiquette(const QString& formule) {
 
 void Plateforme_simulee::Repond(const Demande_recue& d) {
     QByteArray reponse;
+    int32_t donne = 0;
     switch (codes_refuses.contains(d.code) ? Conduite::Refuse : conduite) {
-        case Conduite::Calcule: reponse = Reponse(Stocke_etiquette(d.formule)); break;
+        case Conduite::Calcule:
+            donne = Stocke_etiquette(d.formule);
+            reponse = Reponse(donne);
+            break;
         case Conduite::Refuse:
             reponse = Reponse(0, QStringLiteral("Etiquette invalide : formule sans étiquette"));
             break;
-        case Conduite::Mal_formee: reponse = Reponse(12).left(70); break;
+        case Conduite::Mal_formee:
+            donne = -1;
+            reponse = Reponse(12).left(70);
+            break;
         case Conduite::Muette: return;
     }
     QSaveFile f(d.chemin_reponse);
     if (!f.open(QIODevice::WriteOnly) || f.write(reponse) != reponse.size() || !f.commit())
         erreurs << QStringLiteral("réponse non écrite : ") + d.chemin_reponse;
+    else
+        reponses << Reponse_donnee{d, donne};
 }
 
 QByteArray Reponse(int32_t numero, const QString& message_erreur) {

@@ -42,6 +42,13 @@ public:
     void Refuse(const QString& code) { codes_refuses << code; }
 
     const QList<Demande_recue>& Demandes() const { return demandes; }
+    // The answers written, in order: the request answered and the label number given (0: refused,
+    // -1: a document cut in the middle).
+    struct Reponse_donnee {
+        Demande_recue demande;
+        int32_t numero = 0;
+    };
+    const QList<Reponse_donnee>& Reponses() const { return reponses; }
     // What was wrong with the requests received (empty when each was a well-formed request).
     const QStringList& Erreurs() const { return erreurs; }
     // The number of the last label stored; 0 when none.
@@ -62,6 +69,7 @@ private:
     int32_t numero;
     QTimer minuteur;
     QList<Demande_recue> demandes;
+    QList<Reponse_donnee> reponses;
     QStringList erreurs;
     QStringList codes_refuses;
 };

@@ -259,6 +259,57 @@ TEST_F(Supplementee_test, ReponsePrecedenteLueAvantUneNouvelleDemande) {
     EXPECT_TRUE(Enregistrement() == QStringList{"1|<null>|3"});
 }
 
+// The answer lying there was asked for the base as it was: the base has since gone into production
+// in a new version, with its new label. Taken, it would leave as the new version's label and be
+// kept as fitting it; it is set aside and the label asked again for the version in production.
+TEST_F(Supplementee_test, ReponseDemandeePourUneVersionPrecedenteDeLaBaseEcartee) {
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE V1"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(800));
+    Version(100, 2, 2, QStringLiteral("2026-12-10 00:00:00"));
+    Ligne("ST_PFO_GS", "SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL", {100, 2, 1000, 1000, 35, 70});
+    Ligne("ST_PFO_GS", "SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL", {100, 2, 1001, 1001, 35, 30});
+    Ligne("ST_LBL", "NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR_PD,LBL_REL_NR",
+          {501, 100, 1, QStringLiteral("FR"), "2026-12-10 10:00:00", 1, 2, 4});
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    const QByteArray demande = testsupport::Lit_fichier(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    EXPECT_TRUE(demande.contains("<ProductionVersion>2</ProductionVersion><InternalProductionVersion>2<"))
+        << demande.toStdString();
+    EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
+    EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("G100+M1.LLB")));
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/Decembre2026/refusee_35_G100+M1.xml")));
+
+    // The answer of that request, for the version in production, is taken.
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(801, 100, 3, 0, QStringLiteral("CALCULEE V2"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(801));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(Enregistrement(), QStringList{"2|801|4"});
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE V2"));
+}
+
+// The same with the base label corrected since the request, its formula version unchanged: the
+// label computed from its earlier release is no label of the new one.
+TEST_F(Supplementee_test, ReponseDemandeePourUneAutreEditionDeLEtiquetteDeBaseEcartee) {
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE INDICE 3"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(800));
+    Etiquette(501, 100, 4, 1);
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("in/35_G100+M1.xml")));
+    EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
+    EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("G100+M1.LLB")));
+
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(801, 100, 4, 0, QStringLiteral("CALCULEE INDICE 4"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(801));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(Enregistrement(), QStringList{"1|801|4"});
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE INDICE 4"));
+}
+
 // Check-only: nothing is asked; an answer there is read and taken, none leaves no waiting row.
 TEST_F(Supplementee_test, VerificationSeulement) {
     Demande_etiquette_supplementee d = Demande();

@@ -11,8 +11,15 @@
 // workstation correcting it meanwhile (at times with the very codes he typed, at times just before
 // the order program analyses it). A workstation is stopped dead between two switches of a save,
 // while a save's mail hangs on a server that says nothing, or before a correction's update, and the
-// program started again. Everything goes through the program's real functions, against the local
-// mail server and the formulation and orders stand-ins.
+// program started again. Some days a base label is sent into the factory's label folder, the labels
+// of its active supplemented formulas with it, asked of the label platform's stand-in: the factory's
+// formulas made by itself or by DINAN (site 36, which has supplemented formulas of its own on the
+// same bases), the send waiting a little for the platform's answer or not at all (the answer then
+// read at the label's next send), the platform computing, refusing one label all month or every
+// label for a day, silent for a day or answering a document cut short; now and then a base goes into
+// production in a new version with its new label, or its label is corrected. Everything goes
+// through the program's real functions, against the local mail server and the formulation and
+// orders stand-ins.
 //
 // After every event the month checks: every switch stored is announced once to each address of its
 // lists, in the order of the saves, with exactly the switches stored, or the user was told it was
@@ -20,17 +27,33 @@
 // was not; no line the order program analysed has its codes changed, nor one another workstation
 // corrected since the user saw it, a line not analysed has the codes typed, and the user is told
 // which; nothing is asked on an ordinary day but the correction's
-// own question. At the month's end, the mail server up and the list opened, every announcement has
-// reached every address that takes mail, and the last state each address was told of each formula
-// is the state the base holds.
+// own question. After a label send: the send says sent exactly the files the factory received; each
+// active supplemented formula whose stored label still fits (its number known, computed for the base
+// label's release) leaves with that label, the platform not asked, whatever it does that day; the
+// others are asked once, unless the answer of an earlier request for the base as it stands lay
+// there, and leave with a label the platform computed for them and for the base version and label
+// release in production, recorded on their own row, or do not leave and keep no label said to fit;
+// a refusal read is recorded, told to the formulator (or the user told it was not) and never twice;
+// nothing of DINAN's rows changes and nothing is asked or recorded under another site. At the
+// month's end, the mail server up and the list opened, every announcement has reached every
+// address that takes mail, and the last state each address was told of each formula is the state
+// the base holds.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "common/child_program.h"
@@ -45,12 +68,17 @@
 #include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "label_delivery/label_platform/platform_stand_in.h"
+#include "label_delivery/sending/label_transfer.h"
+#include "labels/label_file/label_file.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/ui/messages.h"
 #include "supplementation/formulas/supplementation_formulas.h"
 #include "supplementation/mineral_orders/mineral_orders.h"
 #include "supplementation/mineral_orders/order_state.h"
+#include "transfer/command/label_command.h"
+#include "transfer/lists/list_lines.h"
 
 namespace {
 
@@ -84,18 +112,26 @@ int Version_base(const QString& base) {
 
 // What the workstations share: the seed's folder, the mail server as the site's settings give it,
 // and the factory's recipient lists.
+// The factory's label settings too: whether its formulas are made by another factory (DINAN, site
+// 36), how long a label send waits for the platform's answer, and how its label files are named.
 struct Monde {
     QString dossier;
     QString smtp;
     QString formulateur, destination, conf1, conf2;
+    bool fabriquee_ailleurs = false;
+    int attente = 0;
+    int type_nom = 0;
 };
 QJsonObject Json(const Monde& w) {
-    return {{"dossier", w.dossier},         {"smtp", w.smtp},   {"formulateur", w.formulateur},
-            {"destination", w.destination}, {"conf1", w.conf1}, {"conf2", w.conf2}};
+    return {
+        {"dossier", w.dossier},  {"smtp", w.smtp},   {"formulateur", w.formulateur},     {"destination", w.destination},
+        {"conf1", w.conf1},      {"conf2", w.conf2}, {"ailleurs", w.fabriquee_ailleurs}, {"attente", w.attente},
+        {"type_nom", w.type_nom}};
 }
 Monde Monde_de(const QJsonObject& o) {
     return {o["dossier"].toString(),     o["smtp"].toString(),  o["formulateur"].toString(),
-            o["destination"].toString(), o["conf1"].toString(), o["conf2"].toString()};
+            o["destination"].toString(), o["conf1"].toString(), o["conf2"].toString(),
+            o["ailleurs"].toBool(),      o["attente"].toInt(),  o["type_nom"].toInt()};
 }
 
 // The program as the formulator's workstation runs it, SAINT-MALO open.
@@ -127,6 +163,24 @@ void Applique(const Monde& w) {
     foundation::OraDatabaseOrig = platform::Connexion::Ouvre_substitut_oracle(
         w.dossier + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
     foundation::OraDatabaseQirGescom = platform::Connexion::Ouvre_fichier(w.dossier + QStringLiteral("COMMANDES.DB"));
+    // Its labels: taken from the formulation base, the supplemented ones asked of the label platform
+    // through the exchange folder, sent into the factory's label folder.
+    foundation::OraDatabaseOrigEtiq = foundation::OraDatabaseOrig;
+    foundation::parametres_tables_maker = {QStringLiteral("35"), true, 1, QStringLiteral("SAINT-MALO")};
+    u.GESTION_SUPPL = true;
+    u.GESTION_SUPPL_ETIQ = true;
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = w.dossier + QStringLiteral("ETIQUETTES_USINE/");
+    u.CHEMIN_TAVLIN = w.dossier + QStringLiteral("tavlin/");
+    u.TYPE_NOM_ETIQUETTE = w.type_nom;
+    site.ATTENTE_REPONSE_TAVLIN = w.attente;
+    if (w.fabriquee_ailleurs) {
+        u.CODE_USINE_FABRICATION = 2;
+        site.base_usines_access = true;
+        foundation::base_usines = platform::Connexion::Ouvre_fichier(w.dossier + QStringLiteral("USINES.MDB"));
+    }
 }
 
 std::vector<Formule_de_supplementation> Formules_de(const QJsonArray& a) {
@@ -223,6 +277,27 @@ private:
         w.destination = QStringLiteral("fabrication@moulin.fr");
         w.conf1 = d.Chance(50) ? QStringLiteral("qualite@moulin.fr") : w.destination;
         w.conf2 = d.Chance(30) ? QStringLiteral("bureau@moulin.fr,") + adresse_refusee : QString();
+        // Some factories of the group have their formulas made by DINAN. A label send waits for the
+        // platform's answer a little, or not at all (it is then read at the label's next send).
+        w.fabriquee_ailleurs = d.Chance(50);
+        dinan_a_ses_formules = d.Chance(50);
+        w.attente = d.Chance(35) ? 2 : 0;
+        w.type_nom = d.Entre(0, 2);
+        m.Note(QStringLiteral("étiquettes supplémentées : %1, %2, noms de fichiers de type %3%4")
+                   .arg(w.fabriquee_ailleurs ? QStringLiteral("formules fabriquées par DINAN")
+                                             : QStringLiteral("formules fabriquées sur place"),
+                        w.attente ? QStringLiteral("la plateforme attendue %1 s").arg(w.attente)
+                                  : QStringLiteral("la plateforme non attendue"))
+                   .arg(w.type_nom)
+                   .arg(dinan_a_ses_formules ? QStringLiteral(", DINAN a ses formules supplémentées") : QString()));
+        if (w.fabriquee_ailleurs) {
+            auto usines = platform::Connexion::Cree_fichier(m.Dossier() + QStringLiteral("USINES.MDB"));
+            usines->Execute(QStringLiteral("Create table USINES (CODE_USINE Int, CODE_USINE_ORBEN Text)"));
+            usines->Execute(QStringLiteral("Insert into USINES values (1, '35'), (2, '36')"));
+        }
+        QDir().mkpath(m.Dossier() + QStringLiteral("tavlin/in"));
+        QDir().mkpath(m.Dossier() + QStringLiteral("tavlin/out"));
+        QDir().mkpath(m.Dossier() + QStringLiteral("ETIQUETTES_USINE"));
         {
             auto base = platform::Connexion::Ouvre_substitut_oracle(w.dossier + QStringLiteral("FORMULATION.DB"),
                                                                     QStringLiteral("ORBEN"));
@@ -237,19 +312,52 @@ private:
                                              "(?,1,?,35,'2026-01-10 00:00:00','2026-01-12 00:00:00')"),
                               {QLatin1String(sp), Version_base(QLatin1String(sp))});
             }
+            Prepare_etiquettes(base);
             for (const Formule_mois& f : formules) {
                 const bool active = d.Chance(60);
+                // Its label: never computed, computed last month for the base label as it stands, or
+                // for an earlier release of it.
+                const int stockee = d.Entre(0, 99);
+                QVariant numero, publication, version;
+                if (stockee >= 50) {
+                    numero = Etiquette_supplementee_stockee(base, 7001 + int(&f - formules), f);
+                    publication = stockee < 85 ? 3 : 2;
+                    version = 1;
+                }
                 base->Execute(
                     QStringLiteral("INSERT INTO VESTRIM_FORM_SUPPL (Code_usine,Code_orben_base,Code_supplementation,"
                                    "Nom_formule_supplementee,Code_gescom,Code_formule_usine,Date_creation,Active,"
-                                   "Code_usine_base,Code_gescom_base,Nom_formule_supplementee_usine) VALUES "
-                                   "(35,?,?,?,?,?,'2026-01-15 00:00:00',?,'UB','GB',?)"),
+                                   "Code_usine_base,Code_gescom_base,Nom_formule_supplementee_usine,Code_etiquette,"
+                                   "Version_ORBEN_etiq,Version_ORBEN) VALUES "
+                                   "(35,?,?,?,?,?,'2026-01-15 00:00:00',?,?,?,?,?,?,?)"),
                     {QLatin1String(f.base), QLatin1String(f.supplementation), QString::fromUtf8(f.nom),
-                     QLatin1String(f.gestion), QLatin1String(f.usine), active ? 1 : 0, QString::fromUtf8(f.nom)});
+                     QLatin1String(f.gestion), QLatin1String(f.usine), active ? 1 : 0,
+                     QStringLiteral("U") + QLatin1String(f.base), QStringLiteral("G") + QLatin1String(f.base),
+                     QString::fromUtf8(f.nom), numero.isValid() ? QVariant(numero.toString()) : QVariant(), publication,
+                     version});
             }
+            // DINAN (site 36) has supplemented formulas of the same names on these bases, their
+            // labels its own.
+            if (dinan_a_ses_formules)
+                for (const Formule_mois& f : formules) {
+                    const int numero = Etiquette_supplementee_stockee(base, 8001 + int(&f - formules), f);
+                    etiquettes_dinan.insert(numero);
+                    base->Execute(
+                        QStringLiteral(
+                            "INSERT INTO VESTRIM_FORM_SUPPL (Code_usine,Code_orben_base,Code_supplementation,"
+                            "Nom_formule_supplementee,Code_gescom,Code_formule_usine,Date_creation,Active,"
+                            "Code_usine_base,Code_gescom_base,Nom_formule_supplementee_usine,Code_etiquette,"
+                            "Version_ORBEN_etiq,Version_ORBEN) VALUES "
+                            "(36,?,?,?,?,?,'2026-01-20 00:00:00',1,?,?,?,?,3,1)"),
+                        {QLatin1String(f.base), QLatin1String(f.supplementation), QString::fromUtf8(f.nom),
+                         QLatin1String(f.gestion), QStringLiteral("D") + QLatin1String(f.usine).mid(1),
+                         QStringLiteral("U") + QLatin1String(f.base), QStringLiteral("G") + QLatin1String(f.base),
+                         QString::fromUtf8(f.nom), QString::number(numero)});
+                }
         }
         formula::Cree_schema_commandes(*platform::Connexion::Cree_fichier(w.dossier + QStringLiteral("COMMANDES.DB")));
         Applique(w);
+        lignes_dinan = Lignes_dinan();
         for (const QString& liste : {w.formulateur, w.destination, w.conf1, w.conf2})
             for (const QString& e : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) adresses.insert(e.trimmed());
         m.Note(QStringLiteral("listes : %1 ; %2 ; %3 ; %4").arg(w.formulateur, w.destination, w.conf1, w.conf2));
@@ -279,6 +387,7 @@ private:
             refus = d.Parmi(bonnes);
         }
         Regle_serveur();
+        Matin_plateforme();
     }
 
     // The server goes down (cutting each connection, or each message in its middle), or comes back.
@@ -308,6 +417,11 @@ private:
     }
 
     void Evenement() {
+        if (d.Chance(14)) {
+            Envoi_etiquette();
+            Verifie();
+            return;
+        }
         const int tirage = d.Entre(0, 99);
         if (tirage < 30) {
             Seance_formules();
@@ -398,7 +512,7 @@ private:
         for (const auto& [gestion, active] : Etats()) {
             if (avant.at(gestion) == active) continue;
             const Formule_mois& f = Formule(gestion);
-            a.lignes.insert({QLatin1String(f.usine), Version_base(QLatin1String(f.base)), active});
+            a.lignes.insert({QLatin1String(f.usine), bases_mois.at(QLatin1String(f.base)).version_affichee, active});
         }
         return a;
     }
@@ -508,6 +622,456 @@ private:
                       .arg(faites));
         m.Avance(60);
         Lis(nullptr);
+    }
+
+
+    // --- Supplemented labels ---------------------------------------------------------------------
+
+    void Insere(const platform::Connexion_ptr& base, const QString& table, const QString& colonnes,
+                const QVariantList& valeurs) {
+        QStringList marques;
+        for (int i = 0; i < valeurs.size(); ++i) marques << QStringLiteral("?");
+        base->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, colonnes, marques.join(',')),
+                      valeurs);
+    }
+
+    // A stored label of formula `sp`: its name and code sections and its text.
+    // `active`: the base's label, that its release be read from (a supplemented label is not one).
+    void Etiquette(const platform::Connexion_ptr& base, int numero, const QString& sp, int version, int publication,
+                   const QString& nom, const QString& code, bool active = true) {
+        Insere(base, QStringLiteral("ST_LBL"),
+               QStringLiteral("NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR_PD,LBL_REL_NR"),
+               {numero, sp, 1, QStringLiteral("FR"), QStringLiteral("2026-01-12 00:00:00"), active ? 1 : 0, version,
+                publication});
+        const struct {
+            int section;
+            QString texte;
+        } lignes[] = {{10001, nom},
+                      {10004, code},
+                      {20001, QStringLiteral("Aliment complet pour porcs")},
+                      {20003, QStringLiteral("Protéine brute")}};
+        int position = 0;
+        for (const auto& l : lignes) {
+            ++position;
+            Insere(base, QStringLiteral("ST_LBL_LN"),
+                   QStringLiteral("ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,FT_FACE_NM,FT_SIZE,ALN_TYPE_NR,"
+                                  "TRIM_BLANKS,WIDTH_MM"),
+                   {numero, position, l.section < 20000 ? 0 : position, l.section, l.texte, QStringLiteral("T"),
+                    QStringLiteral("Arial"), 8, 1, 1, 90});
+        }
+    }
+    int Etiquette_supplementee_stockee(const platform::Connexion_ptr& base, int numero, const Formule_mois& f) {
+        Etiquette(base, numero, QLatin1String(f.base), 1, 1, QString::fromUtf8(f.nom), QLatin1String(f.gestion), false);
+        return numero;
+    }
+
+    // The lines of a base's version: wheat, barley and soya, in shares of its own.
+    void Lignes_version(const platform::Connexion_ptr& base, const QString& sp, int version) {
+        const int ble = 50 + d.Entre(0, 20);
+        const double parts[] = {double(ble), double(90 - ble), 10};
+        for (int i = 0; i < 3; ++i)
+            Insere(base, QStringLiteral("ST_PFO_GS"), QStringLiteral("SP_NR,VE_NR,GS_NR,GS_NR_BASIS,SY_NR,AANDEEL"),
+                   {sp, version, 100 + i, 100 + i, 35, parts[i]});
+        Insere(base, QStringLiteral("ST_PFO_NU"), QStringLiteral("SP_NR,VE_NR,NU_NR,AANDEEL"), {sp, version, 1, 16.5});
+    }
+
+    // The bases' lines and labels, the raw materials, the supplementations of both sites.
+    void Prepare_etiquettes(const platform::Connexion_ptr& base) {
+        foundation::Verifie_existence_table_echelle(base);
+        const struct {
+            int nr;
+            const char* nom;
+        } matieres[] = {
+            {100, "BLE"}, {101, "ORGE"}, {102, "TOURTEAU DE SOJA"}, {41, "PREMELANGE M1"}, {42, "SULFATE DE CUIVRE"}};
+        for (const auto& mp : matieres) {
+            Insere(base, QStringLiteral("GS"), QStringLiteral("NR,NM"), {mp.nr, QLatin1String(mp.nom)});
+            Insere(base, QStringLiteral("GS_TAAL"), QStringLiteral("GS_NR,TAAL_CODE,DESCR"),
+                   {mp.nr, QStringLiteral("FR"), QLatin1String(mp.nom)});
+            for (int site : {35, 36})
+                Insere(base, QStringLiteral("SY_GS"), QStringLiteral("SY_NR,GS_NR,CODE_ADM"),
+                       {site, mp.nr, QStringLiteral("C%1").arg(mp.nr)});
+        }
+        Insere(base, QStringLiteral("NU"), QStringLiteral("NR,NM"), {1, QStringLiteral("PROTEINE")});
+        for (int site : {35, 36}) {
+            for (const auto& [code, nom, mp, nom_mp, part] :
+                 {std::tuple{"M1", "MINERAL 1", 41, "PREMELANGE M1", 2.0},
+                  std::tuple{"CU", "CUIVRE", 42, "SULFATE DE CUIVRE", 0.5}}) {
+                Insere(base, QStringLiteral("VESTRIM_SUPPL"),
+                       QStringLiteral("Code_usine,Code_supplementation,Nom_supplementation,Medicamenteuse,Negoce"),
+                       {site, QLatin1String(code), QLatin1String(nom), 0, 0});
+                Insere(base, QStringLiteral("VESTRIM_DETAIL_SUPPL"),
+                       QStringLiteral("Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp"),
+                       {site, QLatin1String(code), QString::number(mp), part, QLatin1String(nom_mp)});
+            }
+        }
+        int i = 0;
+        for (const char* nom : {"PORC CROISSANCE", "PORCELET 2EME AGE", "TRUIE GESTANTE"}) {
+            const QString sp = QString::number(10001 + i);
+            Base_mois& b = bases_mois[sp];
+            b.version_affichee = Version_base(sp);
+            b.etiquette = 501 + i++;
+            Lignes_version(base, sp, 1);
+            Insere(base, QStringLiteral("SP_TAAL"), QStringLiteral("SP_NR,TAAL_CODE,DESCR"),
+                   {sp, QStringLiteral("FR"), QLatin1String(nom)});
+            Insere(base, QStringLiteral("LBL"), QStringLiteral("SP_NR,LBL_VE_NR,DESCR,DT_UPD"),
+                   {sp, 1, QStringLiteral("G") + sp, QStringLiteral("2026-01-12 00:00:00")});
+            Insere(base, QStringLiteral("LBL_TAAL"), QStringLiteral("SP_NR,LBL_VE_NR,TAAL_CODE,ST_LBL_NR_CURR"),
+                   {sp, 1, QStringLiteral("FR"), b.etiquette});
+            Insere(base, QStringLiteral("LBL_USR_TXT"), QStringLiteral("SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT"),
+                   {sp, 1, QStringLiteral("FR"), 10004, QStringLiteral("G") + sp});
+            Etiquette(base, b.etiquette, sp, 1, b.publication, QLatin1String(nom), QStringLiteral("G") + sp);
+        }
+        if (d.Chance(20)) {
+            refusee_du_mois =
+                QLatin1String(d.Parmi(std::vector<Formule_mois>(std::begin(formules), std::end(formules))).gestion);
+            m.Note(QStringLiteral("la plateforme ne sait pas calculer l'étiquette de ") + refusee_du_mois);
+        }
+    }
+
+    // What DINAN's supplemented formulas hold: nothing of SAINT-MALO's sends may change it.
+    QStringList Lignes_dinan() {
+        return testsupport::Lignes(
+            foundation::OraDatabaseOrig,
+            QStringLiteral("select Code_gescom||'|'||Active||'|'||coalesce(Code_etiquette,'')||'|'||"
+                           "coalesce(Version_ORBEN,'')||'|'||coalesce(Version_ORBEN_etiq,'') "
+                           "from VESTRIM_FORM_SUPPL where Code_usine <> 35 order by 1"));
+    }
+
+    QString Dossier_demandes() const { return w.dossier + QStringLiteral("tavlin/in/"); }
+    QString Reponse_de(const QString& code) const {
+        return w.dossier + QStringLiteral("tavlin/out/35_") + code + QStringLiteral(".xml");
+    }
+
+    // The platform as it is today: computing, refusing, silent or answering a document cut short;
+    // a base formula now and then put into production in a new version, with its new label.
+    void Matin_plateforme() {
+        Releve_plateforme();
+        const int t = d.Entre(0, 99);
+        using testplateforme::Conduite;
+        conduite = t < 70   ? Conduite::Calcule
+                   : t < 82 ? Conduite::Muette
+                   : t < 90 ? Conduite::Mal_formee
+                            : Conduite::Refuse;
+        if (plateforme) prochain_numero = std::max(prochain_numero, plateforme->Derniere_etiquette() + 1);
+        plateforme.reset();
+        plateforme = std::make_unique<testplateforme::Plateforme_simulee>(
+            Dossier_demandes(), foundation::OraDatabaseOrig, conduite, 0, prochain_numero);
+        if (!refusee_du_mois.isEmpty()) plateforme->Refuse(refusee_du_mois);
+        demandes_vues = reponses_vues = 0;
+        static const char* noms[] = {"calcule", "refuse", "reste muette", "répond un document tronqué"};
+        m.Note(QStringLiteral("la plateforme d'étiquettes ") + QLatin1String(noms[int(conduite)]));
+        if (d.Chance(8)) Nouvelle_version_base();
+        if (d.Chance(5)) Etiquette_base_corrigee();
+    }
+
+    // A base label corrected: a new release of it for the version in production.
+    void Etiquette_base_corrigee() {
+        const QString sp = QString::number(10001 + d.Entre(0, 2));
+        Base_mois& b = bases_mois.at(sp);
+        ++b.publication;
+        b.etiquette = prochaine_etiquette_base++;
+        const auto& base = foundation::OraDatabaseOrig;
+        const QString nom =
+            testsupport::Lignes(base, QStringLiteral("select DESCR from SP_TAAL where SP_NR = %1").arg(sp)).value(0);
+        Etiquette(base, b.etiquette, sp, b.version_interne, b.publication, nom, QStringLiteral("G") + sp);
+        base->Execute(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE SP_NR = ?"), {b.etiquette, sp});
+        m.Note(QStringLiteral("l'étiquette de la formule %1 est corrigée : étiquette %2 (indice %3)")
+                   .arg(sp)
+                   .arg(b.etiquette)
+                   .arg(b.publication));
+    }
+
+    void Nouvelle_version_base() {
+        const QString sp = QString::number(10001 + d.Entre(0, 2));
+        Base_mois& b = bases_mois.at(sp);
+        ++b.version_interne;
+        ++b.version_affichee;
+        ++b.publication;
+        b.etiquette = prochaine_etiquette_base++;
+        const QString jour = m.Maintenant().date().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        const auto& base = foundation::OraDatabaseOrig;
+        Insere(base, QStringLiteral("ST_PFO"), QStringLiteral("SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD"),
+               {sp, b.version_interne, b.version_affichee, 35, jour, jour});
+        Lignes_version(base, sp, b.version_interne);
+        const QString nom =
+            testsupport::Lignes(base, QStringLiteral("select DESCR from SP_TAAL where SP_NR = %1").arg(sp)).value(0);
+        Etiquette(base, b.etiquette, sp, b.version_interne, b.publication, nom, QStringLiteral("G") + sp);
+        base->Execute(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE SP_NR = ?"), {b.etiquette, sp});
+        m.Note(QStringLiteral("la formule %1 passe en production en version %2, son étiquette %3 (indice %4)")
+                   .arg(sp)
+                   .arg(b.version_affichee)
+                   .arg(b.etiquette)
+                   .arg(b.publication));
+    }
+
+    // What the platform received and answered since the last look: every request is SAINT-MALO's.
+    void Releve_plateforme() {
+        if (!plateforme) return;
+        static const QRegularExpression version(QStringLiteral("<InternalProductionVersion>(\\d+)<"));
+        const auto& demandes = plateforme->Demandes();
+        for (; demandes_vues < demandes.size(); ++demandes_vues) {
+            const auto& r = demandes[demandes_vues];
+            if (!r.nom.startsWith(QLatin1String("35_")))
+                m.Echoue(QStringLiteral("la plateforme reçoit la demande %1, pas de SAINT-MALO").arg(r.nom));
+            ++demandes_par_code[r.code];
+            m.Note(QStringLiteral("la plateforme reçoit la demande %1").arg(r.code));
+        }
+        const auto& reponses = plateforme->Reponses();
+        for (; reponses_vues < reponses.size(); ++reponses_vues) {
+            const auto& r = reponses[reponses_vues];
+            // Requests are taken as soon as their send ends, before the base may change.
+            if (r.numero > 0)
+                calculees[r.numero] = {
+                    r.demande.code, version.match(QString::fromUtf8(r.demande.octets)).captured(1).toInt(),
+                    bases_mois.count(r.demande.formule) ? bases_mois.at(r.demande.formule).publication : 0};
+            if (r.numero == 0) codes_refuses.insert(r.demande.code);
+            m.Note(QStringLiteral("la plateforme répond à la demande %1 : %2")
+                       .arg(r.demande.code, r.numero > 0    ? QStringLiteral("étiquette ") + QString::number(r.numero)
+                                            : r.numero == 0 ? QStringLiteral("refus")
+                                                            : QStringLiteral("document tronqué")));
+        }
+        if (!plateforme->Erreurs().isEmpty())
+            m.Echoue(QStringLiteral("demande mal faite : ") + plateforme->Erreurs().join(QStringLiteral(" ; ")));
+    }
+
+    // The platform takes the requests left in its folder and answers them (when it answers at all):
+    // the month waits for it to have done so.
+    void Attend_plateforme() {
+        QElapsedTimer limite;
+        limite.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const bool pris = QDir(Dossier_demandes()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty();
+            if (pris && (conduite == testplateforme::Conduite::Muette ||
+                         plateforme->Reponses().size() == plateforme->Demandes().size()))
+                break;
+            if (limite.elapsed() > 120000) m.Echoue(QStringLiteral("la plateforme simulée ne répond pas"));
+            QThread::msleep(10);
+        }
+        Releve_plateforme();
+    }
+
+    // A supplemented formula's row of SAINT-MALO: active, its label number, the base label release
+    // it was computed for.
+    struct Ligne_suppl {
+        bool active = false;
+        QString numero;
+        int publication = 0;
+    };
+    Ligne_suppl Ligne_de(const QString& gestion) {
+        const QString l =
+            testsupport::Lignes(foundation::OraDatabaseOrig,
+                                QStringLiteral("select Active||'|'||coalesce(Code_etiquette,'')||'|'||"
+                                               "coalesce(Version_ORBEN_etiq,'') from VESTRIM_FORM_SUPPL where "
+                                               "Code_usine = 35 and Code_gescom = '%1'")
+                                    .arg(gestion))
+                .value(0);
+        return {l.section(QLatin1Char('|'), 0, 0) == QLatin1String("1"), l.section(QLatin1Char('|'), 1, 1).trimmed(),
+                l.section(QLatin1Char('|'), 2, 2).toInt()};
+    }
+    bool Erreur_enregistree(const QString& code) {
+        return !testsupport::Lignes(foundation::OraDatabaseOrig,
+                                    QStringLiteral("select Code_usine from VESTRIM_MESSAGE_ERR_ETIQ where "
+                                                   "Code_gescom = '%1'")
+                                        .arg(code))
+                    .isEmpty();
+    }
+    // The label number an answer lying in the answer folder gives: 0 a refusal, -1 unreadable,
+    // nothing when none lies there.
+    std::optional<int32_t> Reponse_laissee(const QString& code) {
+        QFile f(Reponse_de(code));
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        static const QRegularExpression id(QStringLiteral("<LabelHistoryId>(\\d+)</LabelHistoryId>.*</OrbenDocument>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+        const auto r = id.match(QString::fromUtf8(f.readAll()));
+        return r.hasMatch() ? r.captured(1).toInt() : -1;
+    }
+
+    static QStringList Destinataires(const testsupport::Courriel_recu& r) {
+        QStringList a;
+        for (const QString& e : r.Entete("to").split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+            a << e.trimmed().remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+        return a;
+    }
+
+    // The label send of a base label: the labels of its active supplemented formulas leave with it,
+    // each as the platform computed it for the base as it stands, or stored and still fitting; the
+    // platform asked only for those without such a label.
+    void Envoi_etiquette() {
+        const QString sp = QString::number(10001 + d.Entre(0, 2));
+        const Base_mois& b = bases_mois.at(sp);
+        Lis(nullptr);
+        Releve_plateforme();
+        struct Avant {
+            const Formule_mois* f;
+            Ligne_suppl ligne;
+            bool convient;
+            std::optional<int32_t> laissee;
+            bool erreur;
+            int demandes;
+        };
+        std::vector<Avant> avant;
+        QStringList texte;
+        for (const Formule_mois& f : formules) {
+            if (sp != QLatin1String(f.base)) continue;
+            const QString code = QLatin1String(f.gestion);
+            const Ligne_suppl l = Ligne_de(code);
+            // What the program promises: a stored label is reused while its number is known and the
+            // base label's release is the one it was computed for.
+            const bool convient = l.numero.toInt() > 0 && l.publication == b.publication;
+            avant.push_back(
+                {&f, l, convient, Reponse_laissee(code), Erreur_enregistree(code), demandes_par_code[code]});
+            texte << code + (l.active ? QString() : QStringLiteral(" (inactive)")) +
+                         (convient ? QStringLiteral(" étiquette ") + l.numero + QStringLiteral(" gardée") : QString());
+        }
+        m.Note(QStringLiteral("envoi de l'étiquette G%1 (version %2, indice %3) : %4")
+                   .arg(sp)
+                   .arg(b.version_affichee)
+                   .arg(b.publication)
+                   .arg(texte.join(QStringLiteral(", "))));
+        transfer::Ligne_etiquette l;
+        l.code_produit = QStringLiteral("G") + sp;
+        l.nom_produit = QStringLiteral("G") + sp;
+        l.numero_formule = sp;
+        l.numero_etiquette = QString::number(b.etiquette);
+        l.version_produite = QString::number(b.version_interne);
+        l.langue = QStringLiteral("FR");
+        transfer::Commande_etiquettes c;
+        c.lignes = {transfer::Ligne_liste_etiquettes(l)};
+        c.selection = {true};
+        const std::size_t depuis = m.Boites().size();
+        label_delivery::Transfert_etiquettes(c);
+        Attend_plateforme();
+        Lis(nullptr);
+
+        // What reached the factory's label folder: the label each file holds, by its product code.
+        const QString usine = w.dossier + QStringLiteral("ETIQUETTES_USINE/");
+        std::map<QString, std::set<int32_t>> livrees;
+        QStringList fichiers;
+        for (const QString& nom : QDir(usine).entryList(QDir::Files)) {
+            fichiers << QFileInfo(nom).completeBaseName();
+            labels::Lignes_simplifiees lignes;
+            if (labels::Lit_etiquette_simplifiee(usine + nom, lignes) <= 0)
+                m.Echoue(QStringLiteral("le fichier %1 livré ne se lit pas").arg(nom));
+            livrees[lignes.front().code_produit].insert(lignes.front().numero_etiquette);
+            QFile::remove(usine + nom);  // the factory takes it
+        }
+        if (!c.envoyees.contains(l.code_produit) || !livrees.count(l.code_produit))
+            m.Echoue(QStringLiteral("l'étiquette de base G%1 n'est pas partie").arg(sp));
+        // The send says sent exactly the labels whose files reached the factory.
+        QStringList dites = c.envoyees;
+        dites.sort();
+        fichiers.sort();
+        if (dites != fichiers)
+            m.Echoue(QStringLiteral("l'envoi dit parties %1, l'usine reçoit %2")
+                         .arg(dites.join(QStringLiteral(", ")), fichiers.join(QStringLiteral(", "))));
+        QStringList boites = m.Textes_depuis(depuis);
+        for (const QString& t : boites)
+            if (!t.startsWith(QStringLiteral("Erreur dans le fichier ") + w.dossier +
+                              QStringLiteral("tavlin/out/35_")) &&
+                !t.contains(QStringLiteral(" créé sous ") + usine) &&
+                !t.contains(QStringLiteral(" créés sous ") + usine) &&
+                !t.contains(QStringLiteral("n'a pas été envoyé au formulateur")))
+                m.Echoue(QStringLiteral("boîte inattendue de l'envoi : ") + t);
+
+        for (const Avant& a : avant) {
+            const QString code = QLatin1String(a.f->gestion);
+            const int demandes = demandes_par_code[code] - a.demandes;
+            const Ligne_suppl apres = Ligne_de(code);
+            const auto livree = livrees.find(code);
+            const bool partie = livree != livrees.end();
+            if (!a.ligne.active) {
+                if (demandes > 0 || partie) m.Echoue(QStringLiteral("%1, inactive, est demandée ou envoyée").arg(code));
+                continue;
+            }
+            if (a.convient) {
+                // Still fitting: reused, even with the platform silent, and never asked again.
+                if (demandes > 0)
+                    m.Echoue(QStringLiteral("l'étiquette %1 de %2 convient encore, la plateforme est pourtant "
+                                            "redemandée")
+                                 .arg(a.ligne.numero, code));
+                if (!partie || *livree->second.begin() != a.ligne.numero.toInt() || livree->second.size() != 1)
+                    m.Echoue(QStringLiteral("l'étiquette %1 de %2 convient encore, elle ne part pas telle quelle")
+                                 .arg(a.ligne.numero, code));
+                continue;
+            }
+            // Else asked, unless the answer of an earlier request lying there gave it: one asked for the
+            // base as it stands (an answer for its earlier version is no label of it).
+            const bool donnee = a.laissee && *a.laissee > 0 && calculees.count(*a.laissee) &&
+                                calculees.at(*a.laissee).version_interne == b.version_interne &&
+                                calculees.at(*a.laissee).publication == b.publication;
+            if (demandes != (donnee ? 0 : 1))
+                m.Echoue(QStringLiteral("%1 sans étiquette qui convienne : %2 demande(s) à la plateforme")
+                             .arg(code)
+                             .arg(demandes));
+            if (partie) {
+                const int32_t numero = *livree->second.begin();
+                const auto calculee = calculees.find(numero);
+                if (livree->second.size() != 1 || calculee == calculees.end() || calculee->second.code != code)
+                    m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, que la plateforme n'a pas calculée pour elle")
+                                 .arg(code)
+                                 .arg(numero));
+                if (calculee->second.version_interne != b.version_interne ||
+                    calculee->second.publication != b.publication)
+                    m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, calculée pour la version %3 de la base et "
+                                            "l'indice %4 de son étiquette, pas pour ceux en production")
+                                 .arg(code)
+                                 .arg(numero)
+                                 .arg(calculee->second.version_interne)
+                                 .arg(calculee->second.publication));
+                if (apres.numero != QString::number(numero) || apres.publication != b.publication)
+                    m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, la formule supplémentée garde %3 (indice %4)")
+                                 .arg(code)
+                                 .arg(numero)
+                                 .arg(apres.numero)
+                                 .arg(apres.publication));
+            } else {
+                if (donnee)
+                    m.Echoue(QStringLiteral("la réponse laissée pour %1 (étiquette %2) n'est pas reprise")
+                                 .arg(code)
+                                 .arg(*a.laissee));
+                if (apres.numero.toInt() > 0 && apres.publication == b.publication)
+                    m.Echoue(QStringLiteral("%1 ne part pas, la formule supplémentée dit son étiquette %2 à jour")
+                                 .arg(code, apres.numero));
+            }
+            // A refusal read is recorded; said the first time.
+            if (a.laissee == 0 && !Erreur_enregistree(code))
+                m.Echoue(QStringLiteral("le refus de %1 n'est pas enregistré").arg(code));
+            if (!a.erreur && Erreur_enregistree(code)) {
+                const bool dit = std::any_of(courriels_refus.begin(), courriels_refus.end(), [&](const auto& r) {
+                    return Destinataires(r).contains(w.formulateur) && r.corps.contains(code + QLatin1Char(','));
+                });
+                if (!dit && !std::any_of(boites.begin(), boites.end(), [](const QString& t) {
+                        return t.contains(QStringLiteral("n'a pas été envoyé au formulateur"));
+                    }))
+                    m.Echoue(QStringLiteral("le refus de %1 n'est dit à personne").arg(code));
+            }
+        }
+        // Refusals told once, and only of labels the platform refused.
+        for (const auto& r : courriels_refus) {
+            QString code;
+            for (const Formule_mois& f : formules)
+                if (r.corps.contains(QLatin1String(f.gestion) + QLatin1Char(','))) code = QLatin1String(f.gestion);
+            if (!codes_refuses.count(code))
+                m.Echoue(QStringLiteral("refus annoncé à %1 d'une étiquette que la plateforme n'a pas refusée : %2")
+                             .arg(r.Entete("to"), r.corps.simplified().left(200)));
+            for (const QString& a : Destinataires(r))
+                if (++refus_dits[{a, code}] > 1)
+                    m.Echoue(QStringLiteral("%1 apprend deux fois le refus de %2").arg(a, code));
+            m.Note(QStringLiteral("courriel de refus de %1 reçu par %2").arg(code, r.Entete("to")));
+        }
+        courriels_refus.clear();
+        // Nothing of DINAN's touched, nothing of SAINT-MALO's recorded under its site.
+        if (Lignes_dinan() != lignes_dinan)
+            m.Echoue(QStringLiteral("les formules supplémentées de DINAN ont changé : ") +
+                     Lignes_dinan().join(QStringLiteral(", ")));
+        for (const QString& table :
+             {QStringLiteral("VESTRIM_ETIQ_SUPPL_ATTENTE"), QStringLiteral("VESTRIM_MESSAGE_ERR_ETIQ")})
+            if (!testsupport::Lignes(foundation::OraDatabaseOrig,
+                                     QStringLiteral("select * from %1 where Code_usine <> 35").arg(table))
+                     .isEmpty())
+                m.Echoue(QStringLiteral("%1 tient une ligne d'un autre site").arg(table));
+        m.Verifie_sans_question();
     }
 
     // --- Order lines ---------------------------------------------------------------------------
@@ -663,6 +1227,11 @@ private:
             QStringLiteral("\\(Courriel du (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d), qui n'avait pu partir\\.\\)"));
         static const QRegularExpression ligne(QStringLiteral("-\\s+(S\\w+)/(\\d+)\\s+:\\s+(Activée|Désactivée)"));
         for (const testsupport::Courriel_recu& c : smtp.Prend_messages()) {
+            // A label the platform refused, told to the formulator: the label sends' own.
+            if (c.Entete("subject").startsWith(QStringLiteral("Erreur de"))) {
+                courriels_refus.push_back(c);
+                continue;
+            }
             const QString a = c.Entete("to");
             const auto t = tard.match(c.corps);
             Annonce* annonce = nullptr;
@@ -809,6 +1378,34 @@ private:
     std::pair<QString, QString> codes_autre_poste;  // saved by another workstation while the question waits
     QStringList questions_inattendues;
     int arrets_restants = 0;
+
+    // The label platform and the labels.
+    struct Base_mois {
+        int version_interne = 1;
+        int version_affichee = 1;
+        int etiquette = 0;    // its current base label
+        int publication = 3;  // that label's release
+    };
+    std::map<QString, Base_mois> bases_mois;
+    int prochaine_etiquette_base = 601;
+    bool dinan_a_ses_formules = false;
+    std::set<int> etiquettes_dinan;
+    QStringList lignes_dinan;
+    QString refusee_du_mois;  // a supplemented formula the platform cannot compute, all month
+    testplateforme::Conduite conduite = testplateforme::Conduite::Calcule;
+    std::unique_ptr<testplateforme::Plateforme_simulee> plateforme;
+    qsizetype demandes_vues = 0, reponses_vues = 0;
+    int32_t prochain_numero = 9001;
+    std::map<QString, int> demandes_par_code;  // requests the platform received, by label code
+    struct Calculee {
+        QString code;
+        int version_interne = 0;  // of the base, as its request gave it
+        int publication = 0;      // of the base label, when it was asked
+    };
+    std::map<int32_t, Calculee> calculees;                    // the labels the platform computed
+    std::set<QString> codes_refuses;                          // the codes it refused at least once
+    std::map<std::pair<QString, QString>, int> refus_dits;    // (address, code): refusal mails received
+    std::vector<testsupport::Courriel_recu> courriels_refus;  // received since the last look
 };
 
 void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
@@ -828,6 +1425,10 @@ TEST(MoisSupplementations, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // The months that failed once, each for its own reason:
 // 501: a confirmation list holds an address the mail server refuses; its refusal was taken for the
 // server out of reach, and no announcement was tried after it, for any address, all month.
-TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501}); }
+// 1: a supplemented label asked with the send not waiting, its answer still lying in the answer
+// folder when its base went into production in a new version: the next send took it as the new
+// version's label, sent it and kept it as fitting.
+// 8: the same with the base label corrected (a new release of it, the formula version unchanged).
+TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501, 1, 8}); }
 
 }  // namespace
