@@ -170,7 +170,8 @@ Issue_format Envoi_document(Envoi_etiquettes& envoi, int i) {
     for (const Etiquette_lue& e : lues)
         etiquettes.push_back(
             {{e.portee.code, e.lignes,
-              QString::number(e.lignes.front().numero_etiquette) + QLatin1Char(' ') + e.lignes.front().nom_produit},
+              QString::number(e.lignes.front().numero_etiquette) + QLatin1Char(' ') + e.lignes.front().nom_produit,
+              e.portee},
              Site_61() && (!fixe || etiquettes.empty()) ? 0.5 : 1});
     struct Document {
         QString chemin;

@@ -78,6 +78,8 @@ struct Etiquette_ecrite {
     QString code;
     labels::Lignes_simplifiees lignes;
     QString ligne_affichee;
+    // Where its text came from: a label that waited for the address carries its copy.
+    Etiquette_portee portee = {};
 };
 void Livre(Destination_format& d, const Etiquette_ecrite& etiquette);
 

@@ -129,7 +129,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
             continue;
         }
         if (!e.portee.en_attente) traites << QFileInfo(e.portee.fichier).fileName();
-        ecrites.push_back({code, lignes, Ligne_affichee(lignes)});
+        ecrites.push_back({code, lignes, Ligne_affichee(lignes), e.portee});
         portees.push_back(e.portee);
     }
     const Issue_format issue = Termine_fichier_unique(d, chemin, fichier.octets, ecrites, portees, traites);
@@ -349,9 +349,11 @@ bool Livre_fichier_ecrit(Destination_format& d, const QString& chemin, const std
     return issue == transfer::Issue_ftp::Envoye;
 }
 
-// A label delivered; its document for the sales representatives follows (once a send).
+// A label delivered; its document for the sales representatives follows (once a send), but for a
+// waiting text another destination had already, which had its document then.
 void Livre(Destination_format& d, const Etiquette_ecrite& e) {
     Note_etiquette_livree(d.envoi, e.code, e.lignes, e.ligne_affichee);
+    if (e.portee.en_attente && Documentee_ailleurs(d.envoi, e.portee)) return;
     Document_commerciaux(d.envoi, e.lignes);
 }
 
@@ -386,7 +388,7 @@ Issue_format Envoi_etq(Envoi_etiquettes& envoi, int i) {
         ++ecrits;
         d.envoi.fichiers_joints << chemin;
         if (!Livre_fichier_ecrit(d, chemin, {e->portee})) continue;
-        Livre(d, {e->portee.code, lignes, Ligne_affichee(lignes)});
+        Livre(d, {e->portee.code, lignes, Ligne_affichee(lignes), e->portee});
         ++livres;
     }
     d.envoi.nb_elements_envoyes = int16_t(ecrits);
@@ -415,7 +417,7 @@ Issue_format Envoi_lim(Envoi_etiquettes& envoi, int i) {
         for (const QString& ligne : Lignes_lim(e.portee.code, e.lignes))
             contenu += platform::Encode_oem(ligne) + "\r\n";
         if (!e.portee.en_attente) traites << QFileInfo(e.portee.fichier).fileName();
-        ecrites.push_back({e.portee.code, e.lignes, Ligne_affichee(e.lignes)});
+        ecrites.push_back({e.portee.code, e.lignes, Ligne_affichee(e.lignes), e.portee});
         portees.push_back(e.portee);
     }
     const Issue_format issue = Termine_fichier_unique(d, chemin, contenu, ecrites, portees, traites);

@@ -132,7 +132,8 @@ Issue_format Envoi_imprimante(Envoi_etiquettes& envoi, int i) {
         const Etiquette_ecrite etiquette{e.portee.code, e.lignes,
                                          QStringLiteral("Nom : ") + l.nom_produit +
                                              QStringLiteral(", Code_etiquette : ") +
-                                             QString::number(l.numero_etiquette)};
+                                             QString::number(l.numero_etiquette),
+                                         e.portee};
         if (!d.nom.fixe || fichiers.empty()) {
             Fichier f;
             if (d.nom.fixe) {

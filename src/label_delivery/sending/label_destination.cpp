@@ -291,15 +291,6 @@ void Note(Envoi_etiquettes& e, const QString& id, const QString& destination, bo
     }
 }
 
-// Whether the copy a waiting label's file carries reached another destination already (a bag label
-// that reached the bag destination while the bulk one's server was down): it had its document then,
-// and the representatives do not get that text a second time when it leaves.
-bool Documentee_ailleurs(const Envoi_etiquettes& e, const Etiquette_portee& p) {
-    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
-    return copie && std::any_of(copie->livree.begin(), copie->livree.end(),
-                                [&](const QString& d) { return d != p.destination; });
-}
-
 // Whether a file carries, after its `k`-th label text, another text of that label (an older one, then
 // the newer added to it): the representatives get the document of the last one.
 bool Texte_suivant(const std::vector<Etiquette_portee>& portees, size_t k) {
@@ -364,6 +355,12 @@ QString Refus_ecriture_journal(const QString& dossier, const QString& raison) {
 }
 
 }  // namespace
+
+bool Documentee_ailleurs(const Envoi_etiquettes& e, const Etiquette_portee& p) {
+    const Copie_notee* copie = p.copie.isEmpty() || !e.journal ? nullptr : e.journal->Copie(p.copie);
+    return copie && std::any_of(copie->livree.begin(), copie->livree.end(),
+                                [&](const QString& d) { return d != p.destination; });
+}
 
 bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
     const QString chemin = e.dossier + fichier_livraisons;

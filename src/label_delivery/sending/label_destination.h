@@ -113,6 +113,11 @@ struct Etiquette_portee {
     QString destination = {};
 };
 
+// Whether the copy a waiting label's file carries reached another destination already (a bag label
+// that reached the bag destination while the bulk one's server was down): it had its document then,
+// and the representatives do not get that text a second time when it leaves.
+bool Documentee_ailleurs(const Envoi_etiquettes& e, const Etiquette_portee& p);
+
 // The labels the file `nom` waiting for the FTP address carries (none when nothing waits under that
 // name).
 std::vector<Etiquette_portee> Etiquettes_en_attente(const QString& adresse, const QString& nom);

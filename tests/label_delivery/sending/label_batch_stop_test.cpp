@@ -535,16 +535,20 @@ TEST_F(Envoi_interrompu, EtiquetteSacChoisieDeNouveauUnSeulDocument) {
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
 
-// A bag label that also goes to the bulk destination, whose labels gather in ETIQ.LLB on a server: it
-// reaches the bag destination's folder, with its representative's document, while that server refuses
-// it. The server back, the next send of another label carries it in ETIQ.LLB: its representative
-// does not get its document a second time.
-TEST_F(Envoi_interrompu, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDocument) {
+// A bag label that also goes to the bulk destination, whose labels gather in one file on a server
+// (ETIQ.LLB, or a label printer's ETIQ.NC, which is written anew from its labels): it reaches the bag
+// destination's folder, with its representative's document, while that server refuses it. The server
+// back, the next send of another label carries it in that file: its representative does not get its
+// document a second time.
+class Envoi_interrompu_format : public Envoi_interrompu, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Envoi_interrompu_format, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDocument) {
     Regle_documents(dossier, QStringLiteral("documents"));
     auto& u = factories::usine;
     u.DIFF_DEST_ETIQ_VRAC_SAC = true;
     u.DEST_ETIQ_SAC_SUR_VRAC = true;
     Regle(QStringLiteral("ftp etiq"));
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QLatin1String(GetParam());
     u.TYPE_DEST_ETIQ[2] = QStringLiteral("TEXTE");
     u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
     u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
@@ -571,7 +575,7 @@ TEST_F(Envoi_interrompu, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDocument)
     serveur.Retablit();
     Etiquette(QStringLiteral("E22005"));
     Envoie();
-    EXPECT_TRUE(testsupport::Lit_fichier(serveur.Racine() + "ETIQ.LLB").contains("ALIMENT 22904"))
+    EXPECT_TRUE(testsupport::Lit_fichier(serveur.Racine() + "ETIQ." + GetParam()).contains("22904"))
         << vus.join('\n').toStdString();
     EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
     const auto mails = smtp.Prend_messages();
@@ -585,6 +589,8 @@ TEST_F(Envoi_interrompu, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDocument)
     EXPECT_EQ(doc_e22005, 1) << vus.join('\n').toStdString();
     EXPECT_TRUE(Marquee(QStringLiteral("22904")) && Marquee(QStringLiteral("E22005")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, Envoi_interrompu_format, ::testing::Values("LLB", "NC"));
 
 // A label waits for its server in ETIQ.LLB, and its correction, sent while the server still refuses,
 // is added to that file after it. The server back, the file leaves with both texts: the label's
