@@ -57,6 +57,10 @@ struct Lieu {
     // of renames was known: they may come a second time, once.
     QStringList premier_fichier;
     bool premier_vu = false;
+    // Whether the work folder of its factory noted, when the send began, its server's refusal of
+    // renames: until it does (a full disk keeps the note from being written), the program tries the
+    // rename again, and a server that takes each file as it arrives takes it twice.
+    bool refus_connu = false;
     // The labels a workstation stopped in an upload of its factory may have left there unknown to the
     // program (the server had the file, the program never heard: the next send sends it again): each
     // may come once more.

@@ -814,7 +814,7 @@ private:
                         QStringLiteral("%1 a reçu deux fois l'étiquette %2 version %3").arg(l.nom, code).arg(version));
                 }
             }
-            if (temporaire && !l.premier_vu) l.premier_fichier << Cle_version(code, version);
+            if (temporaire && (!l.premier_vu || !l.refus_connu)) l.premier_fichier << Cle_version(code, version);
         }
         if (temporaire) {
             // What a workstation stopped in the middle of an upload left under the temporary name (no
@@ -1218,8 +1218,21 @@ private:
     }
 
     // `choisies`: the labels the user chooses, not drawn; `arret_voulu`: the stop, not drawn.
+    // What the work folder of the factory notes, as a send begins, of its servers' refusal of renames.
+    void Note_refus_connus(const Usine_mois& u) {
+        QByteArray notes;
+        for (QDirIterator it(u.r.value("TRAVAIL") + QStringLiteral("AttenteFTP"), {QStringLiteral(".renommage_refuse")},
+                             QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();)
+            notes += testsupport::Lit_fichier(it.next());
+        for (Lieu& l : lieux)
+            if (&usines[size_t(l.usine)] == &u && l.genre == Lieu::Genre::Ftp && l.serveur)
+                l.refus_connu = notes.contains(l.serveur->Hote().toLatin1());
+    }
+
     void Envoi(Usine_mois& u, bool arrete = false, bool tout = false, int poste = 0, const QStringList& choisies = {},
                const QString& arret_voulu = {}) {
+        Note_refus_connus(u);
         const QStringList choix = choisies.isEmpty() ? Choix(u, tout) : choisies;
         if (choix.isEmpty()) {
             // Nothing new to send, but labels wait for a server, or a stopped send left its files in
@@ -1787,3 +1800,16 @@ TEST(MoisEtiquettes, Graine388) { Joue_graines({388}); }
 // a corrected text the program never heard of. The next send's upload was refused and the label
 // waited for its server, rightly not stamped, while each destination already held its newest text.
 TEST(MoisEtiquettes, Graine493) { Joue_graines({493}); }
+
+// A bag label that reached its bag destination, with its representative's document, while the bulk
+// destination's label printer (its labels gathered in one ETIQ.NC, written anew from them) waited for
+// its server; the file left days later with another send, and the representative got the bag
+// label's document a second time.
+TEST(MoisEtiquettes, Graine971) { Joue_graines({971}); }
+TEST(MoisEtiquettes, Graine247) { Joue_graines({247}); }
+
+// A server that takes each file as it arrives and so cannot rename it: its first file came twice, as
+// allowed; the work folder, on a full disk, could not note the server's refusal of renames, and the
+// next send, a day later, tried the rename again and its file came twice too (the program could not
+// know better).
+TEST(MoisEtiquettes, Graine916) { Joue_graines({916}); }
