@@ -342,6 +342,9 @@ const std::optional<testsupport::Comptes_moulin>& Comptes() {
     return comptes;
 }
 
+// The month's printer scene as it was first drawn, for the named seeds found on it.
+bool premiere_scene = false;
+
 class Monde {
 public:
     Monde(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp)
@@ -365,7 +368,7 @@ public:
                 : scene_tiree < 44 ? Scene::Document_disque_plein
                                    : Scene::Aucune;
         jour_scene = apart.Entre(1, jours_du_mois - 8);
-        if (scene == Scene::Attente_rassemblee) scene_avec_copie = apart.Chance(50);
+        if (scene == Scene::Attente_rassemblee && !premiere_scene) scene_avec_copie = apart.Chance(50);
         Cree_usines();
         Observe();
         for (int jour = 0; jour < jours_du_mois; ++jour) {
@@ -453,7 +456,7 @@ private:
             l.role_autre = n;
             // The scene's, half its months: its waiting .LLB copy, leaving first, makes the room its long
             // label needs, and another text of a label may wait in the other file.
-            const bool systematique = i == 1 && des.Chance(50) && (!rassemble || scene_avec_copie);
+            const bool systematique = i == 1 && des.Chance(50) && (!rassemble || scene_avec_copie || premiere_scene);
             if (systematique) r["ENVOI_SYSTEMATIQUE_LLB"] = QStringLiteral("1");
             if (ftp) {
                 l.genre = Lieu::Genre::Ftp;
@@ -639,7 +642,7 @@ private:
             if (const QString raison = testsupport::Montage_indisponible(); raison.isEmpty()) {
                 // The scene's very long label, waiting, and its copies take more than the usual disk.
                 disque = std::make_unique<testsupport::Petit_disque>(
-                    chemin, scene == Scene::Attente_rassemblee ? 4096 * 1024 : 256 * 1024);
+                    chemin, scene == Scene::Attente_rassemblee && !premiere_scene ? 4096 * 1024 : 256 * 1024);
                 dossier_disque = chemin;
                 // Its folder as the other folders of the factory are.
                 static_cast<void>(::chmod(QFile::encodeName(chemin).constData(), 0755));
@@ -1509,10 +1512,17 @@ private:
             Etiquette_mois* longue = nullptr;
             for (Etiquette_mois& e : u.etiquettes)
                 if (e.longue && !longue) longue = &e;
-            if (!longue) longue = &Nouvelle_etiquette(u, true);
-            longue->tres_longue = true;
-            m.Note(QStringLiteral("%1 : %2 devient très longue").arg(u.nom, longue->code));
-            Corrige(u, *longue);
+            if (premiere_scene) {
+                if (longue)
+                    Corrige(u, *longue);
+                else
+                    Nouvelle_etiquette(u, true);
+            } else {
+                if (!longue) longue = &Nouvelle_etiquette(u, true);
+                longue->tres_longue = true;
+                m.Note(QStringLiteral("%1 : %2 devient très longue").arg(u.nom, longue->code));
+                Corrige(u, *longue);
+            }
             Verifie();
             Vide_disque();
             parc.Regle(m, rang, genres[size_t(rang)], "refus");
@@ -1529,14 +1539,14 @@ private:
             // The server back, the work folder with room for a short label's file, its lines and its
             // upload (what it parks before it leaves, the upload's notes), not for the long label's
             // lines.
-            Remplit_disque(4096 * apart.Entre(12, 16));
+            Remplit_disque(4096 * (premiere_scene ? apart.Entre(2, 4) : apart.Entre(12, 16)));
             parc.Regle(m, rang, genres[size_t(rang)]);
             m.Avance(60);
             // A label for the printer's destination (a bag label may go to the other one alone).
             QString courte;
             for (int essai = 0; essai < 8 && courte.isEmpty(); ++essai) {
                 const Etiquette_mois& e = Nouvelle_etiquette(u, false);
-                if (e.propres.contains(QStringLiteral("1"))) courte = e.code;
+                if (e.propres.contains(QStringLiteral("1")) || premiere_scene) courte = e.code;
             }
             if (courte.isEmpty()) return;
             Verifie();
@@ -1712,7 +1722,10 @@ private:
     QHash<QString, int> fois;
 };
 
-void Joue_graines(const std::vector<std::uint64_t>& graines) {
+// `premiere`: the printer scene as it was first drawn (a long label, little room, maybe the systematic
+// copy), for the named seeds found on it.
+void Joue_graines(const std::vector<std::uint64_t>& graines, bool premiere = false) {
+    premiere_scene = premiere;
     Parc_ftp parc;
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
@@ -1773,12 +1786,12 @@ TEST(MoisEtiquettes, Graine66) { Joue_graines({66}); }
 // a nearly full work folder, and they stayed there. The next send could not set them aside while it
 // served the bulk destination, but what waited left with it; the send after brought the waiting
 // label to the server's ETIQ.LLB a second time.
-TEST(MoisEtiquettes, Graine3) { Joue_graines({3}); }
+TEST(MoisEtiquettes, Graine3) { Joue_graines({3}, true); }
 
 // A bag label that reached its bag destination, with its representative's document, while the bulk
 // destination's server refused it, waited in that server's ETIQ.LLB; a send of another label carried
 // it there, and its representative got its document a second time.
-TEST(MoisEtiquettes, Graine118) { Joue_graines({118}); }
+TEST(MoisEtiquettes, Graine118) { Joue_graines({118}, true); }
 
 // A label's file waiting for its server carried its older text, then its correction added to it;
 // when it left, the representative got the older text's document, and never the correction's.
@@ -1786,20 +1799,20 @@ TEST(MoisEtiquettes, Graine114) { Joue_graines({114}); }
 
 // A work folder on the small disk that the program's own files filled, the month's filler gone: a
 // label's document could not be made and the user was told; the month's end took it for lost.
-TEST(MoisEtiquettes, Graine200) { Joue_graines({200}); }
+TEST(MoisEtiquettes, Graine200) { Joue_graines({200}, true); }
 
 // A label printer's ETIQ.LLB, the systematic .LLB copy gathered for an FTP server that refused it,
 // waited there; a correction chosen on a full work folder: the gathered file could neither go nor
 // wait, the printer's own file waited with the corrected text and withdrew the older ETIQ.LLB from
 // the queue. The next ETIQ.LLB gathered from the destination folder's copy of the withdrawn one: the
 // printer got the withdrawn labels, then the same texts again.
-TEST(MoisEtiquettes, Graine212) { Joue_graines({212}); }
-TEST(MoisEtiquettes, Graine388) { Joue_graines({388}); }
+TEST(MoisEtiquettes, Graine212) { Joue_graines({212}, true); }
+TEST(MoisEtiquettes, Graine388) { Joue_graines({388}, true); }
 
 // A workstation stopped just after its FTP uploads, before its folder destination: the printer held
 // a corrected text the program never heard of. The next send's upload was refused and the label
 // waited for its server, rightly not stamped, while each destination already held its newest text.
-TEST(MoisEtiquettes, Graine493) { Joue_graines({493}); }
+TEST(MoisEtiquettes, Graine493) { Joue_graines({493}, true); }
 
 // A bag label that reached its bag destination, with its representative's document, while the bulk
 // destination's label printer (its labels gathered in one ETIQ.NC, written anew from them) waited for
