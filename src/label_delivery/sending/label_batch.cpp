@@ -348,6 +348,9 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
     // A waiting text this sending's deliveries made older (its destination's folder got a newer one)
     // does not leave after it.
     Retire_attentes_depassees(e);
+    // What leaves from the queue now goes up alone, after the destinations' mails: no mail is to
+    // follow that would make its documents.
+    e.courriel_a_suivre = false;
     for (const Etiquette_partie& p : Renvoie_etiquettes_en_attente(e)) {
         Bilan_destination& b = bilans[p.destination];
         b.codes << p.code;

@@ -592,6 +592,48 @@ TEST_P(Envoi_interrompu_format, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDo
 
 INSTANTIATE_TEST_SUITE_P(Formats, Envoi_interrompu_format, ::testing::Values("LLB", "NC"));
 
+// A bag label waits for its bag destination's server while the bulk destination takes its labels by
+// mail. The next send, the server back, mails another label; the waiting file leaves at its end,
+// after that mail: the bag label's representative gets its document all the same.
+TEST_F(Envoi_interrompu, EtiquetteEnAttentePartieApresUnCourrielASonDocument) {
+    Regle_documents(dossier, QStringLiteral("documents"));
+    auto& u = factories::usine;
+    u.DIFF_DEST_ETIQ_VRAC_SAC = true;
+    u.DEST_ETIQ_SAC_SUR_VRAC = false;
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("EMAIL");
+    u.TYPE_DEST_ETIQ[2] = QStringLiteral("FTP");
+    u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
+    u.FTP_FICHIER_ETIQ_DEST[2] = Adresse_ftp();
+    u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
+    QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[2]);
+    for (const char* code : {"22904", "E22005"})
+        foundation::OraDatabaseOrigEtiq->Execute(
+            QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
+                           "VALUES (22,?,'FR',1)"),
+            {QLatin1String(code)});
+    Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
+              QStringLiteral("S"));
+    serveur.Refuse_les_envois(true);
+    Envoie();
+    ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"22904\tFR"}) << vus.join('\n').toStdString();
+    static_cast<void>(smtp.Prend_messages());
+
+    serveur.Retablit();
+    Etiquette(QStringLiteral("E22005"));
+    Envoie();
+    EXPECT_TRUE(QFile::exists(serveur.Racine() + "22904.LLB")) << vus.join('\n').toStdString();
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+    int doc_22904 = 0, doc_e22005 = 0;
+    for (const auto& c : smtp.Prend_messages())
+        for (const auto& p : c.pieces_jointes) {
+            doc_22904 += p.nom == QLatin1String("22904.rtf") ? 1 : 0;
+            doc_e22005 += p.nom == QLatin1String("E22005.rtf") ? 1 : 0;
+        }
+    EXPECT_EQ(doc_22904, 1) << vus.join('\n').toStdString();
+    EXPECT_EQ(doc_e22005, 1) << vus.join('\n').toStdString();
+    EXPECT_TRUE(Marquee(QStringLiteral("22904")) && Marquee(QStringLiteral("E22005")));
+}
+
 // A label waits for its server in ETIQ.LLB, and its correction, sent while the server still refuses,
 // is added to that file after it. The server back, the file leaves with both texts: the label's
 // representative gets the document of the correction alone.

@@ -1826,3 +1826,9 @@ TEST(MoisEtiquettes, Graine247) { Joue_graines({247}); }
 // next send, a day later, tried the rename again and its file came twice too (the program could not
 // know better).
 TEST(MoisEtiquettes, Graine916) { Joue_graines({916}); }
+
+// A label's correction waited for its server, was chosen again while it waited, and left from the
+// queue at the end of a send whose bulk destination had taken its labels by mail: its document for
+// the representatives waited for that mail, already gone, and was never made.
+TEST(MoisEtiquettes, Graine1075) { Joue_graines({1075}); }
+TEST(MoisEtiquettes, Graine1086) { Joue_graines({1086}); }
