@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -236,6 +237,21 @@ protected:
 
     QString Adresse_ftp() const {
         return "ftp://" + serveur.Utilisateur() + ":" + serveur.Mot_de_passe() + "@" + serveur.Hote();
+    }
+    // The labels whose documents go to the factory's representatives.
+    static void Documents_voulus(std::initializer_list<const char*> codes) {
+        for (const char* code : codes)
+            foundation::OraDatabaseOrigEtiq->Execute(
+                QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, "
+                               "ENVOI_COMMERCIAUX) VALUES (22,?,'FR',1)"),
+                {QLatin1String(code)});
+    }
+    // The files the mail server received since it was last asked, counted by name.
+    QHash<QString, int> Pieces_recues() {
+        QHash<QString, int> recues;
+        for (const auto& c : smtp.Prend_messages())
+            for (const auto& p : c.pieces_jointes) ++recues[p.nom];
+        return recues;
     }
     // A label file of the work folder, as the transfer window writes it: its product line and its
     // text, in the version given.
@@ -509,28 +525,20 @@ TEST_F(Envoi_interrompu, EtiquetteSacChoisieDeNouveauUnSeulDocument) {
     u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
     u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
     u.FTP_FICHIER_ETIQ_DEST[2] = Adresse_ftp();
-    foundation::OraDatabaseOrigEtiq->Execute(
-        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
-                       "VALUES (22,'22904','FR',1)"));
-    const auto documents = [this] {
-        int n = 0;
-        for (const auto& c : smtp.Prend_messages())
-            for (const auto& p : c.pieces_jointes) n += p.nom == QLatin1String("22904.rtf") ? 1 : 0;
-        return n;
-    };
+    Documents_voulus({"22904"});
     Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
               QStringLiteral("S"));
     serveur.Refuse_les_envois(true);
     Envoie();
     EXPECT_TRUE(QFile::exists(destination + "22904.LLB"));
-    EXPECT_EQ(documents(), 1) << vus.join('\n').toStdString();
+    EXPECT_EQ(Pieces_recues().value("22904.rtf"), 1) << vus.join('\n').toStdString();
 
     serveur.Retablit();
     Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
               QStringLiteral("S"));
     Envoie();
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "22904.LLB")) << vus.join('\n').toStdString();
-    EXPECT_EQ(documents(), 0) << vus.join('\n').toStdString();
+    EXPECT_EQ(Pieces_recues().value("22904.rtf"), 0) << vus.join('\n').toStdString();
     EXPECT_TRUE(Marquee(QStringLiteral("22904")));
     EXPECT_TRUE(Reste().isEmpty()) << Reste().join(' ').toStdString();
 }
@@ -553,24 +561,14 @@ TEST_P(Envoi_interrompu_format, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDo
     u.FORMAT_FICHIER_ETIQ_DEST[2] = QStringLiteral("LLB");
     u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
     QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[2]);
-    for (const char* code : {"22904", "E22005"})
-        foundation::OraDatabaseOrigEtiq->Execute(
-            QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
-                           "VALUES (22,?,'FR',1)"),
-            {QLatin1String(code)});
-    const auto documents = [this](const char* nom) {
-        int n = 0;
-        for (const auto& c : smtp.Prend_messages())
-            for (const auto& p : c.pieces_jointes) n += p.nom == QLatin1String(nom) ? 1 : 0;
-        return n;
-    };
+    Documents_voulus({"22904", "E22005"});
     Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
               QStringLiteral("S"));
     serveur.Refuse_les_envois(true);
     Envoie();
     EXPECT_TRUE(QFile::exists(u.CHEMIN_FICHIER_ETIQ_DEST[2] + "22904.LLB"));
     ASSERT_EQ(Etiquettes_en_attente_usine(), QStringList{"22904\tFR"});
-    EXPECT_EQ(documents("22904.rtf"), 1) << vus.join('\n').toStdString();
+    EXPECT_EQ(Pieces_recues().value("22904.rtf"), 1) << vus.join('\n').toStdString();
 
     serveur.Retablit();
     Etiquette(QStringLiteral("E22005"));
@@ -578,15 +576,9 @@ TEST_P(Envoi_interrompu_format, EtiquetteSacEnAttenteDansLeFichierCommunUnSeulDo
     EXPECT_TRUE(testsupport::Lit_fichier(serveur.Racine() + "ETIQ." + GetParam()).contains("22904"))
         << vus.join('\n').toStdString();
     EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
-    const auto mails = smtp.Prend_messages();
-    int doc_22904 = 0, doc_e22005 = 0;
-    for (const auto& c : mails)
-        for (const auto& p : c.pieces_jointes) {
-            doc_22904 += p.nom == QLatin1String("22904.rtf") ? 1 : 0;
-            doc_e22005 += p.nom == QLatin1String("E22005.rtf") ? 1 : 0;
-        }
-    EXPECT_EQ(doc_22904, 0) << vus.join('\n').toStdString();
-    EXPECT_EQ(doc_e22005, 1) << vus.join('\n').toStdString();
+    const QHash<QString, int> documents = Pieces_recues();
+    EXPECT_EQ(documents.value("22904.rtf"), 0) << vus.join('\n').toStdString();
+    EXPECT_EQ(documents.value("E22005.rtf"), 1) << vus.join('\n').toStdString();
     EXPECT_TRUE(Marquee(QStringLiteral("22904")) && Marquee(QStringLiteral("E22005")));
 }
 
@@ -606,11 +598,7 @@ TEST_F(Envoi_interrompu, EtiquetteEnAttentePartieApresUnCourrielASonDocument) {
     u.FTP_FICHIER_ETIQ_DEST[2] = Adresse_ftp();
     u.CHEMIN_FICHIER_ETIQ_DEST[2] = dossier + QStringLiteral("sac/");
     QDir().mkpath(u.CHEMIN_FICHIER_ETIQ_DEST[2]);
-    for (const char* code : {"22904", "E22005"})
-        foundation::OraDatabaseOrigEtiq->Execute(
-            QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, ENVOI_COMMERCIAUX) "
-                           "VALUES (22,?,'FR',1)"),
-            {QLatin1String(code)});
+    Documents_voulus({"22904", "E22005"});
     Etiquette(QStringLiteral("22904"), QStringLiteral("Protéine brute 16 %"), 3, QStringLiteral("FR"),
               QStringLiteral("S"));
     serveur.Refuse_les_envois(true);
@@ -623,14 +611,9 @@ TEST_F(Envoi_interrompu, EtiquetteEnAttentePartieApresUnCourrielASonDocument) {
     Envoie();
     EXPECT_TRUE(QFile::exists(serveur.Racine() + "22904.LLB")) << vus.join('\n').toStdString();
     EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
-    int doc_22904 = 0, doc_e22005 = 0;
-    for (const auto& c : smtp.Prend_messages())
-        for (const auto& p : c.pieces_jointes) {
-            doc_22904 += p.nom == QLatin1String("22904.rtf") ? 1 : 0;
-            doc_e22005 += p.nom == QLatin1String("E22005.rtf") ? 1 : 0;
-        }
-    EXPECT_EQ(doc_22904, 1) << vus.join('\n').toStdString();
-    EXPECT_EQ(doc_e22005, 1) << vus.join('\n').toStdString();
+    const QHash<QString, int> documents = Pieces_recues();
+    EXPECT_EQ(documents.value("22904.rtf"), 1) << vus.join('\n').toStdString();
+    EXPECT_EQ(documents.value("E22005.rtf"), 1) << vus.join('\n').toStdString();
     EXPECT_TRUE(Marquee(QStringLiteral("22904")) && Marquee(QStringLiteral("E22005")));
 }
 

@@ -764,17 +764,23 @@ private:
         if (d.Chance(5)) Etiquette_base_corrigee();
     }
 
+    // The base's new label, stored for its version in production and made its current label.
+    void Etiquette_courante(const QString& sp) {
+        const auto& b = bases_mois.at(sp);
+        const auto& base = foundation::OraDatabaseOrig;
+        const QString nom =
+            testsupport::Lignes(base, QStringLiteral("select DESCR from SP_TAAL where SP_NR = %1").arg(sp)).value(0);
+        Etiquette(base, b.etiquette, sp, b.version_interne, b.publication, nom, QStringLiteral("G") + sp);
+        base->Execute(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE SP_NR = ?"), {b.etiquette, sp});
+    }
+
     // A base label corrected: a new release of it for the version in production.
     void Etiquette_base_corrigee() {
         const QString sp = QString::number(10001 + d.Entre(0, 2));
         Base_mois& b = bases_mois.at(sp);
         ++b.publication;
         b.etiquette = prochaine_etiquette_base++;
-        const auto& base = foundation::OraDatabaseOrig;
-        const QString nom =
-            testsupport::Lignes(base, QStringLiteral("select DESCR from SP_TAAL where SP_NR = %1").arg(sp)).value(0);
-        Etiquette(base, b.etiquette, sp, b.version_interne, b.publication, nom, QStringLiteral("G") + sp);
-        base->Execute(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE SP_NR = ?"), {b.etiquette, sp});
+        Etiquette_courante(sp);
         m.Note(QStringLiteral("l'étiquette de la formule %1 est corrigée : étiquette %2 (indice %3)")
                    .arg(sp)
                    .arg(b.etiquette)
@@ -793,10 +799,7 @@ private:
         Insere(base, QStringLiteral("ST_PFO"), QStringLiteral("SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN,DT_PD"),
                {sp, b.version_interne, b.version_affichee, 35, jour, jour});
         Lignes_version(base, sp, b.version_interne);
-        const QString nom =
-            testsupport::Lignes(base, QStringLiteral("select DESCR from SP_TAAL where SP_NR = %1").arg(sp)).value(0);
-        Etiquette(base, b.etiquette, sp, b.version_interne, b.publication, nom, QStringLiteral("G") + sp);
-        base->Execute(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE SP_NR = ?"), {b.etiquette, sp});
+        Etiquette_courante(sp);
         m.Note(QStringLiteral("la formule %1 passe en production en version %2, son étiquette %3 (indice %4)")
                    .arg(sp)
                    .arg(b.version_affichee)
