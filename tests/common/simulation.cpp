@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -43,6 +45,83 @@ QString Une_ligne(QString texte) {
     texte.replace(QLatin1String("\r\n"), QLatin1String(" / "));
     texte.replace(QLatin1Char('\n'), QLatin1String(" / "));
     return texte;
+}
+
+
+// What a seed left (each file under `racine`, with its size and a digest of its bytes; a SQLite
+// base as its tables' rows, sorted), for the seed's record below.
+void Decrit_etat(const QString& racine, const QString& exclus, const QString& dossier_test, QStringList& lignes) {
+    // The test's folder has another name at each run: its name in a file or a row is not the file's.
+    const QByteArray nom_test = dossier_test.toUtf8();
+    const auto sans_dossier_test = [&](QByteArray octets) { return octets.replace(nom_test, "<TEST>/"); };
+    QStringList fichiers;
+    QDirIterator it(racine, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        if (!exclus.isEmpty() && chemin.startsWith(exclus)) continue;
+        fichiers << chemin;
+    }
+    fichiers.sort();
+    for (const QString& chemin : fichiers) {
+        const QString nom = chemin.mid(racine.size());
+        QFile f(chemin);
+        if (!f.open(QIODevice::ReadOnly)) {
+            lignes << nom + QStringLiteral(" : illisible");
+            continue;
+        }
+        const QByteArray octets = sans_dossier_test(f.readAll());
+        f.close();
+        if (!octets.startsWith("SQLite format 3")) {
+            lignes << QStringLiteral("%1 : %2 octets, %3")
+                          .arg(nom)
+                          .arg(octets.size())
+                          .arg(QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha1).toHex()));
+            continue;
+        }
+        lignes << nom + QStringLiteral(" : base");
+        try {
+            auto base = platform::Connexion::Ouvre_fichier(chemin, true);
+            QStringList tables = base->Tables();
+            tables.sort();
+            for (const QString& table : tables) {
+                QStringList rangs;
+                auto r = base->Requete(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+                for (; !r->Fin(); r->Suivant()) {
+                    QStringList valeurs;
+                    for (int i = 0; i < r->Nb_champs(); ++i)
+                        valeurs << QString::fromUtf8(sans_dossier_test(r->Valeur(i).toString().toUtf8()));
+                    rangs << valeurs.join(QLatin1Char('|'));
+                }
+                rangs.sort();
+                lignes << QStringLiteral("  %1 (%2 ligne(s))").arg(table).arg(rangs.size());
+                for (const QString& rang : rangs) lignes << QStringLiteral("    ") + Une_ligne(rang);
+            }
+            base->Ferme();
+        } catch (const std::exception& e) {
+            lignes << QStringLiteral("  illisible : ") + QString::fromUtf8(e.what());
+        }
+    }
+}
+
+// With PIRANDEL_RELEVES_MOIS naming a folder: each seed's events, its outcome and what it left
+// (its own folder, the test's servers' folders) in <route>-<seed>.txt there, so that two builds of
+// the program can be compared seed by seed (a seed's month is deterministic).
+void Ecrit_releve(const QString& route, std::uint64_t graine, const QStringList& evenements, const QString& raison,
+                  const QString& dossier, const QString& dossier_test) {
+    const QString releves = qEnvironmentVariable("PIRANDEL_RELEVES_MOIS");
+    if (releves.isEmpty()) return;
+    QStringList lignes = evenements;
+    lignes << QStringLiteral("== issue : ") + (raison.isEmpty() ? QStringLiteral("réussie") : Une_ligne(raison));
+    lignes << QStringLiteral("== état de la graine");
+    Decrit_etat(dossier, QString(), dossier_test, lignes);
+    lignes << QStringLiteral("== état des serveurs");
+    Decrit_etat(dossier_test, dossier_test + QStringLiteral("graine-"), dossier_test, lignes);
+    QDir().mkpath(releves);
+    QFile f(releves + QStringLiteral("/%1-%2.txt").arg(route).arg(graine));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write((lignes.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        f.close();
+    }
 }
 
 }  // namespace
@@ -253,6 +332,7 @@ std::vector<std::uint64_t> Joue(const QString& route, const std::vector<std::uin
             arrets_faits += m.Arrets_faits();
         }
         static_cast<void>(echecs_gtest_avant);
+        Ecrit_releve(route, graine, evenements, raison, dossier, dossier_test);
         platform::Fixe_horloge(std::nullopt);
         Fixe_dossier_test(dossier_test);
         QDir::setCurrent(courant);
