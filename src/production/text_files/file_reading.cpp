@@ -178,6 +178,7 @@ bool Memoire_du_fichier(Depot_trouve& d, Lecture_fichier& lu, Fichier_memorise*&
             ancien = &m;
     }
     if (!ancien) return true;
+    lu.remis = true;
     // Its lines alike other batches': the file put back, or the next one the factory began under
     // that name whose batches happen to be alike; the user tells.
     if (!Debut_distinct(d.format, lues, ancien->nb_lignes)) lu.appartenance_douteuse = true;
@@ -345,6 +346,7 @@ std::optional<Lecture_fichier> Lit_le_fichier(Depot_trouve& d, Identification& i
     const Fichier_memorise* dernier = nullptr;
     bool lignes_connues = false;
     if (!Memoire_du_fichier(d, lu, connu, dernier, lignes_connues, lues, non_lus)) return std::nullopt;
+    if (lu.remis) id.regles[f.nom] = Regle::Remis_sous_son_nom;
     Reconnait_la_copie(d, id, fl, e, lu, lues);
     f.archives = Archives_du_nom(d.memoire.fichiers, f.nom);
     fl.jours_lus[f.nom] = d.format.wup ? Jour_entier(lu.jour) : 0;

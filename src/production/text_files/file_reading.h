@@ -50,6 +50,7 @@ struct Lecture_fichier {
     bool entamee = false;                  // its last line, without its end, begins a line of another file
     bool appartenance_douteuse = false;    // its lines alike those read of its name may be new batches
     bool autre_probable = false;           // and its lines alike a held one too
+    bool remis = false;                    // dropped again under its name: the memory taken back
     std::set<size_t> connues_douteuses;    // by line read: alike a line posted of an archive of its name
 };
 
