@@ -343,6 +343,15 @@ void Identifie_par_nom(Depot_trouve& d, Identification& id) {
     }
 }
 
+// Whether the first `k` lines of a file hold lines that carry a production, none of their own
+// (Distincte): alike the lines of any other batch of their product, day and quantity.
+bool Debut_pareil(Depot_trouve& d, Fichier_depose& f, int32_t k) {
+    const std::vector<Ligne_de_fichier> lignes = Lignes_de(d, f);
+    return std::any_of(lignes.begin(), lignes.end(), [&](const Ligne_de_fichier& l) { return l.numero <= k; }) &&
+           std::none_of(lignes.begin(), lignes.end(),
+                        [&](const Ligne_de_fichier& l) { return l.numero <= k && l.distincte; });
+}
+
 // The files remembered that the file of their name no longer holds, the longest first (a file
 // beginning with two of them is the longer one's), each followed into the file found free that
 // begins with what was read of it: the same file on its disk first, then a name new to the memory.
@@ -385,6 +394,16 @@ void Suit_les_chaines(Depot_trouve& d, Identification& id) {
                 if (Continue_de(*f, *m)) suites.push_back(f);
         }
         std::erase_if(suites, [&](const Fichier_depose* f) { return f->nom == m->nom || id.cibles.count(f->nom); });
+        // Lines alike another batch's (nothing of the factory's own in them) say that a file went on
+        // into another only where a rotation's names tie the two (copied then emptied), or where it is
+        // the file read on the disk, untouched since (renamed: its inode and its time): one file per
+        // batch of a mixer of fixed size holds those very bytes, the file read deleted meanwhile (and
+        // a disk gives a new file the inode of one deleted).
+        if (m->nb_lignes >= 0)
+            std::erase_if(suites, [&](Fichier_depose* f) {
+                return !(Meme_identite(m->identite, f->identite) && f->date == m->date_fichier) &&
+                       !Noms_parents(m->nom, f->nom) && Debut_pareil(d, *f, std::max(m->nb_lignes, 1));
+            });
         if (suites.empty()) continue;
         const auto rang = [&](const Fichier_depose* f) {
             return Meme_identite(m->identite, f->identite) ? 0 : d.memoire.Memorise(f->nom) ? 2 : 1;

@@ -71,10 +71,13 @@
 //                         go on from; a file free of its name's    emptied): the memory follows it, the
 //                         memory begins with its chain (or its     same inode first, then a name new to
 //                         first bytes; or, of a file whose one     the memory; the file found under the
-//                         line was being written, its bytes)       old name is a newer file
+//                         line was being written, its bytes). Its  old name is a newer file
+//                         alike lines alone: only under a name its
+//                         rotation gives, or the file untouched on
+//                         its disk (its inode and its time)
 //    Held by: Fichiers.UnFichierRenommeSurUnPartageRemonteNEstPasReposte, Fichiers.UneLigneEnAttenteGarde-
-//    SonHeureQuandSonFichierEstRenomme, Lots_pareils.LaCopieDeMinuitDUnFichierDUneLigneLueNEstPasDemandee;
-//    seed 2.
+//    SonHeureQuandSonFichierEstRenomme, Lots_pareils.LaCopieDeMinuitDUnFichierDUneLigneLueNEstPasDemandee,
+//    Lots_pareils.UnLotPareilDUnAutreFichierNEstPasPrisPourUnFichierParti; seeds 2, 7161.
 //  Suit_ses_lignes        a memory whose name another file took,   that file
 //                         or known by the lines a stopped run
 //                         claimed, its name gone; a free file

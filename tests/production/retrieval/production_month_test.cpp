@@ -1636,3 +1636,9 @@ TEST_F(MoisProduction, UnLotPareilAuxLignesReserveesDUnFichierPartiNEstPasPerdu)
 // into its dated copy; the next night's copy began with the same bytes, and what was read went on
 // into it, the lines that run posted with it: a batch of the copy before was claimed again.
 TEST_F(MoisProduction, DeuxCopiesQuiCommencentPareilNIntegrentPasDeuxFois) { EXPECT_TRUE(Joue({191}).empty()); }
+
+// One file per batch alike, its line without its end, the files of a week purged each night, nobody
+// retrieving for a week, then a run stopped dead before its confirmation: the purge took files read
+// (1234 and 5678 of the 9th) while later files of the 9th held batches alike; those were taken for the
+// files purged, renamed, and never posted.
+TEST_F(MoisProduction, UnLotPareilDUnFichierQuiSuitUnFichierPurgeNEstPasPerdu) { EXPECT_TRUE(Joue({7161}).empty()); }

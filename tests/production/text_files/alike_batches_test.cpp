@@ -106,6 +106,35 @@ TEST_F(Lots_pareils, DesFichiersNumerotesSansZerosSontChacunUnLot) {
     EXPECT_EQ(Postees("1234", "2026-12-12"), 48.0);
 }
 
+// One file per batch, named by its time and number, its line alike every batch of its product and
+// day. A file read (1234, 4 t of the 9th) leaves the folder under its name; a file of another name
+// then holds one line alike: renamed, it is that file on the disk, untouched (nothing posted again);
+// the IT's purge of the files a week old having deleted it, the other is a later batch's file (written
+// since, whatever inode the disk gave it, a name no rotation gives it): its batch is posted, never
+// taken for the file purged (seed 7161 of the month).
+TEST_F(Lots_pareils, UnLotPareilDUnAutreFichierNEstPasPrisPourUnFichierParti) {
+    const QString lot = Frmm("261109", "1234", 2, 400000);
+    for (const bool renomme : {true, false}) {
+        SCOPED_TRACE(renomme);
+        Repart_de_rien();
+        A(QDate(2026, 11, 9), 6, 0);
+        Depose(QStringLiteral("FABR202611090137_00038.DAT"), {lot});
+        Recupere(Issue_recuperation::Terminee);
+        A(QDate(2026, 11, 16), 3, 0);
+        if (renomme) {
+            ASSERT_TRUE(QFile::rename(depot + "FABR202611090137_00038.DAT", depot + "FABR_LOT_00038.DAT"));
+        } else {
+            ASSERT_TRUE(QFile::remove(depot + "FABR202611090137_00038.DAT"));
+            Depose(QStringLiteral("FABR202611092219_00044.DAT"), {lot});
+            Date_fichier(QStringLiteral("FABR202611092219_00044.DAT"), QDateTime(QDate(2026, 11, 9), QTime(22, 19)));
+        }
+        A(QDate(2026, 11, 16), 7, 0);
+        const Etat_retours etat = Recupere(renomme ? Issue_recuperation::Rien : Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_EQ(Postees("1234", "2026-11-09"), renomme ? 4.0 : 8.0);
+    }
+}
+
 // FABR.DAT copied to FABR<yyyymmdd>.DAT at midnight, then emptied. A batch of 1234 of the 21st,
 // made in the day, that no retrieval read before the copy; another begun at 23:55, alike byte for
 // byte, written at 00:03 into the emptied FABR.DAT. The copy may as well be a file kept whole and
