@@ -154,7 +154,8 @@
 //                          quantity; or, its file in doubt, a line
 //                          alike a posted one (never a line of its own)
 //    Held by: Fichiers.UneLigneDejaIntegreeReecriteAutrementAttendLUtilisateur, Fichiers.UneLigneLimDontLa-
-//    FormuleChangeAttendLUtilisateur, Rapprochement.ParContenuPuisParChamps.
+//    FormuleChangeAttendLUtilisateur, Fichiers.UnLotDeSonNumeroDejaIntegreNEstPasDemandeDansLeFichier-
+//    Remplace, Rapprochement.ParContenuPuisParChamps.
 //  Copie_puis_autre        within the lines this file repeats of        asked: a copy, or another batch
 //                          another that then goes on otherwise (or
 //                          alike lines nothing read ties)

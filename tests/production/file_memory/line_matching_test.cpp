@@ -12,8 +12,8 @@ using namespace production;
 
 namespace {
 
-// A line in a case: its content (a letter), its fields (product code and day), its tonnes; for a
-// remembered line, its state ('I' posted, 'R' held, 'E' being posted; lower case: remembered before
+// A line in a case: its content (a letter: bytes of its batch's own, a batch number; a digit: bytes
+// alike another batch's), its fields (product code and day), its tonnes; for a remembered line, its state ('I' posted, 'R' held, 'E' being posted; lower case: remembered before
 // its content was, the content then ignored), its rank and its line number.
 struct L {
     char contenu;
@@ -35,6 +35,7 @@ Ligne_de_fichier Ligne(const L& l) {
     o.rang = l.rang;
     o.numero = l.numero;
     if (QChar(QLatin1Char(l.etat)).isUpper()) o.contenu = QByteArray(1, l.contenu);
+    o.distincte = !QChar(QLatin1Char(l.contenu)).isDigit();
     return o;
 }
 
@@ -50,6 +51,7 @@ struct Cas {
     std::vector<Attendu> attendus;
     std::vector<bool> retrouvees;
     const char* ailleurs = "";  // the contents that stand in another file found in the same run
+    bool douteux = false;       // the file may be another than the one remembered (pareilles_douteuses)
 };
 
 }  // namespace
@@ -116,6 +118,15 @@ TEST(Rapprochement, ParContenuPuisParChamps) {
          {{R::Meme, 0, 0}, {R::Nouvelle, -1, 2}},
          {true, false},
          "ab"},
+        // A file in doubt (a new file of that name, perhaps): a line alike another batch's may be the
+        // line posted or another batch; one whose bytes are its batch's own is the line posted.
+        {"fichier en doute, une ligne pareille et une ligne à elle",
+         {{'1', "1234", 12, 4, 'I', 0, 1}, {'b', "1234", 12, 3, 'I', 1, 2}},
+         {{'1', "1234", 12, 4}, {'b', "1234", 12, 3}, {'c', "1234", 12, 2.5}},
+         {{R::Douteuse, 0, 2}, {R::Meme, 1, 1}, {R::Nouvelle, -1, 3}},
+         {false, true},
+         "",
+         true},
         {"mémorisées avant leur contenu",
          {{'x', "1234", 12, 4, 'i', 0, 1}, {'x', "1234", 12, 1, 'i', 1, 2}},
          {{'p', "1234", 12, 4}, {'q', "1234", 12, 1.5}},
@@ -141,8 +152,8 @@ TEST(Rapprochement, ParContenuPuisParChamps) {
             lues.push_back(Ligne(l));
         }
         const QByteArray ailleurs(c.ailleurs);
-        const Rapprochement r =
-            Rapproche(memoire, lues, [&](const Ligne_memorisee& m) { return ailleurs.contains(m.ligne.contenu); });
+        const Rapprochement r = Rapproche(
+            memoire, lues, [&](const Ligne_memorisee& m) { return ailleurs.contains(m.ligne.contenu); }, c.douteux);
         ASSERT_EQ(r.lues.size(), c.attendus.size());
         for (size_t i = 0; i < c.attendus.size(); ++i) {
             SCOPED_TRACE(i);

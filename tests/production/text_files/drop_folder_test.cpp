@@ -1448,6 +1448,35 @@ TEST_F(Fichiers, UneLigneDejaIntegreeReecriteAutrementAttendLUtilisateur) {
     }
 }
 
+// A factory whose lines carry their batch numbers, and a line without one (a batch the user gave
+// back to the factory's file, in the program's own layout). FABR.DAT read with that line alone; the
+// factory adds batch LOT000002, posted by a run stopped dead before it noted the files; then it
+// writes FABR.DAT again, a new file of that name, with both and batch LOT000003. Whether the first
+// line is the one posted or another batch alike, nothing tells (its file is another on the disk): it
+// waits for the user; the batch whose bytes are its own is the one posted, never asked about (one
+// wrong answer would post it twice); the new one is posted.
+TEST_F(Fichiers, UnLotDeSonNumeroDejaIntegreNEstPasDemandeDansLeFichierRemplace) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    const QString a = Frmm("261212", "1234", 2, 400000), b = Frmm("261212", "5678", 2, 300000, "LOT000002"),
+                  c = Frmm("261212", "5678", 2, 250000, "LOT000003");
+    platform::Fixe_horloge(QDateTime(QDate(2026, 12, 12), QTime(8, 0)));
+    Depose(QStringLiteral("FABR.DAT"), {a});
+    Recupere(Issue_recuperation::Terminee);
+    Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(b) + "\r\n");
+    foundation::base_usines->Execute(
+        QStringLiteral("CREATE TRIGGER ARRET BEFORE INSERT ON FICHIERS_RECUP_USINE BEGIN SELECT RAISE(ABORT, 'arrêt'); "
+                       "END"));
+    Recupere(Issue_recuperation::Terminee);
+    foundation::base_usines->Execute(QStringLiteral("DROP TRIGGER ARRET"));
+    ASSERT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"}));
+    Depose(QStringLiteral("FABR.DAT"), {a, b, c});
+    const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+    EXPECT_EQ(Genres(etat), QStringList{"11:1234:4.000"});
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|2.5",
+                                       "5678|22|35|2026-12-12 00:00:00|3"}));
+}
+
 // A LIM line carries the formula it is posted under. Held for a formula unknown there, corrected by
 // the user in the error lines and posted, then corrected by the factory in its file too: that line
 // is the production posted, under its right formula, or another batch of its code, version and day;
