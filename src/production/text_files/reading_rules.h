@@ -24,7 +24,8 @@
 //  Continue_sa_lecture    the chain of its first lines is that of  that file grown: only what follows
 //                         what was read under its name             is new
 //    Gives way to: Un_autre_va_plus_loin, Une_ligne_pareille.
-//    Held by: Fichiers.UneLigneEcriteEnDeuxFoisEstLueEntiere, Rotations.*; seed 9077.
+//    Held by: Fichiers.UneLigneEcriteEnDeuxFoisEstLueEntiere, Rotations.*, Jours_ordinaires.UnPartageQui-
+//    TombeEtRevientAvecSesFichiersNeDemandeRien; seed 9077.
 //  Tient_une_ligne_propre (not going on) it holds a line read of   that file written again (sorted,
 //                         its name whose bytes are its own         rolled, a quantity corrected)
 //    Held by: Fichiers.UneCorrectionDansLEditeurGardeLesAutresLignesTellesQuelles, Instantanes.*,
@@ -90,7 +91,8 @@
 //                         folder seen (the mask's files, or its    last read told gone ("n'est plus
 //                         note of the memory, drop_folder_memory)  dans")
 //    Gives way to: Suit_sa_chaine, Suit_ses_lignes.
-//    Held by: Fichiers.UneMarqueDOrdreDesOctetsNEstPasUneLigne, Departs.*.
+//    Held by: Fichiers.UneMarqueDOrdreDesOctetsNEstPasUneLigne, Departs.*, Jours_ordinaires.UnPartageQui-
+//    TombeEtRevientAvecSesFichiersNeDemandeRien (a share down is no folder seen).
 //  Nouveau                nothing above: no memory of its name,    a new file: its lines new
 //                         or one none of the rows recognises
 //  Remis_sous_son_nom     (reading) no memory under its name; it   that file: its memory back; in doubt
@@ -169,8 +171,11 @@
 // (Continue_sa_lecture, Suit_sa_chaine, Remis_sous_son_nom) against "alike lines are any batch's"
 // (Une_ligne_pareille, Un_autre_va_plus_loin, Remis_sous_son_nom's doubt, Suit_sa_chaine's alike
 // lines): the first wins where the file's own bytes, its inode and time, or a rotation's names tie it
-// to what was read; else the user is asked. A sorted file with a batch inserted before one posted,
-// both alike, and an archive the program made put back by hand, are asked about.
+// to what was read; else the user is asked, never on an ordinary day (a share down is not a file
+// gone: Absent needs the folder seen). Two cases the bytes cannot settle, accepted (README): a
+// sorted file with a batch inserted before one posted, both alike, is asked about; an archive the
+// program made, put back by hand under its name, its lines alike, is read as the factory's next
+// file of that name, its batches posted again.
 namespace production::depot {
 
 enum class Regle {

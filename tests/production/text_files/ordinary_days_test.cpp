@@ -342,6 +342,60 @@ TEST_F(Jours_ordinaires, UnDepotVideLeTempsDUnePanneNeFaitRienOublierNiReposter)
                                        "5678|22|35|2026-12-13 00:00:00|3"}));
 }
 
+// The same with batches of fixed size, nothing of the factory's own in their lines: FABR.DAT holds
+// 4 t of 1234 and 3 t of 5678 of 12/12, read and posted; the share drops for one retrieval, or for
+// three (the automatic one ticking on), then comes back with the very file (its inode too), as it
+// was or grown by a batch of 2.5 t. The note of the memory went with the share, or the share never
+// held one (read-only to this workstation, or a cleaning took it). A share that drops and comes back
+// is an ordinary day: the new batch alone is posted, nothing is asked about the batches posted (a
+// wrong answer would post 7 t twice), and no file is told gone.
+TEST_F(Jours_ordinaires, UnPartageQuiTombeEtRevientAvecSesFichiersNeDemandeRien) {
+    Ouvre("ALPHA");
+    factories::usine.SUPPRESSION_FICHIERS_USINE = false;
+    struct Cas {
+        int recuperations;  // during the drop
+        bool grandi;        // back with a batch more
+        bool note;          // the share held the memory's note before it dropped
+    };
+    const QDate j12(2026, 12, 12);
+    const QString ailleurs = depot.chopped(1) + QStringLiteral("_absent");
+    for (const Cas& c : {Cas{1, true, true}, Cas{1, false, true}, Cas{3, true, true}, Cas{1, true, false}}) {
+        SCOPED_TRACE(c.recuperations);
+        SCOPED_TRACE(c.grandi);
+        SCOPED_TRACE(c.note);
+        Repart_de_rien();
+        platform::Fixe_horloge(QDateTime(j12, QTime(6, 0)));
+        Depose(QStringLiteral("FABR.DAT"), {Frmm("261212", "1234", 2, 400000), Frmm("261212", "5678", 2, 300000)});
+        Recupere(Issue_recuperation::Terminee);
+        ASSERT_TRUE(QFile::exists(depot + Nom_fichier_suivi()));
+        if (!c.note) {
+            ASSERT_TRUE(QFile::remove(depot + Nom_fichier_suivi()));
+        }
+        ASSERT_TRUE(QDir().rename(depot, ailleurs));
+        ASSERT_TRUE(QDir().mkpath(depot));
+        for (int k = 0; k < c.recuperations; ++k) {
+            platform::Fixe_horloge(QDateTime(j12, QTime(8, k)));
+            const Etat_retours etat = Recupere(Issue_recuperation::Rien);
+            EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        }
+        // Nothing noted in the mount point: a note there would make it the folder, seen emptied.
+        const QStringList laisses = QDir(depot).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(laisses.isEmpty()) << laisses.join(' ').toStdString();
+        ASSERT_TRUE(QDir(depot).removeRecursively());
+        ASSERT_TRUE(QDir().rename(ailleurs, depot));
+        if (c.grandi)
+            Ajoute(QStringLiteral("FABR.DAT"), platform::Encode_windows(Frmm("261212", "1234", 2, 250000)) + "\r\n");
+        platform::Fixe_horloge(QDateTime(j12, QTime(10, 0)));
+        const Etat_retours etat = Recupere(c.grandi ? Issue_recuperation::Terminee : Issue_recuperation::Rien);
+        EXPECT_TRUE(etat.erreurs.empty()) << Genres(etat).join(' ').toStdString();
+        EXPECT_TRUE(etat.messages.isEmpty()) << etat.messages.join('\n').toStdString();
+        QStringList attendus{"1234|12|35|2026-12-12 00:00:00|4", "5678|22|35|2026-12-12 00:00:00|3"};
+        if (c.grandi) attendus.prepend("1234|12|35|2026-12-12 00:00:00|2.5");
+        EXPECT_EQ(Tonnages(), attendus);
+        EXPECT_TRUE(QFile::exists(depot + Nom_fichier_suivi()));
+    }
+}
+
 // FABR.DAT kept whole in the drop folder, its IT copying it each night at midnight to
 // FABR<yyyymmdd>.DAT, which the mask also takes. A batch under way at midnight, whose line the
 // factory writes in two goes (its fields and the first figures of its quantity when it starts, the
