@@ -95,7 +95,9 @@ bool Trouve_les_fichiers(depot::Depot_trouve& d, const depot::Dossiers_lecture& 
         liste.emplace();
     }
     try {
-        if (!Depot_suivi_par(dossiers.depot, masque, liste->noms, d.memoire.registre->Marque())) return false;
+        if (!Depot_suivi_par(dossiers.depot, masque, liste->noms, d.memoire.registre->Marque(),
+                             !d.memoire.fichiers.empty()))
+            return false;
     } catch (const platform::Erreur_base& e) {
         depot::Memoire_illisible(e);
         return false;

@@ -54,13 +54,14 @@ bool Masques_croises(const QString& a, const QString& b, const QStringList& noms
 
 QString Nom_fichier_suivi() { return QStringLiteral(".pirandel_suivi"); }
 
-bool Depot_suivi_par(const QString& depot, const QString& masque, const QStringList& noms, const QString& marque) {
+bool Depot_suivi_par(const QString& depot, const QString& masque, const QStringList& noms, const QString& marque,
+                     bool fichiers_connus) {
     const QString chemin = platform::Avec_separateur_final(depot) + Nom_fichier_suivi();
-    // A folder with none of the mask's files and no note holds nothing to take twice; it may be the
-    // mount point of a share that dropped, which a note written there would make look like the
-    // folder emptied, its files gone (drop_folder.h): the first memory to find files there notes
-    // itself.
-    if (noms.isEmpty() && !platform::Fichier_existe_systeme(chemin)) return true;
+    // A folder this memory read files in, now with none of the mask's files and no note, holds
+    // nothing to take twice; it may be the mount point of a share that dropped, which a note written
+    // there would make look like the folder emptied, its files gone (drop_folder.h). A memory that
+    // never read a file notes itself in the empty folder it is given, as the first to follow it.
+    if (fichiers_connus && noms.isEmpty() && !platform::Fichier_existe_systeme(chemin)) return true;
     // Written only while it holds what was read of it: two workstations noting themselves at once
     // each see the other's line.
     for (int essai = 0; essai < 5; ++essai) {
