@@ -302,6 +302,33 @@ bool Un_autre_va_plus_loin(Depot_trouve& d, Detaches& detaches, Fichier_depose& 
     return false;
 }
 
+// Whether the file read is found under a name new to the memory, untouched on its disk: its inode
+// and its time, and what was read of it at its head.
+bool Intact_sous_un_autre_nom(Depot_trouve& d, size_t k, const Fichier_memorise& m) {
+    if (m.nb_lignes <= 0 || m.chaine.isEmpty()) return false;
+    for (size_t j = 0; j < d.candidats.size(); ++j) {
+        Fichier_depose& g = d.candidats[j];
+        if (j == k || d.memoire.Memorise(g.nom) || !Meme_identite(m.identite, g.identite) || g.date != m.date_fichier)
+            continue;
+        Avec_chaines(d, g);
+        if (g.nb_lignes >= m.nb_lignes && g.chaines[size_t(m.nb_lignes - 1)] == m.chaine) return true;
+    }
+    return false;
+}
+
+// Whether a file found under a name new to the memory, that the rotation of the file read gives
+// (Noms_parents), begins with what was read of it: the file read copied aside.
+bool Copie_tournee_a_cote(Depot_trouve& d, size_t k, const Fichier_memorise& m) {
+    if (m.nb_lignes <= 0 || m.chaine.isEmpty()) return false;
+    for (size_t j = 0; j < d.candidats.size(); ++j) {
+        Fichier_depose& g = d.candidats[j];
+        if (j == k || d.memoire.Memorise(g.nom) || !Noms_parents(m.nom, g.nom)) continue;
+        Avec_chaines(d, g);
+        if (g.nb_lignes >= m.nb_lignes && g.chaines[size_t(m.nb_lignes - 1)] == m.chaine) return true;
+    }
+    return false;
+}
+
 // By name: the file found there is the file read, going on from what was read of it, or written
 // again (rolled, sorted, a line corrected) and still holding lines read of it.
 void Identifie_par_nom(Depot_trouve& d, Identification& id) {
@@ -327,11 +354,25 @@ void Identifie_par_nom(Depot_trouve& d, Identification& id) {
             id.regles[f.nom] = Regle::Un_autre_va_plus_loin;
             id.appartenance_douteuse.erase(f.nom);
         }
+        // The file read found untouched under a name new to the memory (its inode, its time, what
+        // was read of it): renamed by its rotation; the file under its name is another, its lines
+        // new however alike they are.
+        if (continue_sa_memoire && !Meme_identite(m->identite, f.identite) && Intact_sous_un_autre_nom(d, k, *m)) {
+            continue_sa_memoire = false;
+            id.regles[f.nom] = Regle::Intact_ailleurs;
+            id.partis.insert(f.nom);
+            id.appartenance_douteuse.erase(f.nom);
+        }
         // Its one line read, alike another batch's, that it begins with again: the file grown, or a
         // new file of that name whose first batch is alike (the one read taken out of the folder
-        // at night); the same file on the disk says the first, else nothing does.
+        // at night); the same file on the disk says the first, else nothing does. Nor does it when
+        // the file holds the very bytes read, written again since, and a copy under a name its
+        // rotation gives holds them beside it: copied then emptied in place (its inode kept) and
+        // the next batch written alike, or a copy made and the file rewritten as it was.
         if (continue_sa_memoire && m->nb_lignes == 1 && m->taille_totale >= 0 &&
-            (!Memes_octets(f, m) || f.date != m->date_fichier) && !Meme_identite(m->identite, f.identite)) {
+            (!Memes_octets(f, m) || f.date != m->date_fichier) &&
+            (!Meme_identite(m->identite, f.identite) ||
+             (memes_octets && f.date != m->date_fichier && Copie_tournee_a_cote(d, k, *m)))) {
             const std::vector<Ligne_de_fichier> siennes = Lignes_de(d, f);
             if (!siennes.empty() && siennes.front().numero == 1 && !siennes.front().distincte) {
                 id.regles[f.nom] = Regle::Une_ligne_pareille;

@@ -20,10 +20,11 @@
 //  ---------------------  ---------------------------------------  -------------------------------------
 //  Memes_octets           the whole file's size and SHA-256 are    the file its name's memory read:
 //                         those read under its name                not read again once every line was
+//    Gives way to: Intact_ailleurs, Une_ligne_pareille.
 //    Held by: most tests; Fichiers.UnFichierReecritSurPlaceNeRepostePasSesLignes.
 //  Continue_sa_lecture    the chain of its first lines is that of  that file grown: only what follows
 //                         what was read under its name             is new
-//    Gives way to: Un_autre_va_plus_loin, Une_ligne_pareille.
+//    Gives way to: Un_autre_va_plus_loin, Intact_ailleurs, Une_ligne_pareille.
 //    Held by: Fichiers.UneLigneEcriteEnDeuxFoisEstLueEntiere, Rotations.*, Jours_ordinaires.UnPartageQui-
 //    TombeEtRevientAvecSesFichiersNeDemandeRien; seed 9077.
 //  Tient_une_ligne_propre (not going on) it holds a line read of   that file written again (sorted,
@@ -63,11 +64,20 @@
 //                         run noted past what was read and the
 //                         other does not
 //    Held by: Lots_pareils.UneCopieQuiCommencePareilNePrendPasLesLignesNoteesDUneAutre; seed 191.
+//  Intact_ailleurs        it goes on from what was read, another   not that file (a new one, its batches
+//                         inode; the file read is found under a    alike or not): the other is
+//                         name new to the memory, untouched (its   (Suit_sa_chaine)
+//                         inode, its time, what was read of it)
+//    Held by: Lots_pareils.UnLotPareilDansLeFichierNeufApresLaRotationParNomEstPosteSansQuestion.
 //  Une_ligne_pareille     its name's file read with one line,      in doubt: the file grown, or a new
 //                         alike, that it begins with; its bytes    file of that name whose first batch
-//                         or time changed; another inode           is alike
-//    Gives way to: Suit_sa_chaine.
-//    Held by: Lots_pareils.UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuivant; seed 9346.
+//                         or time changed; another inode, or the   is alike
+//                         same with the very bytes read written
+//                         again and a copy under a name its
+//                         rotation gives holding them
+//    Gives way to: Intact_ailleurs, Suit_sa_chaine.
+//    Held by: Lots_pareils.UneCopieDiteDUneLigneInterrompueNeTientPasLaPlaceDuLotSuivant, Lots_pareils.Un-
+//    LotPareilEcritDansLeFichierVideApresLaCopieNEstPasPerdu; seed 9346.
 //  Suit_sa_chaine         a memory the file of its name does not   that file (renamed, copied then
 //                         go on from; a file free of its name's    emptied): the memory follows it, the
 //                         memory begins with its chain (or its     same inode first, then a name new to
@@ -188,6 +198,7 @@ enum class Regle {
     Nouveau,
     Reclame_par_un_arret,
     Un_autre_va_plus_loin,
+    Intact_ailleurs,
     Une_ligne_pareille,
     Suit_sa_chaine,
     Suit_ses_lignes,

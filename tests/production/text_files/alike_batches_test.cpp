@@ -559,3 +559,53 @@ TEST_F(Lots_pareils, UneCopieQuiCommencePareilNePrendPasLesLignesNoteesDUneAutre
     EXPECT_EQ(Postees("1234", "2026-11-10"), 4.0);
     EXPECT_EQ(Postees("5678", "2026-11-11"), 3.0);
 }
+
+// FABR.DAT copied to FABR<yyyymmdd>.DAT at midnight and emptied, after a run read its one batch; the
+// next batch of that day, begun before midnight and alike the one read (same product, day and
+// quantity), is then written into the emptied FABR.DAT before any run. FABR.DAT holds again the very
+// bytes read, on the same inode: only the copy beside it, holding what was read, and the file's time
+// tell that its line is another batch. It is posted, or waits for the user: never lost in silence.
+TEST_F(Lots_pareils, UnLotPareilEcritDansLeFichierVideApresLaCopieNEstPasPerdu) {
+    const QByteArray a20 = Lot("261120", "5678", 300000);
+    const QDate j20(2026, 11, 20), j21(2026, 11, 21);
+    A(j20, 9, 0);
+    Ajoute("FABR.DAT", a20 + "\r\n");
+    Recupere(Issue_recuperation::Terminee);
+    A(j20, 23, 59);
+    Copie_puis_vide("FABR20261120.DAT");
+    A(j21, 0, 10);
+    Ajoute("FABR.DAT", a20 + "\r\n");
+    A(j21, 6, 0);
+    Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+
+    if (!etat.erreurs.empty()) {
+        Coche_toutes(etat.erreurs, true);
+        Valide_cochees(etat, {Reponse::Non, Reponse::Ok, Reponse::Non});
+    }
+    EXPECT_EQ(Postees("5678", "2026-11-20"), 6.0);
+}
+
+// FABR.DAT renamed at midnight by its rotation, after a run read its one batch, and a new FABR.DAT
+// begun whose first batch is alike (same product, day and quantity). The renamed file is the file
+// read, untouched on its disk (its inode, its time): the new one's batch is another, posted without
+// a question.
+TEST_F(Lots_pareils, UnLotPareilDansLeFichierNeufApresLaRotationParNomEstPosteSansQuestion) {
+    const QByteArray a20 = Lot("261120", "5678", 300000);
+    const QDate j20(2026, 11, 20), j21(2026, 11, 21);
+    for (const char* nom : {"FABR.1.DAT", "FABR20261120.DAT"}) {
+        SCOPED_TRACE(nom);
+        Repart_de_rien();
+        A(j20, 9, 0);
+        Ajoute("FABR.DAT", a20 + "\r\n");
+        Recupere(Issue_recuperation::Terminee);
+        A(j20, 23, 59);
+        ASSERT_TRUE(QFile::rename(depot + "FABR.DAT", depot + nom));
+        A(j21, 0, 10);
+        Ajoute("FABR.DAT", a20 + "\r\n");
+        A(j21, 6, 0);
+        const Etat_retours etat = Recupere(Issue_recuperation::Terminee);
+        EXPECT_TRUE(etat.erreurs.empty())
+            << Genres(etat).join(' ').toStdString() << etat.messages.join('\n').toStdString();
+        EXPECT_EQ(Postees("5678", "2026-11-20"), 6.0);
+    }
+}
