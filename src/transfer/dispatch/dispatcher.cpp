@@ -888,12 +888,15 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
                                                 QStringList& problemes_ftp) {
     const QString& chemin_rje = e.chemin_rje;
     const QString genre_gestion = Genre_envoi_destination(usine.TYPE_DEST);
-    // A management base decides production only where it is the send's one destination (mode 1):
-    // otherwise the factory's destination does, which alone tells that the factory has a version.
-    const bool production_gestion =
-        usine.TYPE_TRANSFERT <= 1 &&
-        (genre_gestion == QLatin1String("NUTRICIEL") || genre_gestion == QLatin1String("AGROELEC")) &&
-        Production_possible();
+    // A management base decides production only where it is the send's one destination (mode 1), or
+    // where its write is the factory destination's too (ZOV on both stages in mode 2): otherwise the
+    // factory's destination does, which alone tells that the factory has a version.
+    const bool zov_des_deux = usine.TYPE_TRANSFERT == 2 && genre_gestion == QLatin1String("BRULVEN") &&
+                              Genre_envoi_destination(usine.TYPE_DEST_USINE) == QLatin1String("BRULVEN");
+    const bool production_gestion = ((usine.TYPE_TRANSFERT <= 1 && (genre_gestion == QLatin1String("NUTRICIEL") ||
+                                                                    genre_gestion == QLatin1String("AGROELEC"))) ||
+                                     zov_des_deux) &&
+                                    Production_possible();
     const Etape etape{etape_gestion, genre_gestion, usine.FORMAT_FICHIER_FORM_DEST, usine.FTP_FICHIER_FORM_DEST,
                       production_gestion};
     const QString& genre = etape.genre;
@@ -914,7 +917,9 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
         const bool double_envoi = usine.TYPE_DEST_USINE == QLatin1String("BRULVEN") && usine.TYPE_TRANSFERT == 2;
         Ecrit_journal(QStringLiteral("Je lance Transfert_RJE_BRULVEN(") + chemin_rje +
                       (double_envoi ? QStringLiteral(", True)...") : QStringLiteral(", False)...")));
-        livrees = Ecrit_base(e, etape, [&](const auto&) { formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund); });
+        livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+            formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund, nullptr, suivi);
+        });
     } else if (genre == QLatin1String("NUTRICIEL")) {
         if (!base_dest_ouverte) return {};
         livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
@@ -1007,11 +1012,12 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         if (usine.TYPE_TRANSFERT == 3) {
             // The factory stage's own connection: the management one is not opened in mode 3.
             if (base_dest_usine_ouverte)
-                livrees = Ecrit_base(e, etape, [&](const auto&) {
-                    formats::Transfert_RJE_BRULVEN(chemin_rje, false, foundation::AdoConnectionDestUsine);
+                livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+                    formats::Transfert_RJE_BRULVEN(chemin_rje, false, foundation::AdoConnectionDestUsine, suivi);
                 });
         } else if (Genre_envoi_destination(usine.TYPE_DEST) == QLatin1String("BRULVEN")) {
-            // In mode 2 the management stage's one call served it.
+            // In mode 2 the management stage's one call served it, and put into production what it
+            // took.
             livrees = gestion;
         } else {
             Ecrit_journal(message_brulven_sans_gestion);

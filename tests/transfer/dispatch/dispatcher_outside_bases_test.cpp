@@ -176,6 +176,60 @@ TEST_F(Bases_exterieures, EnProductionQuandLUsineLesTient) {
     }
 }
 
+// A ZOV factory destination puts into production what it took, as every factory destination does:
+// factory only (mode 3), or ZOV on both stages (mode 2, the management stage's one write serving the
+// factory's). A formula it refuses (a raw material it does not know) stays "A produire" and is said
+// not sent. A management-only ZOV (mode 1) is no factory destination, and decides nothing.
+TEST_F(Bases_exterieures, ZovDUsineMetEnProductionCeQuIlTient) {
+    const QStringList seule_la_1 = {produites.front(), "<null>"};
+    const QStringList seule_la_2_refusee = {"35000002/1 (ALIMENT 2 V1)"};
+    const struct {
+        int mode;
+        bool m3_connue;  // ZOV knows raw material M3, which only formula 2 has
+        QStringList dates;
+        QStringList non_envoyees;  // said not sent to the factory destination (mode 1: the management's)
+    } cas[] = {{3, true, produites, {}},
+               {3, false, seule_la_1, seule_la_2_refusee},
+               {2, true, produites, {}},
+               {2, false, seule_la_1, seule_la_2_refusee},
+               {1, true, pas_produites, {}}};
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("mode %1%2").arg(c.mode).arg(c.m3_connue ? "" : ", M3 inconnue").toStdString());
+        ++n;
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        vus.clear();
+        auto& u = factories::usine;
+        u.TYPE_TRANSFERT = int16_t(c.mode);
+        u.TYPE_BASE_BRULVEN = 2;
+        u.CODE_USINE_GESTION = QStringLiteral("U5");
+        const auto substitut = platform::Connexion::Ouvre_substitut_oracle(
+            dossier + QStringLiteral("ZOV_USINE%1.DB").arg(n), QStringLiteral("dbo"));
+        formats::Cree_tables_ZOV(*substitut);
+        QStringList connus = {"M1", "M2", "M4", "G1", "G2"};
+        if (c.m3_connue) connus << "M3";
+        for (const QString& article : connus)
+            substitut->Execute(QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMPRS_id, CMARQ_version_arh, "
+                                              "CMARQ_lieu_fabr, CMARQ_refbase) VALUES (?, 'FA', 1, 'U5', ?)"),
+                               {article, QStringLiteral("U") + article.mid(1)});
+        const auto zov = std::make_shared<platform::Connexion_enregistreuse>(substitut);
+        // The factory destination's own connection in mode 3; in mode 2 the management stage's.
+        u.TYPE_DEST = c.mode == 3 ? QString() : QStringLiteral("BRULVEN");
+        u.TYPE_DEST_USINE = c.mode == 1 ? QString() : QStringLiteral("BRULVEN");
+        foundation::AdoConnectionDest = c.mode == 3 ? nullptr : zov;
+        foundation::AdoConnectionDestUsine = c.mode == 3 ? zov : nullptr;
+        base_dest_ouverte = c.mode != 3;
+        base_dest_usine_ouverte = c.mode == 3;
+
+        const Bilan_envoi bilan = Envoie();
+        EXPECT_EQ(testsupport::Lignes(substitut, QStringLiteral("SELECT CMARQ_id FROM FORMULEQ ORDER BY CMARQ_id")),
+                  c.m3_connue ? QStringList({"G1", "G2"}) : QStringList{"G1"})
+            << vus.join('\n').toStdString();
+        EXPECT_EQ(c.mode == 1 ? bilan.non_envoyees_gestion : bilan.non_envoyees_usine, c.non_envoyees);
+        EXPECT_EQ(Dates_production(), c.dates) << vus.join('\n').toStdString();
+    }
+}
+
 // The AGROELEC rows go under the schema of the base they are written into: a management-only factory
 // (mode 1) leaves its factory destination's settings empty, and its management base takes them
 // under its own user's schema, as does a management base beside a factory destination of another
