@@ -398,6 +398,43 @@ QString Rje_avec_attente(const Envoi_en_cours& e, const std::vector<Formule_rje>
     return {};
 }
 
+// What confirms a stage's send (its factory's confirmation document, "Imprimer le transfert") is
+// made from what its destination received, nothing else: an RJE file of the work folder, beside the
+// send's own (`suffixe` names it), of the formulas among `formules` (the send's, and the waiting
+// ones the stage took) that reached it (`livrees`), as the stage's files carried them, in their
+// order. `ecrit` false when they could not be written (journaled); the path is empty then, and when
+// none reached the destination.
+QString Rje_des_livrees(const Envoi_en_cours& e, const std::vector<Formule_rje>& formules,
+                        const std::vector<formula::Cle_formule>& livrees, const QString& suffixe, bool& ecrit) {
+    ecrit = true;
+    QByteArray octets;
+    std::vector<formula::Cle_formule> prises;
+    for (const Formule_rje& f : formules) {
+        const formula::Cle_formule& c = f.element.cle;
+        if (std::find(livrees.begin(), livrees.end(), c) == livrees.end() ||
+            std::find(prises.begin(), prises.end(), c) != prises.end())
+            continue;
+        prises.push_back(c);
+        if (!octets.isEmpty() && !octets.endsWith('\n')) octets += "\r\n";
+        octets += f.octets;
+    }
+    if (octets.isEmpty()) return {};
+    const QFileInfo rje(e.chemin_rje);
+    const QString chemin =
+        rje.path() + QLatin1Char('/') + rje.completeBaseName() + QLatin1Char('_') + suffixe + QStringLiteral(".TMP");
+    if (platform::Remplace_fichier_octets(chemin, octets)) return chemin;
+    ecrit = false;
+    Ecrit_journal(QStringLiteral("Fichier de travail non écrit : ") + chemin + QStringLiteral(" (") +
+                  platform::Erreur_ecriture() + QLatin1Char(')'));
+    return {};
+}
+
+void Efface_fichier_de_travail(const QString& chemin) {
+    if (!chemin.isEmpty() && !platform::Efface_fichier(chemin))
+        Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + chemin + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+}
+
 // What the end of a send says of formulas that waited for an FTP address: "La formule X, qui
 // attendait l'envoi vers <lieu>" then `une`, or for several "Les formules X, Y, qui attendaient..."
 // then `plusieurs`.
@@ -770,7 +807,24 @@ std::vector<formula::Cle_formule> Valide_production(Envoi_en_cours& e, const Eta
     return validees;
 }
 
-void Imprime_transfert(const QString& chemin_rje) {
+// "Imprimer le transfert": the formulas the stage's destination received with the send (`livrees`
+// among `formules`), never one that did not go; nothing when none reached it.
+void Imprime_transfert(const Envoi_en_cours& e, const std::vector<Formule_rje>& formules,
+                       const std::vector<formula::Cle_formule>& livrees, const QString& etape) {
+    bool ecrit = true;
+    const QString chemin_rje = Rje_des_livrees(e, formules, livrees, QStringLiteral("IMPRESSION_") + etape, ecrit);
+    if (!ecrit) {
+        platform::MsgBox(QStringLiteral("Le transfert n'a pas pu être imprimé : le fichier de travail n'a pas pu "
+                                        "être écrit dans ") +
+                             QDir::toNativeSeparators(QFileInfo(e.chemin_rje).path()) + QStringLiteral(" (") +
+                             platform::Erreur_ecriture() + QStringLiteral(")."),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        return;
+    }
+    if (chemin_rje.isEmpty()) {
+        Ecrit_journal(QStringLiteral("Aucune formule livrée : le transfert n'est pas imprimé"));
+        return;
+    }
     Ecrit_journal(QStringLiteral("Avant impression RJE"));
     // The print leaves the attachment list as the format step left it.
     const QStringList joints = formats::fichiers_joints;
@@ -783,6 +837,7 @@ void Imprime_transfert(const QString& chemin_rje) {
     pdf.Annonce();
     formats::fichiers_joints = joints;
     formats::Nb_fichiers_joints = nb;
+    Efface_fichier_de_travail(chemin_rje);
     Ecrit_journal(QStringLiteral("Impression RJE terminée"));
 }
 
@@ -877,15 +932,13 @@ std::vector<formula::Cle_formule> De_l_envoi(const Envoi_en_cours& e,
 }
 
 void Efface_copies(const File_etape& f) {
-    for (const QString& copie : f.copies_rje)
-        if (!platform::Efface_fichier(copie))
-            Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + copie + QStringLiteral(" (") +
-                          platform::Erreur_ecriture() + QLatin1Char(')'));
+    for (const QString& copie : f.copies_rje) Efface_fichier_de_travail(copie);
 }
 
 // The management stage: the formulas of the send its destination received.
-std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund, bool supplementees, bool& trie,
-                                                QStringList& problemes_ftp) {
+// `impression`: "Imprimer le transfert" at a factory whose one destination is this one (mode 1).
+std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund, bool supplementees, bool impression,
+                                                bool& trie, QStringList& problemes_ftp) {
     const QString& chemin_rje = e.chemin_rje;
     const QString genre_gestion = Genre_envoi_destination(usine.TYPE_DEST);
     // A management base decides production only where it is the send's one destination (mode 1), or
@@ -968,6 +1021,7 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
     // A base's rows: what it took.
     if (toutes.empty()) toutes = livrees;
     Efface_copies(file);
+    if (impression) Imprime_transfert(e, file.formules, toutes, etape_gestion);
     if (!trie) formula::Tri_formules_envoyees();
     trie = true;
     if (!toutes.empty() && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
@@ -1081,7 +1135,7 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
     // A base's rows: what it took.
     if (toutes.empty()) toutes = livrees;
     Efface_copies(file);
-    if (impression) Imprime_transfert(chemin_rje);
+    if (impression) Imprime_transfert(e, file.formules, toutes, etape_usine);
     if (!trie) formula::Tri_formules_envoyees();
     if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
         Annonce_fichiers_crees(ftp, issue.fichiers, false);
@@ -1090,13 +1144,19 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
             const QString doc = foundation::REP_TEMP + QStringLiteral("~FORMULES.DOC");
             QStringList joints;
             QString type = QStringLiteral("DOC(PR)");
-            if (formats::Est_site(30)) {
-                formula::Regroupe_mp_hors_liste(chemin_rje);
+            // The document confirms what the factory received, as the mail's list does: made from
+            // those formulas alone.
+            bool ecrit = true;
+            const QString livrees_rje =
+                Rje_des_livrees(e, file.formules, toutes, QStringLiteral("CONFIRMATION"), ecrit);
+            if (formats::Est_site(30) && !livrees_rje.isEmpty()) {
+                formula::Regroupe_mp_hors_liste(livrees_rje);
                 type = QStringLiteral("DOC(MP)");
             }
-            if (QFile::exists(chemin_rje) &&
-                formats::Ecrit_document_formules(chemin_rje, doc, type, false, true, joints))
+            if (!livrees_rje.isEmpty() && QFile::exists(livrees_rje) &&
+                formats::Ecrit_document_formules(livrees_rje, doc, type, false, true, joints))
                 formats::Fixe_fichiers_joints({doc});
+            Efface_fichier_de_travail(livrees_rje);
         } else {
             formats::Fixe_fichiers_joints({});
         }
@@ -1337,18 +1397,17 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     // formulas it took): a management base refusing them all does not keep them from the factory,
     // which is sent them, or told it was not.
     const int16_t nb_formules_envoi = formula::nb_elements_envoyes;
+    // A factory that takes only management files has no factory stage, which prints: "Imprimer le
+    // transfert" ticked prints what its management destination received all the same.
     if (usine.TYPE_TRANSFERT != 3) {
-        gestion = Etape_gestion(e, kaplund, supplementees, trie, bilan.problemes_ftp);
+        gestion = Etape_gestion(e, kaplund, supplementees, usine.TYPE_TRANSFERT == 1 && impression, trie,
+                                bilan.problemes_ftp);
         bilan.non_envoyees_gestion = Non_livrees(gestion);
     }
     Ecrit_journal(QStringLiteral("Type transfert : ") + QString::number(usine.TYPE_TRANSFERT));
     if (usine.TYPE_TRANSFERT > 1 && nb_formules_envoi != 0)
         bilan.non_envoyees_usine =
             Non_livrees(Etape_usine(e, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
-    // A factory that takes only management files has no factory stage, which prints: "Imprimer le
-    // transfert" ticked prints the transfer all the same.
-    else if (usine.TYPE_TRANSFERT == 1 && impression && formula::nb_elements_envoyes != 0)
-        Imprime_transfert(chemin_rje);
     e.journal.Range();
     bilan.messages << e.messages;
     if (const QString ailleurs = Formules_en_attente_ailleurs(false); !ailleurs.isEmpty()) bilan.messages << ailleurs;
