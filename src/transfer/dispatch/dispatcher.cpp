@@ -808,8 +808,9 @@ std::vector<formula::Cle_formule> Valide_production(Envoi_en_cours& e, const Eta
 }
 
 // "Imprimer le transfert": the formulas the stage's destination received with the send (`livrees`
-// among `formules`), never one that did not go; nothing when none reached it.
-void Imprime_transfert(const Envoi_en_cours& e, const std::vector<Formule_rje>& formules,
+// among `formules`), never one that did not go; nothing when none reached it, which the end of the
+// send says.
+void Imprime_transfert(Envoi_en_cours& e, const std::vector<Formule_rje>& formules,
                        const std::vector<formula::Cle_formule>& livrees, const QString& etape) {
     bool ecrit = true;
     const QString chemin_rje = Rje_des_livrees(e, formules, livrees, QStringLiteral("IMPRESSION_") + etape, ecrit);
@@ -822,7 +823,12 @@ void Imprime_transfert(const Envoi_en_cours& e, const std::vector<Formule_rje>& 
         return;
     }
     if (chemin_rje.isEmpty()) {
-        Ecrit_journal(QStringLiteral("Aucune formule livrée : le transfert n'est pas imprimé"));
+        const QString texte = QStringLiteral("Le transfert n'est pas imprimé : ") +
+                              (etape == etape_usine ? QStringLiteral("la destination usine")
+                                                    : QStringLiteral("la destination de gestion")) +
+                              QStringLiteral(" n'a reçu aucune formule.");
+        Ecrit_journal(texte);
+        e.messages << texte;
         return;
     }
     Ecrit_journal(QStringLiteral("Avant impression RJE"));

@@ -279,8 +279,13 @@ TEST_F(Bases_exterieures, LaConfirmationEtLImpressionNeTiennentQueCeQuiEstLivre)
         const qsizetype avant = platform::Fichiers_pdf_ecrits().size();
 
         const QString rje = essai_envoi::Rje({{1, 1}, {2, 1}}, ++numero);
-        static_cast<void>(Envoie_formules_usine(rje, true));
+        const QString fin = Message_fin_transfert(Envoie_formules_usine(rje, true));
         EXPECT_TRUE(QFile::remove(rje));
+        // Nothing to print: the end of the send says why nothing was.
+        EXPECT_EQ(fin.contains(QStringLiteral("Le transfert n'est pas imprimé : la destination usine n'a reçu aucune "
+                                              "formule.")),
+                  c.imprimees.isEmpty())
+            << fin.toStdString();
 
         // What was printed: each formula's sheet.
         QString imprime;
