@@ -975,39 +975,27 @@ private:
 
     // The formulas a send says it could not mail to a stage ("En gestion :", "En usine :" at the end
     // of its message): nothing keeps them for a later send, their user knows and sends them again
-    // once the mail gets through.
+    // once the mail gets through. So for ZOV, which could not be reached or refused a formula: sent
+    // again once ZOV takes it; a supplemented formula ZOV refuses for its total he leaves, as he was
+    // told.
     void Note_non_envoyees(const QString& poste, int usine, const std::vector<Formule_vue>& formules,
                            const QString& fin) {
         const Usine_mois& u = w.usines[size_t(usine)];
         std::vector<int> a_renvoyer, a_renvoyer_zov;
         for (const QString& etape : Etapes(usine)) {
             const Destination& dest = etape == usine_etape ? u.usine : u.gestion;
-            // ZOV that could not be reached, or refused a formula: the user sends it again once ZOV
-            // takes it; a supplemented formula ZOV refuses for its total he leaves, as he was told.
-            if (dest.genre == QLatin1String("BRULVEN")) {
-                const QString titre =
-                    etape == usine_etape ? QStringLiteral("En usine :") : QStringLiteral("En gestion :");
-                const qsizetype debut_liste = fin.indexOf(titre);
-                if (debut_liste < 0) continue;
-                const QString liste = fin.mid(debut_liste).section(QStringLiteral("\n\n"), 0, 0);
-                for (const Formule_vue& f : formules) {
-                    if (!liste.contains(mois_formules::Affichee(f))) continue;
-                    non_envoyees.insert({{usine, etape}, f});
-                    if (f.supplementation.isEmpty() &&
-                        std::find(a_renvoyer_zov.begin(), a_renvoyer_zov.end(), f.k) == a_renvoyer_zov.end())
-                        a_renvoyer_zov.push_back(f.k);
-                }
-                continue;
-            }
-            if (dest.genre != QLatin1String("EMAIL")) continue;
+            const bool zov = dest.genre == QLatin1String("BRULVEN");
+            if (!zov && dest.genre != QLatin1String("EMAIL")) continue;
             const QString titre = etape == usine_etape ? QStringLiteral("En usine :") : QStringLiteral("En gestion :");
             const qsizetype debut_liste = fin.indexOf(titre);
             if (debut_liste < 0) continue;
             const QString liste = fin.mid(debut_liste).section(QStringLiteral("\n\n"), 0, 0);
+            std::vector<int>& ks = zov ? a_renvoyer_zov : a_renvoyer;
             for (const Formule_vue& f : formules) {
                 if (!liste.contains(mois_formules::Affichee(f))) continue;
                 non_envoyees.insert({{usine, etape}, f});
-                if (std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) == a_renvoyer.end()) a_renvoyer.push_back(f.k);
+                if ((!zov || f.supplementation.isEmpty()) && std::find(ks.begin(), ks.end(), f.k) == ks.end())
+                    ks.push_back(f.k);
             }
         }
         if (!a_renvoyer.empty()) a_renvoyer_par_courriel.push_back({poste, usine, a_renvoyer});
