@@ -89,6 +89,7 @@ Ligne_erreur Ligne_de_tonnage(const Ligne_tonnage& t, Genre_erreur genre, const 
     l.date_fin = p ? Jour(p->fin.date()) : inconnue;
     l.lot = t.lot;
     l.melange = QString::number(t.melange);
+    l.releve = t.releve;
     return l;
 }
 
