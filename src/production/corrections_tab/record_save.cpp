@@ -85,6 +85,17 @@ private:
     std::map<Cle_lue_texte, int> rangs;
 };
 
+// A row typed here without a code that holds what makes a record (a quantity, a version), pasted or
+// typed: no record can be written of it, and the save must not drop it in silence. (A row holding
+// only the batch, mix, supplementation and day that Enter gives a new row holds nothing of the
+// user's.)
+bool Sans_code(const Ligne_saisie& l) {
+    if (Lu(l) || !l[col::code].trimmed().isEmpty()) return false;
+    for (int k : {col::version, col::theorique, col::reel})
+        if (!l[k].trimmed().isEmpty()) return true;
+    return false;
+}
+
 // A row the save writes: it makes a record, and differs from its record's snapshot row (or has
 // none).
 bool A_ecrire(const Saisie& s, int r) {
@@ -294,6 +305,12 @@ QString Message_nombre(int colonne, int r) {
 bool Verifie_lignes(const Saisie& s, const QDate& aujourdhui) {
     // A record left as it was read, as the factory stored it, does not stop the save of others.
     for (int r = 1; r <= s.Derniere(); ++r) {
+        if (Sans_code(s.lignes[size_t(r)])) {
+            platform::MsgBox(QStringLiteral("La ligne ") + QString::number(r) +
+                             QStringLiteral(" n'a pas de code (colonne CodeU) : elle ne peut pas être enregistrée. "
+                                            "Saisissez son code, ou supprimez la ligne (touche Suppr) !"));
+            return false;
+        }
         if (A_ecrire(s, r) && !Verifie_ligne(s, r, aujourdhui)) return false;
     }
     return true;

@@ -65,7 +65,8 @@ struct Bilan_enregistrement {
 };
 
 // The stages, in the order the save runs them; each that refuses has shown why.
-// Every row to be written, checked by the rules of a value typed and those of a record.
+// Every row to be written, checked by the rules of a value typed and those of a record; a row typed
+// without a code that holds a quantity or a version cannot be written, and is said.
 bool Verifie_lignes(const Saisie& s, const QDate& aujourdhui);
 // Batch numbers: the row numbers, when no row has one.
 void Numerote_lots(Saisie& s);

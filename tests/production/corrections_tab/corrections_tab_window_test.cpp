@@ -519,3 +519,44 @@ TEST_F(Onglet_corrections, UneDateFinTapeeSurLaBoiteRempliePrendLaPlace) {
     page->BUT_OK_QIR->click();
     EXPECT_EQ(page->GRD_saisie->Nb_lignes(), 3);  // both days
 }
+
+// "4.2⏎7.7" pasted from the last row's real quantity: the 7.7 makes a row without a code. The save
+// names that row and why, writes nothing, and keeps it on screen; Abandon asks before dropping it.
+// The row removed, the 4.2 is saved.
+TEST_F(Onglet_corrections, UneLigneColleeSansCodeEstDiteEtGardee) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    const QStringList avant = Enregistrements();
+    Clique(g, 2, col::reel);
+    QGuiApplication::clipboard()->setText(QStringLiteral("4.2\n7.7"));
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_EQ(g.Texte(3, col::reel), QStringLiteral("7.7"));
+    EXPECT_EQ(page->TXT_total->text(), QStringLiteral("24.4"));
+
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"La ligne 3 n'a pas de code (colonne CodeU) : elle ne peut pas être enregistrée. Saisissez "
+                          "son code, ou supprimez la ligne (touche Suppr) !"});
+    EXPECT_EQ(Enregistrements(), avant);
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_EQ(g.Texte(3, col::reel), QStringLiteral("7.7"));
+    EXPECT_TRUE(page->Donnees_modifiees());
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    page->BUT_abandon_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Etes-vous sur de vouloir abandonner les modifications ?"});
+    EXPECT_TRUE(page->FRA_QIR->isVisible());
+
+    Clique(g, 3, col::lot);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Enregistrement effectué !"});
+    EXPECT_EQ(Enregistrements().value(1), QStringLiteral("L02|1|2026-12-02 08:00:00|5678|2|4200"));
+}
