@@ -820,11 +820,17 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
     const QStringList lots_recharges = Recharge_perimees(g, controle, *bilan);
     foundation::Copie_grille_controle(g, controle);
     Maj_date_derniere_recup();
+    // What the save did, with (the tab's report) the posted records whose correction the formulation
+    // system does not get.
+    const QString non_reportees = rapport ? bilan->non_reportees.join(QLatin1Char('\n')) : QString();
+    const auto avec_non_reportees = [&](const QString& texte) {
+        return non_reportees.isEmpty() ? texte : texte + QStringLiteral("\n\n") + non_reportees;
+    };
     if (!lots_recharges.isEmpty())
-        platform::MsgBox(Message_rechargees(lots_recharges, bilan->Ecrit()));
+        platform::MsgBox(avec_non_reportees(Message_rechargees(lots_recharges, bilan->Ecrit())));
     else if (rapport)
-        platform::MsgBox(bilan->Ecrit() ? QStringLiteral("Enregistrement effectué !")
-                                        : QStringLiteral("Aucun changement effectué !"));
+        platform::MsgBox(avec_non_reportees(bilan->Ecrit() ? QStringLiteral("Enregistrement effectué !")
+                                                           : QStringLiteral("Aucun changement effectué !")));
     return true;
 }
 

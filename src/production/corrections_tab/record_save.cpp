@@ -423,6 +423,39 @@ std::optional<Bilan_enregistrement> Ecrit_enregistrements(const Saisie& s, const
     return bilan;
 }
 
+QStringList Corrections_non_reportees(const Saisie& s, const Bilan_enregistrement& bilan) {
+    QStringList dits;
+    for (const auto& [r, e] : bilan.ecrits) {
+        const int c = s.controles[size_t(r)];
+        if (c == 0) continue;
+        const Ligne_saisie& l = s.lignes[size_t(r)];
+        const Ligne_saisie& avant = s.controle[size_t(c)];
+        // Posted when it was loaded: what the formulation system holds is what was posted then.
+        if (avant[col::ok] != QLatin1String("X")) continue;
+        QStringList changes;
+        const auto change = [&](int k, const QString& quoi, const QString& de, const QString& a) {
+            if (l[k] != avant[k]) changes << quoi + QLatin1Char(' ') + de + QStringLiteral(" -> ") + a;
+        };
+        change(col::code, QStringLiteral("code"), avant[col::code].trimmed(), l[col::code].trimmed());
+        change(col::version, QStringLiteral("version"), avant[col::version], l[col::version]);
+        change(col::date, QStringLiteral("date"), avant[col::date], l[col::date]);
+        if (l[col::quantite] != avant[col::quantite] || l[col::reel] != avant[col::reel]) {
+            const auto tonnes = [](const Ligne_saisie& x) {
+                return platform::Format_nombre(Nombre_saisi(x[col::quantite]).value_or(0), QStringLiteral("0.000"));
+            };
+            changes << QStringLiteral("Réel ") + tonnes(avant) + QStringLiteral(" -> ") + tonnes(l);
+        }
+        if (changes.isEmpty()) continue;
+        dits << QStringLiteral("Le lot ") + l[col::lot].trimmed() +
+                    QStringLiteral(" était déjà intégré dans ORBEN : sa correction (") +
+                    changes.join(QStringLiteral(", ")) +
+                    QStringLiteral(
+                        ") n'y est pas reportée, ORBEN garde ce qui a été intégré. Pour l'y reporter, "
+                        "purgez ORBEN à sa date, puis déflaggez les fabrications de ce jour.");
+    }
+    return dits;
+}
+
 void Note_ecrits(Saisie& s, const Bilan_enregistrement& bilan) {
     for (const auto& [r, e] : bilan.ecrits) {
         Ligne_saisie& l = s.lignes[size_t(r)];
@@ -472,6 +505,7 @@ std::optional<Bilan_enregistrement> Enregistre_saisie(Saisie& s, const QDate& au
     const std::vector<bool> sans_melange = Prepare_lignes(s);
     auto bilan = Ecrit_enregistrements(s, *suppressions, sans_melange);
     if (!bilan) return std::nullopt;
+    bilan->non_reportees = Corrections_non_reportees(s, *bilan);
     Note_ecrits(s, *bilan);
     Reconstruit_composants(s, *bilan);
     return bilan;

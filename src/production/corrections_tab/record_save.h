@@ -6,6 +6,7 @@
 // No stage reads or writes a widget: each runs on the rows alone, and on the bases.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <utility>
@@ -61,6 +62,9 @@ struct Bilan_enregistrement {
     std::vector<int> perimees;
     std::vector<int> suppressions_perimees;
     int supprimees = 0;
+    // What the user is told of the posted records he corrected: the formulation system keeps what
+    // was posted of them.
+    QStringList non_reportees;
     bool Ecrit() const { return !ecrits.empty() || supprimees > 0; }
 };
 
@@ -83,6 +87,9 @@ std::vector<bool> Prepare_lignes(Saisie& s);
 // The deletions and writes, in one transaction; nothing when it was refused (and told).
 std::optional<Bilan_enregistrement> Ecrit_enregistrements(const Saisie& s, const std::vector<int>& suppressions,
                                                           const std::vector<bool>& sans_melange);
+// The records written that were posted when they were loaded, corrected in what was posted of them
+// (code, version, day, quantity): the formulation system keeps what was posted. In the user's words.
+QStringList Corrections_non_reportees(const Saisie& s, const Bilan_enregistrement& bilan);
 // The rows written hold what their records now hold, for the next save.
 void Note_ecrits(Saisie& s, const Bilan_enregistrement& bilan);
 // The components of the records written, each batch on its own.
