@@ -636,3 +636,18 @@ TEST_F(Onglet_corrections, ToutDeflaggerDemandeAvantDeDoublerUnePeriode) {
     ASSERT_EQ(recupere().integrees, 2);
     EXPECT_EQ(Tonnages(), postes);
 }
+
+// A name longer than the one the column was first made for shows whole at 1366x768, in the room
+// the frame leaves beside the grid.
+TEST_F(Onglet_corrections, LesNomsLongsNeSontPasCoupes) {
+    page->resize(1366, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
+    Base_production()->Execute(QStringLiteral(
+        "UPDATE EXPORT_FABRICATION SET EFAB_LIBELLE = 'CANARD PRET A GAVER FARINE EXTRA' WHERE EFAB_NLOT = 'L01'"));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    ASSERT_EQ(g.Texte(1, col::nom), QStringLiteral("CANARD PRET A GAVER FARINE EXTRA"));
+    EXPECT_GE(g.columnWidth(col::nom), g.fontMetrics().horizontalAdvance(g.Texte(1, col::nom)) + 6);
+    EXPECT_LE(g.x() + g.width(), page->width());
+}
