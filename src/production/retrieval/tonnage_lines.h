@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace production {
@@ -83,7 +84,13 @@ struct Ligne_tonnage {
     QString site;             // the site under which the formula was found; "" when not found
     std::vector<Ligne_de_fichier> origines = {};  // the factory file lines it stands for (text factories)
     std::optional<Releve_lot> releve = {};        // a line read from a production base: what it was read as
-    bool operator==(const Ligne_tonnage&) const = default;
+    // A line is what it posts: its reading rides along and tells two lines apart in nothing.
+    bool operator==(const Ligne_tonnage& autre) const {
+        return std::tie(code_usine, formule, version, composant, date, tonnes, lot, melange, supplementation, site,
+                        origines) == std::tie(autre.code_usine, autre.formule, autre.version, autre.composant,
+                                              autre.date, autre.tonnes, autre.lot, autre.melange, autre.supplementation,
+                                              autre.site, autre.origines);
+    }
 };
 // A line's values as a reading.
 Releve_lot Releve_de(const Ligne_tonnage& t);
