@@ -181,6 +181,89 @@ void Journal_destinations() {
     }
 }
 
+// The chosen labels of "A envoyer" (or "Déjà envoyées"), each written into its file of the work
+// folder with the labels of its supplemented formulas; how many were. Those whose file could not say
+// when its text was read (`non_notees`) or could not be written (`non_ecrites`) are not sent.
+int Prepare_etiquettes_choisies(const transfer::Commande_etiquettes& c, QStringList& non_notees,
+                                QStringList& non_ecrites) {
+    int k = 0;
+    // The label file of each label chosen, by the label it holds: two labels whose file names
+    // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
+    // the second replacing the first, which would then leave with no one told.
+    QHash<QString, QString> ecrits;
+    QStringList ecartees;
+    for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
+        if (!c.selection[i]) continue;
+        const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(c.lignes[qsizetype(i)]);
+        const QString nom =
+            l.code_produit + (l.langue == QLatin1String("FR") ? QString() : QLatin1Char('_') + l.langue);
+        const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, l.langue);
+        if (const auto autre = ecrits.constFind(fichier); autre != ecrits.cend() && *autre != nom) {
+            ecartees << nom + QStringLiteral(" (son fichier ") + QFileInfo(fichier).fileName() +
+                            QStringLiteral(" est celui de ") + *autre + QLatin1Char(')');
+            continue;
+        }
+        Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
+        const Preparation p = Prepare_etiquette_orben(l);
+        if (p == Preparation::non_notee) non_notees << nom;
+        if (p == Preparation::non_ecrite) non_ecrites << nom;
+        if (p != Preparation::faite) continue;
+        ecrits.insert(fichier, nom);
+        ++k;
+    }
+    if (!ecartees.isEmpty()) {
+        const QString texte =
+            (ecartees.size() == 1 ? QStringLiteral("L'étiquette ") + ecartees.front() +
+                                        QStringLiteral(" n'est pas envoyée ni marquée envoyée : envoyez-la seule.")
+                                  : QStringLiteral("Les étiquettes ") + ecartees.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" ne sont pas envoyées ni marquées envoyées : envoyez-les "
+                                                       "chacune seule."));
+        Ecrit_journal(texte);
+        MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
+    return k;
+}
+
+// The chosen files of the factory's label folder copied (or converted, label-printer files) into the
+// work folder; how many labels they give. Those whose copy could not say when it was taken
+// (`non_notees`) are not sent.
+int Prepare_fichiers_choisis(const transfer::Commande_etiquettes& c, QStringList& non_notees) {
+    int k = 0;
+    for (size_t i = 0; i < c.selection_texte.size() && i < size_t(c.lignes_texte.size()); ++i) {
+        if (!c.selection_texte[i]) continue;
+        // The line shows 12 characters of its file's name; its own file, when the list kept it.
+        const QString fichier = c.fichiers_texte.value(qsizetype(i));
+        const QString stem = c.lignes_texte[qsizetype(i)].left(12).trimmed();
+        if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
+            const QString source = fichier.isEmpty() ? stem + QStringLiteral(".LLB") : fichier;
+            Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
+            if (Prepare_fichier_texte(source, non_notees)) ++k;
+        } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
+            // A label-printer file of the factory: its products become label files.
+            QString entree = fichier;
+            if (entree.isEmpty()) {
+                entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
+                if (!entree.contains(QLatin1Char('.'))) entree += QStringLiteral(".DMP");
+            }
+            if (!platform::Nom_fichier_acceptable(entree)) continue;
+            const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree;
+            Avance(c, QStringLiteral("Etiquette ") + entree + QStringLiteral(" en cours de transfert..."));
+            // Each product its own label file, KORLU2's too: a label file is read up to its first
+            // product's end, so a file of several products (ETIQDMP.LLB) would reach a
+            // destination in its first product alone and be counted under a code no label has.
+            QStringList codes;
+            if (!labels::Convertit_dmp_en_llb(chemin, QString(), &codes)) continue;
+            k += int(codes.size());
+        } else {
+            MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
+                       QStringLiteral(" ne peuvent pas encore être envoyés !"),
+                   platform::Boutons::Ok, platform::Icone::Exclamation);
+            break;
+        }
+    }
+    return k;
+}
+
 }  // namespace
 
 void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
@@ -208,77 +291,9 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         return;
     }
     Avance(c, QStringLiteral("en cours de transfert..."));
-    int k = 0;
     QStringList non_notees, non_ecrites;
-    if (orben) {
-        // The label file of each label chosen, by the label it holds: two labels whose file names
-        // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
-        // the second replacing the first, which would then leave with no one told.
-        QHash<QString, QString> ecrits;
-        QStringList ecartees;
-        for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
-            if (!c.selection[i]) continue;
-            const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(c.lignes[qsizetype(i)]);
-            const QString nom =
-                l.code_produit + (l.langue == QLatin1String("FR") ? QString() : QLatin1Char('_') + l.langue);
-            const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, l.langue);
-            if (const auto autre = ecrits.constFind(fichier); autre != ecrits.cend() && *autre != nom) {
-                ecartees << nom + QStringLiteral(" (son fichier ") + QFileInfo(fichier).fileName() +
-                                QStringLiteral(" est celui de ") + *autre + QLatin1Char(')');
-                continue;
-            }
-            Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
-            const Preparation p = Prepare_etiquette_orben(l);
-            if (p == Preparation::non_notee) non_notees << nom;
-            if (p == Preparation::non_ecrite) non_ecrites << nom;
-            if (p != Preparation::faite) continue;
-            ecrits.insert(fichier, nom);
-            ++k;
-        }
-        if (!ecartees.isEmpty()) {
-            const QString texte =
-                (ecartees.size() == 1 ? QStringLiteral("L'étiquette ") + ecartees.front() +
-                                            QStringLiteral(" n'est pas envoyée ni marquée envoyée : envoyez-la seule.")
-                                      : QStringLiteral("Les étiquettes ") + ecartees.join(QStringLiteral(", ")) +
-                                            QStringLiteral(" ne sont pas envoyées ni marquées envoyées : envoyez-les "
-                                                           "chacune seule."));
-            Ecrit_journal(texte);
-            MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
-        }
-    } else {
-        for (size_t i = 0; i < c.selection_texte.size() && i < size_t(c.lignes_texte.size()); ++i) {
-            if (!c.selection_texte[i]) continue;
-            // The line shows 12 characters of its file's name; its own file, when the list kept it.
-            const QString fichier = c.fichiers_texte.value(qsizetype(i));
-            const QString stem = c.lignes_texte[qsizetype(i)].left(12).trimmed();
-            if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
-                const QString source = fichier.isEmpty() ? stem + QStringLiteral(".LLB") : fichier;
-                Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
-                if (Prepare_fichier_texte(source, non_notees)) ++k;
-            } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
-                // A label-printer file of the factory: its products become label files.
-                QString entree = fichier;
-                if (entree.isEmpty()) {
-                    entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
-                    if (!entree.contains(QLatin1Char('.'))) entree += QStringLiteral(".DMP");
-                }
-                if (!platform::Nom_fichier_acceptable(entree)) continue;
-                const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree;
-                Avance(c, QStringLiteral("Etiquette ") + entree + QStringLiteral(" en cours de transfert..."));
-                // Each product its own label file, KORLU2's too: a label file is read up to its first
-                // product's end, so a file of several products (ETIQDMP.LLB) would reach a
-                // destination in its first product alone and be counted under a code no label has.
-                QStringList codes;
-                if (!labels::Convertit_dmp_en_llb(chemin, QString(), &codes)) continue;
-                k += int(codes.size());
-            } else {
-                MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
-                           QStringLiteral(" ne peuvent pas encore être envoyés !"),
-                       platform::Boutons::Ok, platform::Icone::Exclamation);
-                break;
-            }
-        }
-    }
+    const int k =
+        orben ? Prepare_etiquettes_choisies(c, non_notees, non_ecrites) : Prepare_fichiers_choisis(c, non_notees);
     Dit_non_notees(non_ecrites, true);
     Dit_non_notees(non_notees);
     Ecrit_journal(QString::number(k) + QStringLiteral(" étiquettes lues et à envoyer..."));
