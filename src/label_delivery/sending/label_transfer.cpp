@@ -6,6 +6,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/production_validation.h"
+#include "formula/formulation/versions.h"
 #include "formula/labels/label_lines.h"
 #include "formula/labels/stored_labels.h"
 #include "foundation/startup/globals.h"
@@ -324,7 +325,8 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         Journal_destinations();
         // Only the labels an ALL destination took carried their formula: a label that reached
         // another destination alone does not put its version into production.
-        const auto versions = Versions_mises_en_production(envoi.codes_avec_formule, c.lignes);
+        const auto versions =
+            Versions_mises_en_production(envoi.codes_avec_formule, c.lignes, envoi.versions_portees);
         for (const Version_formule& v : versions) formula::Valide_formule_en_production(v.formule, v.version);
         if (!versions.empty() && c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
@@ -332,13 +334,20 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     Avance(c, QString());
 }
 
-std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes) {
+std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes,
+                                                          const QHash<QString, int32_t>& versions_portees) {
     std::vector<Version_formule> versions;
     for (const QString& code : codes) {
         for (const QString& ligne : lignes) {
             if (ligne.left(12).trimmed() != code.trimmed()) continue;
             const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(ligne);
-            versions.push_back({int32_t(platform::Val(l.numero_formule)), int32_t(platform::Val(l.version_produite))});
+            const int32_t formule = int32_t(platform::Val(l.numero_formule));
+            const auto portee = versions_portees.constFind(code);
+            const int32_t version = portee != versions_portees.cend()
+                                        ? formula::Renvoie_version_interne(formule, *portee)
+                                        : int32_t(platform::Val(l.version_produite));
+            // A formulation base that cannot say which version that is: none goes into production.
+            if (version != 0) versions.push_back({formule, version});
             break;
         }
     }
