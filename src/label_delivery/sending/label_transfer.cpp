@@ -40,20 +40,33 @@ void Avance(const transfer::Commande_etiquettes& c, const QString& texte) {
 
 int Nombre(const std::vector<bool>& selection) { return int(std::count(selection.begin(), selection.end(), true)); }
 
+// A supplemented label that does not leave with its base label: its code, its base label's, and
+// whether its request waits for the platform's answer (else it failed: the journal says why).
+struct Supplementee_restee {
+    QString code, base;
+    bool en_attente = false;
+};
+
 // The labels of the active supplemented formulas built on the label's formula, asked of the label
 // platform (or its stored ones reused), so that they leave with the base label. A label written by
 // its request is as the platform computed it; the file of a supplemented label of a bag label whose
 // request failed (left by an earlier send, or the first of its two files) is made a bag label.
+// Those that do not leave join `restees`.
 void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
-                                      const labels::Type_ligne_etiquette_simplifiee& premiere) {
+                                      const labels::Type_ligne_etiquette_simplifiee& premiere,
+                                      std::vector<Supplementee_restee>& restees) {
     const bool sac = premiere.type_etiquette.startsWith(QLatin1Char('S'));
     const auto resultats =
         Demande_etiquettes_supplementees(l.code_produit, l.numero_formule.trimmed(), premiere.version_affichee);
     if (resultats.empty()) Ecrit_journal(QStringLiteral("Aucune étiquette supplémentée trouvée !"));
     for (const Resultat_demande_supplementee& r : resultats) {
-        if (!r.reussie)
-            Ecrit_journal(QStringLiteral("L'étiquette supplémentée ") + r.code_etiquette +
-                          QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit);
+        if (!r.reussie || r.en_attente) {
+            Ecrit_journal(
+                QStringLiteral("L'étiquette supplémentée ") + r.code_etiquette +
+                QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit +
+                (r.en_attente ? QStringLiteral(" : sa demande attend la réponse de la plateforme") : QString()));
+            restees.push_back({r.code_etiquette, l.code_produit, r.en_attente});
+        }
         if (r.reussie || r.version_sac || !sac) continue;
         const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, r.code_etiquette, QString());
         // Not marked (said by the marking): it leaves as a bulk label, which the user was told.
@@ -66,7 +79,7 @@ void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
 // left there to be sent (labels::Retire_etiquette_non_notee).
 enum class Preparation { faite, sans_ligne, non_notee, non_ecrite };
 
-Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
+Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l, std::vector<Supplementee_restee>& restees) {
     QString code = l.code_produit;
     int16_t version = int16_t(l.version_produite.toInt());
     QString nom;
@@ -105,7 +118,7 @@ Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
         return Preparation::faite;
     }
     Ecrit_journal(QStringLiteral("Je regarde les étiquettes supplémentées..."));
-    if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Prepare_etiquettes_supplementees(l, simplifiees.front());
+    if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Prepare_etiquettes_supplementees(l, simplifiees.front(), restees);
     return Preparation::faite;
 }
 
@@ -174,6 +187,42 @@ void Dit_non_notees(const QStringList& noms, bool non_ecrites = false) {
     MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
+// The supplemented labels that did not leave with their base label, said with why, as any label not
+// delivered is; but one whose file an earlier send left in the work folder, which left with this one.
+void Dit_supplementees_restees(const std::vector<Supplementee_restee>& restees, const Envoi_etiquettes& envoi) {
+    for (const bool en_attente : {true, false}) {
+        QStringList noms;
+        for (const Supplementee_restee& r : restees) {
+            const bool partie = std::any_of(envoi.etiquettes_envoyees.begin(), envoi.etiquettes_envoyees.end(),
+                                            [&](const Etiquette_envoyee& e) { return e.code == r.code; });
+            const QString nom = r.code + QStringLiteral(" (de l'étiquette ") + r.base + QLatin1Char(')');
+            if (r.en_attente == en_attente && !partie && !noms.contains(nom)) noms << nom;
+        }
+        if (noms.isEmpty()) continue;
+        const bool une = noms.size() == 1;
+        QString texte =
+            (une ? QStringLiteral("L'étiquette supplémentée ") + noms.front() + QStringLiteral(" n'est pas envoyée : ")
+                 : QStringLiteral("Les étiquettes supplémentées ") + noms.join(QStringLiteral(", ")) +
+                       QStringLiteral(" ne sont pas envoyées : "));
+        if (en_attente)
+            texte += une ? QStringLiteral(
+                               "la plateforme d'étiquettes n'a pas encore répondu à sa demande. Elle partira avec un "
+                               "prochain envoi de son étiquette de base, une fois la réponse revenue.")
+                         : QStringLiteral(
+                               "la plateforme d'étiquettes n'a pas encore répondu à leur demande. Elles partiront avec "
+                               "un prochain envoi de leur étiquette de base, une fois la réponse revenue.");
+        else
+            texte += une ? QStringLiteral(
+                               "la plateforme d'étiquettes ne l'a pas donnée (refusée, ou sa demande ou sa réponse en "
+                               "défaut : le journal dit pourquoi).")
+                         : QStringLiteral(
+                               "la plateforme d'étiquettes ne les a pas données (refusées, ou leur demande ou leur "
+                               "réponse en défaut : le journal dit pourquoi).");
+        Ecrit_journal(texte);
+        MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
+}
+
 // The label destinations, as the journal of a label send shows them.
 void Journal_destinations() {
     for (size_t i = 1; i <= 2; ++i) {
@@ -184,9 +233,10 @@ void Journal_destinations() {
 
 // The chosen labels of "A envoyer" (or "Déjà envoyées"), each written into its file of the work
 // folder with the labels of its supplemented formulas; how many were. Those whose file could not say
-// when its text was read (`non_notees`) or could not be written (`non_ecrites`) are not sent.
+// when its text was read (`non_notees`) or could not be written (`non_ecrites`) are not sent, nor
+// the supplemented labels of `restees`.
 int Prepare_etiquettes_choisies(const transfer::Commande_etiquettes& c, QStringList& non_notees,
-                                QStringList& non_ecrites) {
+                                QStringList& non_ecrites, std::vector<Supplementee_restee>& restees) {
     int k = 0;
     // The label file of each label chosen, by the label it holds: two labels whose file names
     // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
@@ -205,7 +255,7 @@ int Prepare_etiquettes_choisies(const transfer::Commande_etiquettes& c, QStringL
             continue;
         }
         Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
-        const Preparation p = Prepare_etiquette_orben(l);
+        const Preparation p = Prepare_etiquette_orben(l, restees);
         if (p == Preparation::non_notee) non_notees << nom;
         if (p == Preparation::non_ecrite) non_ecrites << nom;
         if (p != Preparation::faite) continue;
@@ -293,8 +343,9 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     }
     Avance(c, QStringLiteral("en cours de transfert..."));
     QStringList non_notees, non_ecrites;
-    const int k =
-        orben ? Prepare_etiquettes_choisies(c, non_notees, non_ecrites) : Prepare_fichiers_choisis(c, non_notees);
+    std::vector<Supplementee_restee> restees;
+    const int k = orben ? Prepare_etiquettes_choisies(c, non_notees, non_ecrites, restees)
+                        : Prepare_fichiers_choisis(c, non_notees);
     Dit_non_notees(non_ecrites, true);
     Dit_non_notees(non_notees);
     Ecrit_journal(QString::number(k) + QStringLiteral(" étiquettes lues et à envoyer..."));
@@ -305,6 +356,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     Ecrit_journal(QStringLiteral("----------------------------------"));
     Ecrit_journal(QStringLiteral("Depuis le répertoire ") + foundation::REP_TEMP);
     const Envoi_etiquettes envoi = Envoi_fichiers_LLB(foundation::REP_TEMP, false, commentaire);
+    Dit_supplementees_restees(restees, envoi);
 
     // Each label that reached its destinations was stamped as sent as soon as they had it; those
     // stamped move to the labels sent. The files they came from left the factory's label folder
@@ -325,8 +377,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         Journal_destinations();
         // Only the labels an ALL destination took carried their formula: a label that reached
         // another destination alone does not put its version into production.
-        const auto versions =
-            Versions_mises_en_production(envoi.codes_avec_formule, c.lignes, envoi.versions_portees);
+        const auto versions = Versions_mises_en_production(envoi.codes_avec_formule, c.lignes, envoi.versions_portees);
         for (const Version_formule& v : versions) formula::Valide_formule_en_production(v.formule, v.version);
         if (!versions.empty() && c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
