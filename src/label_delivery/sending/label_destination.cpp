@@ -2040,7 +2040,8 @@ bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, boo
                       Prouve_dossier_destination(i)};
     d.poubelle = Memes_dossiers(d.destination, Dossier_poubelle());
     d.par_ftp = !d.adresse.isEmpty() && (ftp_systematique || d.canal == QLatin1String("FTP"));
-    // The pending uploads left at the start of the sending (Renvoie_etiquettes_en_attente).
+    // What waits for its FTP address leaves with the sending's files of the same names, or at the
+    // sending's end (Renvoie_etiquettes_en_attente).
     d.livrees_avant = e.livrees.size();
     Passes_llb(d);
     e.nb_elements_envoyes = int16_t(d.nb_fichiers);
