@@ -131,6 +131,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
         if (!e.portee.en_attente) traites << QFileInfo(e.portee.fichier).fileName();
         ecrites.push_back({code, lignes, Ligne_affichee(lignes), e.portee});
         portees.push_back(e.portee);
+        envoi.versions_portees.insert(code, l.version_affichee);
     }
     const Issue_format issue = Termine_fichier_unique(d, chemin, fichier.octets, ecrites, portees, traites);
     if (!ecrites.empty() && QFile::exists(chemin) && d.Annonce_fin())

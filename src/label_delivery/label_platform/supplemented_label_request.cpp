@@ -724,6 +724,7 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
         return false;
     }
     Mouchard(QStringLiteral("     L'étiquette n'est pas revenue de la demande TAVLIN !"));
+    d.en_attente = livree;
     return livree;
 }
 
@@ -767,7 +768,7 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
         d.code_gestion_base = f.code_gestion_base;
         d.code_gestion = f.code_gestion;
         const bool reussie = Demande_calcul_etiquette_supplementee(d);
-        resultats.push_back({d.code_etiquette, reussie, false});
+        resultats.push_back({d.code_etiquette, reussie, false, d.en_attente});
         if (reussie || (site != QLatin1String("25") && site != QLatin1String("49"))) continue;
         // These sites label each bag size of a formula by a label version of its own: the
         // supplemented formula gets one for each of them too.
@@ -781,7 +782,8 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
             x.code_gestion_base = f.code_gestion_base;
             x.code_gestion = f.code_gestion;
             x.version_sac = v.version;
-            resultats.push_back({x.code_etiquette, Demande_calcul_etiquette_supplementee(x), true});
+            const bool reussie_sac = Demande_calcul_etiquette_supplementee(x);
+            resultats.push_back({x.code_etiquette, reussie_sac, true, x.en_attente});
         }
     }
     return resultats;

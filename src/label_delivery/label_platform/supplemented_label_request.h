@@ -37,6 +37,8 @@ struct Demande_etiquette_supplementee {
     // Another bag label version of the base asked for (sites 25 and 49): its label files carry the
     // version after their name, so that each version of each base has its own.
     QString version_sac;
+    // Receives: the request is with the platform, its answer not back yet; no label was written.
+    bool en_attente = false;
 };
 
 // Asks the platform for the label of a supplemented formula, or reuses the stored one:
@@ -107,6 +109,7 @@ struct Resultat_demande_supplementee {
     QString code_etiquette;
     bool reussie = false;
     bool version_sac = false;  // a request for another bag label version of the base
+    bool en_attente = false;   // asked, its answer not back yet: no label leaves for it now
 };
 std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(const QString& code_gestion,
                                                                             const QString& base,

@@ -748,6 +748,70 @@ TEST_F(Supplementee_test, PartentAvecLEtiquetteDeBase) {
     EXPECT_EQ(calculee.front().texte, testplateforme::Plateforme_simulee::Nom_calcule(9001));
 }
 
+// Sending the base label while the platform is silent (the send waiting a second for its answer), or
+// refuses the supplemented label: the base label leaves, the supplemented one does not, and the user
+// is told which did not leave and why, as for any label not delivered.
+TEST_F(Supplementee_test, EtiquetteSupplementeeQuiNePartPasDite) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.TYPE_MESSAGERIE = QStringLiteral("NOTES");
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    foundation::Verifie_existence_table_echelle(base);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.GESTION_SUPPL = true;
+    u.GESTION_SUPPL_ETIQ = true;
+    const QString livraison = testsupport::Chemin(QStringLiteral("livraison/"));
+    QDir().mkpath(livraison);
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = livraison;
+    transfer::Ligne_etiquette ligne;
+    ligne.code_produit = QStringLiteral("G100");
+    ligne.nom_produit = QStringLiteral("PORC");
+    ligne.numero_formule = QStringLiteral("100");
+    ligne.numero_etiquette = QStringLiteral("500");
+    ligne.version_produite = QStringLiteral("1");
+    ligne.langue = QStringLiteral("FR");
+    const struct {
+        Conduite conduite;
+        int attente;
+        const char* pourquoi;
+    } cas[] = {
+        {Conduite::Muette, 1,
+         "la plateforme d'étiquettes n'a pas encore répondu à sa demande. Elle partira avec un prochain envoi de son "
+         "étiquette de base, une fois la réponse revenue."},
+        {Conduite::Refuse, 30,
+         "la plateforme d'étiquettes ne l'a pas donnée (refusée, ou sa demande ou sa réponse en défaut : le journal "
+         "dit pourquoi)."},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.pourquoi);
+        foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = k.attente;
+        // Its stored label forgotten: asked again.
+        base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Code_etiquette = NULL"));
+        testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, k.conduite, 50);
+        transfer::Commande_etiquettes c;
+        c.lignes = {transfer::Ligne_liste_etiquettes(ligne)};
+        c.selection = {true};
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+        Transfert_etiquettes(c);
+        Messages::Reponses_en_attente().clear();
+        EXPECT_EQ(plateforme.Demandes().size(), 1);
+        EXPECT_EQ(c.envoyees, QStringList{"G100"});
+        EXPECT_TRUE(QFileInfo::exists(livraison + QStringLiteral("G100.LLB")));
+        EXPECT_FALSE(QFileInfo::exists(livraison + QStringLiteral("G100+M1.LLB")));
+        EXPECT_TRUE(Messages::Textes().contains(
+            QStringLiteral("L'étiquette supplémentée G100+M1 (de l'étiquette G100) n'est pas envoyée : ") +
+            QString::fromUtf8(k.pourquoi)))
+            << Messages::Textes().join('\n').toStdString();
+        QFile::remove(livraison + QStringLiteral("G100.LLB"));
+        QFile::remove(Reponse_attendue());
+    }
+}
+
 // A bag label's supplemented label computed by the platform leaves as its computed label gives it;
 // only a file its failed request left in the work folder is made a bag label.
 TEST_F(Supplementee_test, EtiquettesSupplementeesDUneEtiquetteSac) {

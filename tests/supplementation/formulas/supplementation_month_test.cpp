@@ -969,12 +969,25 @@ private:
             m.Echoue(QStringLiteral("l'envoi dit parties %1, l'usine reçoit %2")
                          .arg(dites.join(QStringLiteral(", ")), fichiers.join(QStringLiteral(", "))));
         QStringList boites = m.Textes_depuis(depuis);
+        // The supplemented labels the send says did not leave with their base label.
+        const auto non_envoyee = [&](const QString& t) {
+            return (t.startsWith(QStringLiteral("L'étiquette supplémentée ")) &&
+                    t.contains(QStringLiteral(" n'est pas envoyée : "))) ||
+                   (t.startsWith(QStringLiteral("Les étiquettes supplémentées ")) &&
+                    t.contains(QStringLiteral(" ne sont pas envoyées : ")));
+        };
+        const auto dite_non_envoyee = [&](const QString& code) {
+            return std::any_of(boites.begin(), boites.end(), [&](const QString& t) {
+                return non_envoyee(t) &&
+                       t.contains(code + QStringLiteral(" (de l'étiquette G") + sp + QLatin1Char(')'));
+            });
+        };
         for (const QString& t : boites)
             if (!t.startsWith(QStringLiteral("Erreur dans le fichier ") + w.dossier +
                               QStringLiteral("tavlin/out/35_")) &&
                 !t.contains(QStringLiteral(" créé sous ") + usine) &&
                 !t.contains(QStringLiteral(" créés sous ") + usine) &&
-                !t.contains(QStringLiteral("n'a pas été envoyé au formulateur")))
+                !t.contains(QStringLiteral("n'a pas été envoyé au formulateur")) && !non_envoyee(t))
                 m.Echoue(QStringLiteral("boîte inattendue de l'envoi : ") + t);
 
         for (const Avant& a : avant) {
@@ -987,6 +1000,12 @@ private:
                 if (demandes > 0 || partie) m.Echoue(QStringLiteral("%1, inactive, est demandée ou envoyée").arg(code));
                 continue;
             }
+            // An active supplemented label that did not leave is said so, with why, as any label not
+            // delivered; one that left is not.
+            if (partie == dite_non_envoyee(code))
+                m.Echoue(partie ? QStringLiteral("%1 part, l'envoi la dit pourtant non envoyée").arg(code)
+                                : QStringLiteral("%1 ne part pas avec son étiquette de base, sans que l'envoi le dise")
+                                      .arg(code));
             if (a.convient) {
                 // Still fitting: reused, even with the platform silent, and never asked again.
                 if (demandes > 0)
