@@ -236,13 +236,14 @@ QString Reference_envoi() { return numero_serie_envoi != 0 ? QString::number(num
 
 void Exporte_formules_base_BRULVEN() {}
 
-void Transfert_RJE_BRULVEN(const QString& chemin, bool kaplund, const platform::Connexion_ptr& base) {
+void Transfert_RJE_BRULVEN(const QString& chemin, bool kaplund, const platform::Connexion_ptr& base,
+                           const Suivi_livraison& suivi) {
     int16_t nb = formula::Decharge_fichier_rje(chemin);
     if (factories::usine.TYPE_BASE_BRULVEN == 1) {
         Exporte_formules_base_BRULVEN();
         return;
     }
-    formula::nb_elements_envoyes = Exporte_formules_ZOV(nb, kaplund, base);
+    formula::nb_elements_envoyes = Exporte_formules_ZOV(nb, kaplund, base, suivi);
 }
 
 QString Renvoie_id_nutriment_ZOV(const formula::Type_nutriment& nutriment, const platform::Connexion_ptr& base_) {
@@ -261,7 +262,8 @@ QString Renvoie_id_nutriment_ZOV(const formula::Type_nutriment& nutriment, const
     return id;
 }
 
-int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform::Connexion_ptr& base_) {
+int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform::Connexion_ptr& base_,
+                             const Suivi_livraison& suivi) {
     const platform::Connexion_ptr base = Connexion_ZOV(base_);
     auto& formules = formula::formules_lues;
     nb_formules = static_cast<int16_t>(std::min<std::size_t>(nb_formules, formules.size()));
@@ -318,7 +320,9 @@ int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform:
             platform::Transaction transaction(*base);
             Ecrit_version_ZOV(base, f, e, avertissements);
             transaction.Valide();
+            // The delivery is followed up before any box waits for the user.
             Note_livree(f);
+            if (suivi) suivi(f);
             for (const QString& a : avertissements) platform::MsgBox_silencieux(a);
             // A file that cannot be written is said by the writer; the rows went anyway.
             if (kaplund) static_cast<void>(Ecrit_fichier_KAPLUND(f));

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "formats/database_exports/export_common.h"
 #include "formula/record/formula_record.h"
 #include "platform/database/database.h"
 #include "platform/system/program_state.h"
@@ -35,15 +36,18 @@ int16_t Demande_numero_serie();
 
 // Reads the RJE file back; with TYPE_BASE_BRULVEN 1 nothing is written, else the formulas go to ZOV
 // through `base` (AdoConnectionDest when none is given) and nb_elements_envoyes gets the number
-// written.
-void Transfert_RJE_BRULVEN(const QString& chemin, bool kaplund, const platform::Connexion_ptr& base = nullptr);
+// written. `suivi` is told of each formula committed (export_common.h).
+void Transfert_RJE_BRULVEN(const QString& chemin, bool kaplund, const platform::Connexion_ptr& base = nullptr,
+                           const Suivi_livraison& suivi = {});
 // The management base of kind 1 takes nothing from here.
 void Exporte_formules_base_BRULVEN();
 
 // Writes formulas 1 to `nb_formules` of formula::formules_lues into ZOV. A formula with a raw
 // material unknown to ZOV is removed from the array and from `nb_formules`; a wrong total or an
-// unknown article skips the formula (it stays counted). Returns the number left.
-int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform::Connexion_ptr& base = nullptr);
+// unknown article skips the formula (it stays counted). Returns the number left. `suivi` is told of
+// each formula right after its transaction is committed.
+int16_t Exporte_formules_ZOV(int16_t& nb_formules, bool kaplund, const platform::Connexion_ptr& base = nullptr,
+                             const Suivi_livraison& suivi = {});
 
 // The CMNUT_id of a nutrient in CM_NUTRIMENT (by its number for supervised feeds at the factory
 // whose management code is "U8", for feeds elsewhere); empty when there is none.

@@ -63,7 +63,11 @@ bool Gestion_qir() { return factories::usine.TYPE_TRANSFERT != 3 && Est_qir(fact
 
 bool Envoi_dans_qir() { return Usine_qir() || Gestion_qir(); }
 
-std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule) {
+namespace {
+
+// The presence of the version in the QIR base the send writes into: nothing, with why in `raison`,
+// when it could not be looked for (empty `raison`: no such base is sent to).
+std::optional<bool> Cherche_dans_qir(const formula::Type_formule& formule, QString& raison) {
     using factories::usine;
     // Looked for where the send writes it: in the base of a stage the mode runs (a management-only
     // factory may keep the settings of the factory destination it had, whose base is never opened
@@ -80,7 +84,10 @@ std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule) {
     } else {
         return std::nullopt;
     }
-    if (!base || !base->Ouverte()) return std::nullopt;
+    if (!base || !base->Ouverte()) {
+        raison = QStringLiteral("la base QIR n'est pas ouverte");
+        return std::nullopt;
+    }
     const QString site = formats::Site_QIR();
     try {
         for (const QString& code : {formule.code_usine, formule.code_gestion}) {
@@ -92,9 +99,31 @@ std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule) {
     } catch (const platform::Erreur_base& e) {
         foundation::Ecrit_journal(QStringLiteral("Erreur ") + QString::number(e.numero) + QStringLiteral(" : ") +
                                   e.description);
+        raison = QStringLiteral("la base QIR a refusé la recherche (") + QString::number(e.numero) +
+                 QStringLiteral(" : ") + platform::Masque_mot_de_passe(e.description).left(200) + QLatin1Char(')');
         return std::nullopt;
     }
     return false;
+}
+
+}  // namespace
+
+std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule) {
+    QString raison;
+    return Cherche_dans_qir(formule, raison);
+}
+
+Ligne_qir Ligne_presence_qir(const formula::Type_formule& formule) {
+    if (!Envoi_dans_qir()) return {};
+    QString raison;
+    const std::optional<bool> presence = Cherche_dans_qir(formule, raison);
+    if (!presence)
+        return {true,
+                QStringLiteral("Impossible de vérifier si cette version de formule est dans QIR : ") + raison +
+                    QStringLiteral(" !"),
+                true};
+    return *presence ? Ligne_qir{true, QStringLiteral("Cette version de formule est dans QIR"), false}
+                     : Ligne_qir{true, QStringLiteral("Cette version de formule n'est pas dans QIR !"), true};
 }
 
 QString Nom_fichier_fiche(const QString& dossier, const QString& site) {

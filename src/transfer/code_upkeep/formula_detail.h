@@ -46,6 +46,17 @@ bool Envoi_dans_qir();
 // query failed.
 std::optional<bool> Presence_dans_qir(const formula::Type_formule& formule);
 
+// What the viewer's QIR line (ZLB_alerte1) says of the version: hidden when the factory's sends
+// write into no QIR base; else whether the version is there, or, when it could not be looked for
+// (the base not open, a query refused), that it could not and why: never the answer of another
+// version shown before.
+struct Ligne_qir {
+    bool visible = false;
+    QString texte;
+    bool rouge = false;
+};
+Ligne_qir Ligne_presence_qir(const formula::Type_formule& formule);
+
 // A temporary file name of the work folder, "RJE" + site + "_" + a number + ".TMP", that no file
 // holds yet.
 QString Nom_fichier_fiche(const QString& dossier, const QString& site);

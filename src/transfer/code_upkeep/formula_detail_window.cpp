@@ -102,6 +102,9 @@ FRM_formule_detail::FRM_formule_detail(QWidget* parent) : QDialog(parent) {
     ZLB_alerte0 = etiquette("ZLB_alerte0");
     ZLB_alerte0->setStyleSheet(QStringLiteral("color: red"));
     ZLB_alerte1 = etiquette("ZLB_alerte1");
+    // Why a check could not be made may be long (the base's own words): it wraps, the window keeps
+    // its width.
+    ZLB_alerte1->setWordWrap(true);
     ZLB_dt_pd = etiquette("ZLB_dt_pd");
 
     BUT_enregistrer = Cree_bouton(this, QStringLiteral("BUT_enregistrer"), QStringLiteral("&Enregistrer"));
@@ -224,15 +227,10 @@ void FRM_formule_detail::Active() {
     ZLB_alerte0->setText(QStringLiteral("ATTENTION, il y a des pourcentages nuls !"));
     ZLB_alerte0->setVisible(total.pourcentages_nuls);
     ZLB_dt_pd->setText(Texte_date_envoi(formule.date_production));
-    const auto presence = Presence_dans_qir(formule);
-    if (presence) {
-        ZLB_alerte1->setText(*presence ? QStringLiteral("Cette version de formule est dans QIR")
-                                       : QStringLiteral("Cette version de formule n'est pas dans QIR !"));
-        Couleur(ZLB_alerte1, !*presence);
-        ZLB_alerte1->show();
-    } else if (!Envoi_dans_qir()) {
-        ZLB_alerte1->hide();
-    }
+    const Ligne_qir qir = Ligne_presence_qir(formule);
+    ZLB_alerte1->setText(qir.texte);
+    Couleur(ZLB_alerte1, qir.rouge);
+    ZLB_alerte1->setVisible(qir.visible);
     BUT_enregistrer->setEnabled(false);
     BUT_imprimer->setEnabled(static_cast<bool>(imprime_fiche_formule));
 }

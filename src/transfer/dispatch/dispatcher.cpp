@@ -398,6 +398,43 @@ QString Rje_avec_attente(const Envoi_en_cours& e, const std::vector<Formule_rje>
     return {};
 }
 
+// What confirms a stage's send (its factory's confirmation document, "Imprimer le transfert") is
+// made from what its destination received, nothing else: an RJE file of the work folder, beside the
+// send's own (`suffixe` names it), of the formulas among `formules` (the send's, and the waiting
+// ones the stage took) that reached it (`livrees`), as the stage's files carried them, in their
+// order. `ecrit` false when they could not be written (journaled); the path is empty then, and when
+// none reached the destination.
+QString Rje_des_livrees(const Envoi_en_cours& e, const std::vector<Formule_rje>& formules,
+                        const std::vector<formula::Cle_formule>& livrees, const QString& suffixe, bool& ecrit) {
+    ecrit = true;
+    QByteArray octets;
+    std::vector<formula::Cle_formule> prises;
+    for (const Formule_rje& f : formules) {
+        const formula::Cle_formule& c = f.element.cle;
+        if (std::find(livrees.begin(), livrees.end(), c) == livrees.end() ||
+            std::find(prises.begin(), prises.end(), c) != prises.end())
+            continue;
+        prises.push_back(c);
+        if (!octets.isEmpty() && !octets.endsWith('\n')) octets += "\r\n";
+        octets += f.octets;
+    }
+    if (octets.isEmpty()) return {};
+    const QFileInfo rje(e.chemin_rje);
+    const QString chemin =
+        rje.path() + QLatin1Char('/') + rje.completeBaseName() + QLatin1Char('_') + suffixe + QStringLiteral(".TMP");
+    if (platform::Remplace_fichier_octets(chemin, octets)) return chemin;
+    ecrit = false;
+    Ecrit_journal(QStringLiteral("Fichier de travail non écrit : ") + chemin + QStringLiteral(" (") +
+                  platform::Erreur_ecriture() + QLatin1Char(')'));
+    return {};
+}
+
+void Efface_fichier_de_travail(const QString& chemin) {
+    if (!chemin.isEmpty() && !platform::Efface_fichier(chemin))
+        Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + chemin + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+}
+
 // What the end of a send says of formulas that waited for an FTP address: "La formule X, qui
 // attendait l'envoi vers <lieu>" then `une`, or for several "Les formules X, Y, qui attendaient..."
 // then `plusieurs`.
@@ -770,7 +807,30 @@ std::vector<formula::Cle_formule> Valide_production(Envoi_en_cours& e, const Eta
     return validees;
 }
 
-void Imprime_transfert(const QString& chemin_rje) {
+// "Imprimer le transfert": the formulas the stage's destination received with the send (`livrees`
+// among `formules`), never one that did not go; nothing when none reached it, which the end of the
+// send says.
+void Imprime_transfert(Envoi_en_cours& e, const std::vector<Formule_rje>& formules,
+                       const std::vector<formula::Cle_formule>& livrees, const QString& etape) {
+    bool ecrit = true;
+    const QString chemin_rje = Rje_des_livrees(e, formules, livrees, QStringLiteral("IMPRESSION_") + etape, ecrit);
+    if (!ecrit) {
+        platform::MsgBox(QStringLiteral("Le transfert n'a pas pu être imprimé : le fichier de travail n'a pas pu "
+                                        "être écrit dans ") +
+                             QDir::toNativeSeparators(QFileInfo(e.chemin_rje).path()) + QStringLiteral(" (") +
+                             platform::Erreur_ecriture() + QStringLiteral(")."),
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
+        return;
+    }
+    if (chemin_rje.isEmpty()) {
+        const QString texte = QStringLiteral("Le transfert n'est pas imprimé : ") +
+                              (etape == etape_usine ? QStringLiteral("la destination usine")
+                                                    : QStringLiteral("la destination de gestion")) +
+                              QStringLiteral(" n'a reçu aucune formule.");
+        Ecrit_journal(texte);
+        e.messages << texte;
+        return;
+    }
     Ecrit_journal(QStringLiteral("Avant impression RJE"));
     // The print leaves the attachment list as the format step left it.
     const QStringList joints = formats::fichiers_joints;
@@ -783,6 +843,7 @@ void Imprime_transfert(const QString& chemin_rje) {
     pdf.Annonce();
     formats::fichiers_joints = joints;
     formats::Nb_fichiers_joints = nb;
+    Efface_fichier_de_travail(chemin_rje);
     Ecrit_journal(QStringLiteral("Impression RJE terminée"));
 }
 
@@ -877,23 +938,24 @@ std::vector<formula::Cle_formule> De_l_envoi(const Envoi_en_cours& e,
 }
 
 void Efface_copies(const File_etape& f) {
-    for (const QString& copie : f.copies_rje)
-        if (!platform::Efface_fichier(copie))
-            Ecrit_journal(QStringLiteral("Fichier de travail non supprimé : ") + copie + QStringLiteral(" (") +
-                          platform::Erreur_ecriture() + QLatin1Char(')'));
+    for (const QString& copie : f.copies_rje) Efface_fichier_de_travail(copie);
 }
 
 // The management stage: the formulas of the send its destination received.
-std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund, bool supplementees, bool& trie,
-                                                QStringList& problemes_ftp) {
+// `impression`: "Imprimer le transfert" at a factory whose one destination is this one (mode 1).
+std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund, bool supplementees, bool impression,
+                                                bool& trie, QStringList& problemes_ftp) {
     const QString& chemin_rje = e.chemin_rje;
     const QString genre_gestion = Genre_envoi_destination(usine.TYPE_DEST);
-    // A management base decides production only where it is the send's one destination (mode 1):
-    // otherwise the factory's destination does, which alone tells that the factory has a version.
-    const bool production_gestion =
-        usine.TYPE_TRANSFERT <= 1 &&
-        (genre_gestion == QLatin1String("NUTRICIEL") || genre_gestion == QLatin1String("AGROELEC")) &&
-        Production_possible();
+    // A management base decides production only where it is the send's one destination (mode 1), or
+    // where its write is the factory destination's too (ZOV on both stages in mode 2): otherwise the
+    // factory's destination does, which alone tells that the factory has a version.
+    const bool zov_des_deux = usine.TYPE_TRANSFERT == 2 && genre_gestion == QLatin1String("BRULVEN") &&
+                              Genre_envoi_destination(usine.TYPE_DEST_USINE) == QLatin1String("BRULVEN");
+    const bool production_gestion = ((usine.TYPE_TRANSFERT <= 1 && (genre_gestion == QLatin1String("NUTRICIEL") ||
+                                                                    genre_gestion == QLatin1String("AGROELEC"))) ||
+                                     zov_des_deux) &&
+                                    Production_possible();
     const Etape etape{etape_gestion, genre_gestion, usine.FORMAT_FICHIER_FORM_DEST, usine.FTP_FICHIER_FORM_DEST,
                       production_gestion};
     const QString& genre = etape.genre;
@@ -914,7 +976,9 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
         const bool double_envoi = usine.TYPE_DEST_USINE == QLatin1String("BRULVEN") && usine.TYPE_TRANSFERT == 2;
         Ecrit_journal(QStringLiteral("Je lance Transfert_RJE_BRULVEN(") + chemin_rje +
                       (double_envoi ? QStringLiteral(", True)...") : QStringLiteral(", False)...")));
-        livrees = Ecrit_base(e, etape, [&](const auto&) { formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund); });
+        livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+            formats::Transfert_RJE_BRULVEN(chemin_rje, kaplund, nullptr, suivi);
+        });
     } else if (genre == QLatin1String("NUTRICIEL")) {
         if (!base_dest_ouverte) return {};
         livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
@@ -963,6 +1027,7 @@ std::vector<formula::Cle_formule> Etape_gestion(Envoi_en_cours& e, bool kaplund,
     // A base's rows: what it took.
     if (toutes.empty()) toutes = livrees;
     Efface_copies(file);
+    if (impression) Imprime_transfert(e, file.formules, toutes, etape_gestion);
     if (!trie) formula::Tri_formules_envoyees();
     trie = true;
     if (!toutes.empty() && usine.ENVOI_EMAIL_CONF && formula::nb_elements_envoyes != 0) {
@@ -1007,11 +1072,12 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
         if (usine.TYPE_TRANSFERT == 3) {
             // The factory stage's own connection: the management one is not opened in mode 3.
             if (base_dest_usine_ouverte)
-                livrees = Ecrit_base(e, etape, [&](const auto&) {
-                    formats::Transfert_RJE_BRULVEN(chemin_rje, false, foundation::AdoConnectionDestUsine);
+                livrees = Ecrit_base(e, etape, [&](const formats::Suivi_livraison& suivi) {
+                    formats::Transfert_RJE_BRULVEN(chemin_rje, false, foundation::AdoConnectionDestUsine, suivi);
                 });
         } else if (Genre_envoi_destination(usine.TYPE_DEST) == QLatin1String("BRULVEN")) {
-            // In mode 2 the management stage's one call served it.
+            // In mode 2 the management stage's one call served it, and put into production what it
+            // took.
             livrees = gestion;
         } else {
             Ecrit_journal(message_brulven_sans_gestion);
@@ -1075,7 +1141,7 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
     // A base's rows: what it took.
     if (toutes.empty()) toutes = livrees;
     Efface_copies(file);
-    if (impression) Imprime_transfert(chemin_rje);
+    if (impression) Imprime_transfert(e, file.formules, toutes, etape_usine);
     if (!trie) formula::Tri_formules_envoyees();
     if (issue.ftp_envoye && issue.envoi_reussi && !issue.fichiers.isEmpty())
         Annonce_fichiers_crees(ftp, issue.fichiers, false);
@@ -1084,13 +1150,19 @@ std::vector<formula::Cle_formule> Etape_usine(Envoi_en_cours& e, bool impression
             const QString doc = foundation::REP_TEMP + QStringLiteral("~FORMULES.DOC");
             QStringList joints;
             QString type = QStringLiteral("DOC(PR)");
-            if (formats::Est_site(30)) {
-                formula::Regroupe_mp_hors_liste(chemin_rje);
+            // The document confirms what the factory received, as the mail's list does: made from
+            // those formulas alone.
+            bool ecrit = true;
+            const QString livrees_rje =
+                Rje_des_livrees(e, file.formules, toutes, QStringLiteral("CONFIRMATION"), ecrit);
+            if (formats::Est_site(30) && !livrees_rje.isEmpty()) {
+                formula::Regroupe_mp_hors_liste(livrees_rje);
                 type = QStringLiteral("DOC(MP)");
             }
-            if (QFile::exists(chemin_rje) &&
-                formats::Ecrit_document_formules(chemin_rje, doc, type, false, true, joints))
+            if (!livrees_rje.isEmpty() && QFile::exists(livrees_rje) &&
+                formats::Ecrit_document_formules(livrees_rje, doc, type, false, true, joints))
                 formats::Fixe_fichiers_joints({doc});
+            Efface_fichier_de_travail(livrees_rje);
         } else {
             formats::Fixe_fichiers_joints({});
         }
@@ -1331,18 +1403,17 @@ Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bo
     // formulas it took): a management base refusing them all does not keep them from the factory,
     // which is sent them, or told it was not.
     const int16_t nb_formules_envoi = formula::nb_elements_envoyes;
+    // A factory that takes only management files has no factory stage, which prints: "Imprimer le
+    // transfert" ticked prints what its management destination received all the same.
     if (usine.TYPE_TRANSFERT != 3) {
-        gestion = Etape_gestion(e, kaplund, supplementees, trie, bilan.problemes_ftp);
+        gestion = Etape_gestion(e, kaplund, supplementees, usine.TYPE_TRANSFERT == 1 && impression, trie,
+                                bilan.problemes_ftp);
         bilan.non_envoyees_gestion = Non_livrees(gestion);
     }
     Ecrit_journal(QStringLiteral("Type transfert : ") + QString::number(usine.TYPE_TRANSFERT));
     if (usine.TYPE_TRANSFERT > 1 && nb_formules_envoi != 0)
         bilan.non_envoyees_usine =
             Non_livrees(Etape_usine(e, impression, kaplund, supplementees, trie, gestion, bilan.problemes_ftp));
-    // A factory that takes only management files has no factory stage, which prints: "Imprimer le
-    // transfert" ticked prints the transfer all the same.
-    else if (usine.TYPE_TRANSFERT == 1 && impression && formula::nb_elements_envoyes != 0)
-        Imprime_transfert(chemin_rje);
     e.journal.Range();
     bilan.messages << e.messages;
     if (const QString ailleurs = Formules_en_attente_ailleurs(false); !ailleurs.isEmpty()) bilan.messages << ailleurs;

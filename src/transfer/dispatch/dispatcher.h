@@ -83,7 +83,8 @@ QString Message_fin_transfert(const Bilan_envoi& bilan);
 // Delivers the formulas of the RJE file to the open factory's destinations. `impression`: print the
 // transfer (factory stage); `kaplund`: the KAPLUND files of the BRULVEN writer; `supplementees`: the
 // file holds supplemented formulas (mail subjects only). Only the formulas a destination received
-// are put into production and named in its confirmation mails.
+// are put into production (the factory's destination, whatever its kind, decides it) and named in
+// its confirmation mails, their document and the transfer's print.
 Bilan_envoi Envoie_formules_usine(const QString& chemin_rje, bool impression, bool kaplund = false,
                                   bool supplementees = false);
 

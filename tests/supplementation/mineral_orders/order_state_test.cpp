@@ -268,3 +268,46 @@ TEST_F(EtatCommande, LigneCorrigeeEntreTempsSurUnAutrePoste) {
         EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDL = 3"), QStringList{"6200|6200"});
     }
 }
+
+// Another workstation corrects one code of the line alone while this user's question waits: the
+// factory's code (COD_ART_USI, FRM kept as this user saw it), or FRM alone. Either is a correction
+// of the line: it keeps the other's codes and this user is told which they are, on MariaDB too.
+TEST_F(EtatCommande, UnSeulCodeCorrigeEntreTempsSurUnAutrePoste) {
+    for (const bool mariadb : {false, true}) {
+        if (mariadb) Ouvre_commandes_mariadb();
+        for (const char* nom : {"COD_ART_USI", "FRM"}) {
+            const QString colonne = QLatin1String(nom);
+            SCOPED_TRACE(
+                (colonne + (mariadb ? QStringLiteral(", MariaDB") : QStringLiteral(", base embarquée"))).toStdString());
+            commandes->Execute(QStringLiteral("Delete from TRF_CMD"));
+            Ligne_cmd produit{QStringLiteral("812"), 3, QStringLiteral("G100"), QStringLiteral("PORC"), 1000};
+            produit.etat = 0;
+            Ligne_commande(produit);
+            Etat_commande e;
+            ASSERT_EQ(Lit_etat_commande(QStringLiteral("812"), QStringLiteral("3"), e), Lecture_commande::Trouvee);
+            ASSERT_EQ(QStringList({e.frm, e.cod_art_usi}), QStringList({"5001", "5001"}));
+
+            platform::Fixe_gestionnaire_messages([this, colonne](const platform::Message& m) {
+                if (m.boutons == platform::Boutons::OuiNon)
+                    commandes->Execute(
+                        QStringLiteral("Update TRF_CMD set %1 = '7402' where CDE = '812' and CDL = 3").arg(colonne));
+                return testsupport::Reponse_scriptee(m);
+            });
+            Messages::Efface();
+            Messages::Repondre({Reponse::Oui, Reponse::Ok});
+            EXPECT_EQ(Corrige_codes_formule(QStringLiteral("812"), QStringLiteral("3"), QStringLiteral("5001"),
+                                            QStringLiteral("6003"), Codes_formule{e.frm, e.cod_art_usi}),
+                      Issue_correction::Modifiee);
+            platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+            const QString autres =
+                colonne == QLatin1String("FRM") ? QStringLiteral("7402|5001") : QStringLiteral("5001|7402");
+            EXPECT_EQ(Commande("Select FRM, COD_ART_USI from TRF_CMD where CDL = 3"), QStringList{autres});
+            EXPECT_EQ(Messages::Textes().value(1),
+                      QStringLiteral("La ligne 3 de la commande 812 a été corrigée entre-temps sur un autre poste, "
+                                     "ses codes formule sont maintenant ") +
+                          QString(autres).replace(QLatin1Char('|'), QStringLiteral(" / ")) +
+                          QStringLiteral(" : les vôtres ne sont pas enregistrés dans QIR. Vérifiez-les puis "
+                                         "enregistrez-les à nouveau."));
+        }
+    }
+}

@@ -7,7 +7,9 @@
 #include "../../formula/formulation/formulation_fixture.h"
 #include "common/grid_driver.h"
 #include "common/window_driver.h"
+#include "formats/database_exports/outside_schemas.h"
 #include "formula/rje/rje_file.h"
+#include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
 #include "transfer/code_upkeep/formula_detail_window.h"
 #include "transfer/code_upkeep/formulas_window.h"
@@ -158,6 +160,58 @@ TEST_F(Detail, Les_codes_tapes_restent_a_l_ecran) {
     Messages::Repondre(Reponse::Oui);
     fenetre.BUT_enregistrer->click();
     EXPECT_EQ(Lignes(QStringLiteral("select CODE_ADM from SP where NR = 100")), QStringList({"F100,G7,,Q"}));
+}
+
+// The QIR line, as the user pages through the versions of a factory whose sends write into QIR: a
+// version found there, one that is not, and, once the check cannot be made (the table gone, the base
+// closed), that it could not, never what was said of the version shown before.
+TEST_F(Detail, LaLigneQirDitQuandLaVerificationNAPasPuSeFaire) {
+    auto& u = factories::usine;
+    u.TYPE_TRANSFERT = 3;
+    u.TYPE_DEST_USINE = QStringLiteral("FERU");
+    u.BASE_DEST_USINE = QStringLiteral("QIR");
+    const auto qir = platform::Connexion::Ouvre_substitut_oracle(testsupport::Chemin(QStringLiteral("QIR.DB")),
+                                                                 QStringLiteral("QIR"));
+    formats::Cree_tables_import(*qir);
+    qir->Execute(QStringLiteral("INSERT INTO Import_formule (IF_CUSI, IF_CODE, IF_IND) VALUES ('35', 'F100', 1)"));
+    foundation::OraDatabaseDestUsine = qir;
+    const QString present = QStringLiteral("Cette version de formule est dans QIR");
+    const QString absent = QStringLiteral("Cette version de formule n'est pas dans QIR !");
+    const QString impossible = QStringLiteral("Impossible de vérifier si cette version de formule est dans QIR : ");
+
+    FRM_formule_detail fenetre;
+    fenetre.TXT_spec->setText(QStringLiteral("100"));
+    fenetre.TXT_nom->setText(QStringLiteral("TRUIE"));
+    fenetre.TXT_ver->setText(QStringLiteral("1"));
+    fenetre.Fixe_origine(QStringLiteral("ORBEN"));
+    fenetre.show();
+    EXPECT_EQ(fenetre.ZLB_alerte1->text(), present);
+    EXPECT_TRUE(fenetre.ZLB_alerte1->isVisible());
+    QTest::mouseClick(fenetre.BUT_suivante, Qt::LeftButton);
+    ASSERT_EQ(fenetre.TXT_ver_toon->text(), QStringLiteral("2"));
+    EXPECT_EQ(fenetre.ZLB_alerte1->text(), absent);
+    QTest::mouseClick(fenetre.BUT_precedente, Qt::LeftButton);
+    EXPECT_EQ(fenetre.ZLB_alerte1->text(), present);
+
+    // The table gone: version 2 is not said to be there.
+    qir->Execute(QStringLiteral("ALTER TABLE Import_formule RENAME TO Import_formule_partie"));
+    QTest::mouseClick(fenetre.BUT_suivante, Qt::LeftButton);
+    ASSERT_EQ(fenetre.TXT_ver_toon->text(), QStringLiteral("2"));
+    EXPECT_TRUE(fenetre.ZLB_alerte1->text().startsWith(impossible)) << fenetre.ZLB_alerte1->text().toStdString();
+    EXPECT_TRUE(fenetre.ZLB_alerte1->isVisible());
+    EXPECT_EQ(fenetre.ZLB_alerte1->styleSheet(), QStringLiteral("color: red"));
+
+    // Back, then the base closed: version 1, found a moment ago, is not said found either.
+    qir->Execute(QStringLiteral("ALTER TABLE Import_formule_partie RENAME TO Import_formule"));
+    QTest::mouseClick(fenetre.BUT_precedente, Qt::LeftButton);
+    EXPECT_EQ(fenetre.ZLB_alerte1->text(), present);
+    QTest::mouseClick(fenetre.BUT_suivante, Qt::LeftButton);
+    EXPECT_EQ(fenetre.ZLB_alerte1->text(), absent);
+    qir->Ferme();
+    QTest::mouseClick(fenetre.BUT_precedente, Qt::LeftButton);
+    ASSERT_EQ(fenetre.TXT_ver_toon->text(), QStringLiteral("1"));
+    EXPECT_EQ(fenetre.ZLB_alerte1->text(), impossible + QStringLiteral("la base QIR n'est pas ouverte !"));
+    foundation::OraDatabaseDestUsine.reset();
 }
 
 // With the hook set, the sheet is printed from a temporary RJE file of the work folder, removed

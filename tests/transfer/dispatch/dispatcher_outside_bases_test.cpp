@@ -10,16 +10,19 @@
 #include "common/child_program.h"
 #include "common/mariadb_server.h"
 #include "common/simulation.h"
+#include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_fixture.h"
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/outside_schemas.h"
 #include "foundation/databases/connections.h"
 #include "foundation/startup/globals.h"
+#include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
 #include "platform/database/recording_connection.h"
 #include "platform/system/clock.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/printing.h"
 #include "transfer/code_upkeep/formula_detail.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_deliveries.h"
@@ -173,6 +176,141 @@ TEST_F(Bases_exterieures, EnProductionQuandLUsineLesTient) {
             }
         }
         EXPECT_EQ(Dates_production(), c.produites ? produites : pas_produites) << vus.join('\n').toStdString();
+    }
+}
+
+// A ZOV factory destination puts into production what it took, as every factory destination does:
+// factory only (mode 3), or ZOV on both stages (mode 2, the management stage's one write serving the
+// factory's). A formula it refuses (a raw material it does not know) stays "A produire" and is said
+// not sent. A management-only ZOV (mode 1) is no factory destination, and decides nothing.
+TEST_F(Bases_exterieures, ZovDUsineMetEnProductionCeQuIlTient) {
+    const QStringList seule_la_1 = {produites.front(), "<null>"};
+    const QStringList seule_la_2_refusee = {"35000002/1 (ALIMENT 2 V1)"};
+    const struct {
+        int mode;
+        bool m3_connue;  // ZOV knows raw material M3, which only formula 2 has
+        QStringList dates;
+        QStringList non_envoyees;  // said not sent to the factory destination (mode 1: the management's)
+    } cas[] = {{3, true, produites, {}},
+               {3, false, seule_la_1, seule_la_2_refusee},
+               {2, true, produites, {}},
+               {2, false, seule_la_1, seule_la_2_refusee},
+               {1, true, pas_produites, {}}};
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("mode %1%2").arg(c.mode).arg(c.m3_connue ? "" : ", M3 inconnue").toStdString());
+        ++n;
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        vus.clear();
+        auto& u = factories::usine;
+        u.TYPE_TRANSFERT = int16_t(c.mode);
+        u.TYPE_BASE_BRULVEN = 2;
+        u.CODE_USINE_GESTION = QStringLiteral("U5");
+        const auto substitut = platform::Connexion::Ouvre_substitut_oracle(
+            dossier + QStringLiteral("ZOV_USINE%1.DB").arg(n), QStringLiteral("dbo"));
+        formats::Cree_tables_ZOV(*substitut);
+        QStringList connus = {"M1", "M2", "M4", "G1", "G2"};
+        if (c.m3_connue) connus << "M3";
+        for (const QString& article : connus)
+            substitut->Execute(QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMPRS_id, CMARQ_version_arh, "
+                                              "CMARQ_lieu_fabr, CMARQ_refbase) VALUES (?, 'FA', 1, 'U5', ?)"),
+                               {article, QStringLiteral("U") + article.mid(1)});
+        const auto zov = std::make_shared<platform::Connexion_enregistreuse>(substitut);
+        // The factory destination's own connection in mode 3; in mode 2 the management stage's.
+        u.TYPE_DEST = c.mode == 3 ? QString() : QStringLiteral("BRULVEN");
+        u.TYPE_DEST_USINE = c.mode == 1 ? QString() : QStringLiteral("BRULVEN");
+        foundation::AdoConnectionDest = c.mode == 3 ? nullptr : zov;
+        foundation::AdoConnectionDestUsine = c.mode == 3 ? zov : nullptr;
+        base_dest_ouverte = c.mode != 3;
+        base_dest_usine_ouverte = c.mode == 3;
+
+        const Bilan_envoi bilan = Envoie();
+        EXPECT_EQ(testsupport::Lignes(substitut, QStringLiteral("SELECT CMARQ_id FROM FORMULEQ ORDER BY CMARQ_id")),
+                  c.m3_connue ? QStringList({"G1", "G2"}) : QStringList{"G1"})
+            << vus.join('\n').toStdString();
+        EXPECT_EQ(c.mode == 1 ? bilan.non_envoyees_gestion : bilan.non_envoyees_usine, c.non_envoyees);
+        EXPECT_EQ(Dates_production(), c.dates) << vus.join('\n').toStdString();
+    }
+}
+
+// What confirms a send holds what its destination received: a QIR base that refuses formula 2 (a
+// row of its raw material M3), the factory's confirmation mail carries a document (~FORMULES.DOC) of
+// formula 1 alone, as its list names formula 1 alone, and "Imprimer le transfert" prints formula 1
+// alone; so for a management-only factory (mode 1), whose print is its management base's. A base
+// that took nothing leaves nothing to print.
+TEST_F(Bases_exterieures, LaConfirmationEtLImpressionNeTiennentQueCeQuiEstLivre) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    auto& site = foundation::configuration_site;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = smtp.Adresse();
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    site.WORD_PRESENT = false;
+    platform::Choisit_imprimante(platform::nom_imprimante_pdf);
+    platform::Fixe_fichier_sortie(QString());
+    const struct {
+        int mode;
+        const char* refusee;  // the raw material whose rows QIR refuses
+        QStringList imprimees, non_imprimees;
+    } cas[] = {{3, "M3", {"ALIMENT 1 V1"}, {"ALIMENT 2 V1"}},
+               {1, "M3", {"ALIMENT 1 V1"}, {"ALIMENT 2 V1"}},
+               {3, "", {"ALIMENT 1 V1", "ALIMENT 2 V1"}, {}},
+               {3, "M1", {}, {"ALIMENT 1 V1", "ALIMENT 2 V1"}}};
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(QStringLiteral("mode %1, %2 refusée").arg(c.mode).arg(QLatin1String(c.refusee)).toStdString());
+        ++n;
+        foundation::OraDatabaseOrig->Execute(QStringLiteral("UPDATE ST_PFO SET DT_PD = NULL"));
+        vus.clear();
+        smtp.Vide();
+        auto& u = factories::usine;
+        u.TYPE_TRANSFERT = int16_t(c.mode);
+        u.ENVOI_EMAIL_CONF_USINE = true;
+        u.ENVOI_FICHIERS_DOC_USINE = true;
+        u.ADRESSE_CONF_USINE_1 = QStringLiteral("bureau@moulin.fr");
+        const auto qir = Base_exterieure(dossier + QStringLiteral("QIR_CONF%1.DB").arg(n), QStringLiteral("FERU"),
+                                         QStringLiteral("QIR"));
+        if (*c.refusee)
+            qir->Execute(QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON Import_formule_comp WHEN NEW.IFCOMP_CMP "
+                                        "= '%1' BEGIN SELECT RAISE(ABORT, 'ligne refusee'); END")
+                             .arg(QLatin1String(c.refusee)));
+        Destination_base(c.mode == 1, QStringLiteral("FERU"), qir, QStringLiteral("QIR"));
+        if (c.mode == 1) u.TYPE_DEST_USINE.clear();
+        const qsizetype avant = platform::Fichiers_pdf_ecrits().size();
+
+        const QString rje = essai_envoi::Rje({{1, 1}, {2, 1}}, ++numero);
+        const QString fin = Message_fin_transfert(Envoie_formules_usine(rje, true));
+        EXPECT_TRUE(QFile::remove(rje));
+        // Nothing to print: the end of the send says why nothing was.
+        EXPECT_EQ(fin.contains(QStringLiteral("Le transfert n'est pas imprimé : la destination usine n'a reçu aucune "
+                                              "formule.")),
+                  c.imprimees.isEmpty())
+            << fin.toStdString();
+
+        // What was printed: each formula's sheet.
+        QString imprime;
+        for (const QString& pdf : platform::Fichiers_pdf_ecrits().mid(avant)) imprime += testsupport::Texte_pdf(pdf);
+        EXPECT_EQ(imprime.isEmpty(), c.imprimees.isEmpty()) << vus.join('\n').toStdString();
+        for (const QString& nom : c.imprimees) EXPECT_TRUE(imprime.contains(nom)) << nom.toStdString();
+        for (const QString& nom : c.non_imprimees) EXPECT_FALSE(imprime.contains(nom)) << nom.toStdString();
+        // The factory's confirmation: its mail exactly when the factory received something.
+        const auto recus = smtp.Messages(c.mode == 1 || c.imprimees.isEmpty() ? 0 : 1, 300);
+        if (c.mode == 1 || c.imprimees.isEmpty()) {
+            EXPECT_TRUE(recus.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(recus.size(), 1);
+        ASSERT_EQ(recus[0].pieces_jointes.size(), 1);
+        EXPECT_EQ(recus[0].pieces_jointes[0].nom, QStringLiteral("~FORMULES.DOC"));
+        const QByteArray document = recus[0].pieces_jointes[0].contenu;
+        for (const QString& nom : c.imprimees) {
+            EXPECT_TRUE(document.contains(nom.toLatin1())) << nom.toStdString();
+            EXPECT_TRUE(recus[0].corps.contains(nom)) << nom.toStdString();
+        }
+        for (const QString& nom : c.non_imprimees) {
+            EXPECT_FALSE(document.contains(nom.toLatin1())) << nom.toStdString();
+            EXPECT_FALSE(recus[0].corps.contains(nom)) << nom.toStdString();
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 // (NORD and SUD), each drawn a transfer mode for the month (management only, factory only, both) and
 // destinations among the outside bases (AGROELEC, NUTRICIEL, QIR, ZOV, on SQLite stand-ins, QIR on the
 // tests' MariaDB some months) and a folder; NORD's formulas are made by another factory some months,
-// one that may be deleted or have no site number. Four weeks of ordinary days drawn from a seed:
+// one that may be deleted or have no site number; SUD some months has no site number itself, its
+// formulas coming from files its formulators export (drawn apart, so that the other months play as
+// they did); some months each factory's office is mailed a confirmation with the formulas'
+// document, and some months the transfer is printed. Four weeks of ordinary days drawn from a seed:
 // formulators send the latest versions from "A produire" or again from the produced ones, correct
 // formulas; a base is not opened, its link is lost, it refuses a row in the middle of a formula, a
 // folder cannot be written; the workstation is killed between a base's commit and the production
@@ -10,11 +13,17 @@
 // every event the month checks, from what the bases hold (never the program's journal):
 // - each outside base holds exactly the versions sent to it on a day it could take them, each once
 //   and whole, under the site that makes the formulas (never an empty one);
-// - a version is in production exactly when the destination that decides it holds it (the
-//   factory's destination; in mode 1 the management base, where it is AGROELEC or NUTRICIEL), but
-//   for a stopped send's version until the restart, or one a newer version overtook;
+// - a version is in production exactly when the destination that decides it holds it or held it
+//   (the factory's destination, ZOV's included, which keeps the latest version of a formula and the
+//   history of the others; in mode 1 the management base, where it is AGROELEC or NUTRICIEL), but
+//   for a stopped send's version until the restart, or one a newer version overtook; a factory
+//   without a site number puts nothing into production, and its QIR and AGROELEC bases take nothing
+//   (never a row under an empty site);
+// - the factory office's confirmation document, and the print of the transfer, name each version
+//   the destination took with the send and none it lacks;
 // - what the send's end says not sent is all that the destinations lack of it;
-// - the formula detail finds in QIR what the send wrote there.
+// - the formula detail finds in QIR what the send wrote there, and its window's QIR line says so, or,
+//   QIR's link lost, that it could not check.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -31,6 +40,7 @@
 #include "common/child_program.h"
 #include "common/mariadb_server.h"
 #include "common/simulation.h"
+#include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
@@ -42,7 +52,9 @@
 #include "platform/database/recording_connection.h"
 #include "platform/system/clock.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/printing.h"
 #include "transfer/code_upkeep/formula_detail.h"
+#include "transfer/code_upkeep/formula_detail_window.h"
 #include "transfer/dispatch/dispatcher.h"
 #include "transfer/dispatch/formula_deliveries.h"
 #include "transfer/dispatch/formula_month_model.h"
@@ -88,6 +100,17 @@ struct Usine_mois {
     int mode = 3;
     int fabrication = 0;  // CODE_USINE_FABRICATION
     Destination gestion, usine;
+    // No site number: its formulas come from files (TYPE_ORIGINE "TEXTE"), and go into no base whose
+    // rows carry a site (QIR, AGROELEC).
+    bool sans_site = false;
+    bool confirmation = false;  // its office is mailed a confirmation with the formulas' document
+    bool impression = false;    // "Imprimer le transfert" ticked
+    QString Bureau() const { return QStringLiteral("bureau-") + nom.toLower() + QStringLiteral("@moulin.fr"); }
+    // A stage whose base takes nothing from a factory without a site number.
+    bool Refuse(const QString& etape) const {
+        const QString& genre = De(etape).genre;
+        return sans_site && (genre == QLatin1String("FERU") || genre == QLatin1String("AGROELEC"));
+    }
     const Destination& De(const QString& etape) const { return etape == gestion_etape ? gestion : usine; }
     Destination& De(const QString& etape) { return etape == gestion_etape ? gestion : usine; }
     std::vector<QString> Etapes() const {
@@ -98,22 +121,28 @@ struct Usine_mois {
     }
     // Mode 2 with ZOV for both destinations: the management stage's one write serves the factory's.
     bool Servie() const { return mode == 2 && usine.genre == QLatin1String("BRULVEN"); }
-    // The stage whose holding a version puts it into production, if any: the factory's destination
-    // (but a ZOV, which never does), or in mode 1 an AGROELEC or NUTRICIEL management base.
+    // The stage whose holding a version puts it into production, if any: the factory's destination,
+    // whatever its kind, or in mode 1 an AGROELEC or NUTRICIEL management base; none for a factory
+    // whose formulas come from files.
     std::optional<QString> Decide() const {
+        if (sans_site) return std::nullopt;
         if (mode == 1)
             return gestion.genre == QLatin1String("AGROELEC") || gestion.genre == QLatin1String("NUTRICIEL")
                        ? std::optional(gestion_etape)
                        : std::nullopt;
-        return usine.genre == QLatin1String("BRULVEN") ? std::nullopt : std::optional(usine_etape);
+        return usine_etape;
     }
 };
 
 struct Monde {
     QString dossier;
+    QString smtp;
     std::array<Usine_mois, 2> usines;
-    // Each workstation's work folder.
-    QString Travail(const QString& poste) const { return dossier + poste + QStringLiteral("/TEMP/TEMP35/"); }
+    // Each workstation's work folder of a factory: its site's (a factory without a site number has
+    // one of its own).
+    QString Travail(const QString& poste, const Usine_mois& u) const {
+        return dossier + poste + (u.sans_site ? QStringLiteral("/TEMP/TEMP/") : QStringLiteral("/TEMP/TEMP35/"));
+    }
 };
 
 QJsonObject Json(const Destination& d) {
@@ -132,12 +161,16 @@ QJsonObject Json(const Monde& w) {
                                   {"mode", u.mode},
                                   {"fabrication", u.fabrication},
                                   {"gestion", Json(u.gestion)},
-                                  {"usine", Json(u.usine)}});
-    return {{"dossier", w.dossier}, {"usines", usines}};
+                                  {"usine", Json(u.usine)},
+                                  {"sans_site", u.sans_site},
+                                  {"confirmation", u.confirmation},
+                                  {"impression", u.impression}});
+    return {{"dossier", w.dossier}, {"smtp", w.smtp}, {"usines", usines}};
 }
 Monde Monde_de(const QJsonObject& o) {
     Monde w;
     w.dossier = o["dossier"].toString();
+    w.smtp = o["smtp"].toString();
     const QJsonArray usines = o["usines"].toArray();
     for (int i = 0; i < 2; ++i) {
         const QJsonObject u = usines[i].toObject();
@@ -146,7 +179,10 @@ Monde Monde_de(const QJsonObject& o) {
                                u["mode"].toInt(),
                                u["fabrication"].toInt(),
                                Destination_de(u["gestion"].toObject()),
-                               Destination_de(u["usine"].toObject())};
+                               Destination_de(u["usine"].toObject()),
+                               u["sans_site"].toBool(),
+                               u["confirmation"].toBool(),
+                               u["impression"].toBool()};
     }
     return w;
 }
@@ -168,7 +204,7 @@ platform::Connexion_ptr Connexion_de(const Destination& d) {
 // by `ouvre` (the month keeps its connections; a workstation started apart opens its own).
 void Applique(const Monde& w, const QString& poste, const Usine_mois& u,
               const std::function<platform::Connexion_ptr(const Destination&)>& ouvre) {
-    foundation::REP_TEMP = w.Travail(poste);
+    foundation::REP_TEMP = w.Travail(poste, u);
     QDir().mkpath(foundation::REP_TEMP);
     foundation::repertoire_ftp = w.dossier + poste + QStringLiteral("/Ftp/");
     foundation::repertoire_programme = testsupport::Dossier_programmes();
@@ -177,9 +213,14 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u,
     auto& us = factories::usine;
     us = factories::Type_configuration_usine{};
     us.NOM_USINE = u.nom;
-    us.CODE_USINE_ORBEN = QStringLiteral("35");
+    us.CODE_USINE_ORBEN = u.sans_site ? QString() : QStringLiteral("35");
     us.CODE_USINE_FABRICATION = int16_t(u.fabrication);
-    us.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    us.TYPE_ORIGINE = u.sans_site ? QStringLiteral("TEXTE") : QStringLiteral("ORBEN");
+    us.FORMAT_FICHIER_FORM = QStringLiteral("RJE");
+    us.CHEMIN_FICHIER_FORM = w.dossier + QStringLiteral("formules_") + u.nom + QLatin1Char('/');
+    us.ENVOI_EMAIL_CONF_USINE = u.confirmation;
+    us.ENVOI_FICHIERS_DOC_USINE = u.confirmation;
+    us.ADRESSE_CONF_USINE_1 = u.Bureau();
     us.UID_ORIGINE = QStringLiteral("ORBEN");
     us.TYPE_TRANSFERT = int16_t(u.mode);
     us.MULTIPLICATION_POURCENT_MOVANE = 1;
@@ -239,6 +280,23 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u,
     site.TRANSFERT_AUTOMATIQUE = false;
     site.ENVOI_SYSTEMATIQUE_RJE = false;
     site.base_usines_access = true;
+    site.TYPE_MESSAGERIE = QStringLiteral("SMTP");
+    site.ADRESSE_SMTP = w.smtp;
+    site.EMAIL_FORMULATEUR = QStringLiteral("formulateur@moulin.fr");
+    site.WORD_PRESENT = false;
+    platform::Choisit_imprimante(platform::nom_imprimante_pdf);
+    platform::Fixe_fichier_sortie(QString());
+    QDir().mkpath(w.dossier + QStringLiteral("pdf/"));
+    platform::Fixe_dossier_pdf(w.dossier + QStringLiteral("pdf/"));
+}
+
+// A send as the transfer command makes it for the factory: from the list of the formulation base,
+// or from the files its formulators export when it has no site number (all its formulas are then
+// to send, none put into production). Gives the versions the list did not show.
+QStringList Transfert_de(const Usine_mois& u, const std::vector<std::pair<int, int>>& versions, bool a_produire) {
+    if (!u.sans_site) return mois_formules::Transfert(versions, a_produire, u.impression);
+    if (mois_formules::Transfert_texte(versions, u.impression)) return {};
+    return {QStringLiteral("fichiers de formules non exportés")};
 }
 
 void Ouvre_bases(const Monde& w) {
@@ -280,7 +338,8 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_bases_envoi", [](co
     for (const auto& f : o["formules"].toArray())
         versions.emplace_back(f.toObject()["k"].toInt(), f.toObject()["v"].toInt());
     // A line the list does not show: noted as a box of its own, which the month takes for a fault.
-    for (const QString& absente : mois_formules::Transfert(versions, o["a_produire"].toBool())) {
+    for (const QString& absente :
+         Transfert_de(w.usines[size_t(o["usine"].toInt())], versions, o["a_produire"].toBool())) {
         QFile f(boites);
         if (f.open(QIODevice::Append)) f.write("A " + absente.toUtf8().toBase64() + '\n');
     }
@@ -291,7 +350,8 @@ using Tenue = std::tuple<QString, QString, int>;
 
 class Mois_bases {
 public:
-    explicit Mois_bases(Mois& m_) : m(m_), d(m_.Des()) {}
+    Mois_bases(Mois& m_, testsupport::Serveur_smtp& smtp_)
+        : m(m_), d(m_.Des()), smtp(smtp_), apart(m_.Graine() * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
 
     void Joue() {
         Prepare();
@@ -312,6 +372,7 @@ private:
         debut = debut_mois;
         m.Va_a(debut);
         w.dossier = m.Dossier();
+        w.smtp = smtp.Adresse();
         formulation::Prepare(w.dossier + QStringLiteral("FORMULATION.DB"), nb_formules);
         {
             const auto base = platform::Connexion::Ouvre_substitut_oracle(w.dossier + QStringLiteral("FORMULATION.DB"),
@@ -404,6 +465,20 @@ private:
                                 ? QString()
                                 : QStringLiteral(", formules fabriquées par l'usine %1").arg(u.fabrication)));
         }
+        // Drawn apart from the month's other draws: a month without them plays as it did.
+        for (Usine_mois& u : w.usines) {
+            u.confirmation = apart.Chance(50);
+            u.impression = apart.Chance(30);
+        }
+        w.usines[1].sans_site = apart.Chance(25);
+        for (const Usine_mois& u : w.usines)
+            if (u.sans_site || u.confirmation || u.impression)
+                m.Note(QStringLiteral("usine %1 :%2%3%4")
+                           .arg(u.nom,
+                                u.sans_site ? QStringLiteral(" sans numéro de site, formules venues de fichiers")
+                                            : QString(),
+                                u.confirmation ? QStringLiteral(" confirmation avec document") : QString(),
+                                u.impression ? QStringLiteral(" transfert imprimé") : QString()));
         for (int k = 1; k <= nb_formules; ++k) courante[k] = 1;
         arrets_restants = d.Chance(80) ? d.Entre(1, 3) : 0;
     }
@@ -579,7 +654,8 @@ private:
         const std::size_t depuis = m.Boites().size();
         if (const QString reprise = transfer::Acheve_envois_interrompus(); !reprise.isEmpty())
             platform::MsgBox(reprise);
-        en_reprise.clear();
+        // What a stopped send left is finished from its own work folder.
+        if (!w.usines[size_t(usine)].sans_site) en_reprise.clear();
         Apres(depuis, {});
     }
 
@@ -593,9 +669,10 @@ private:
             Applique(w, poste, w.usines[size_t(usine)], [this](const Destination& dest) { return Base(dest); });
             ouverte = -1;
         }
+        const Usine_mois& u = w.usines[size_t(usine)];
         std::vector<std::pair<int, int>> versions;
         for (const int k : ks)
-            if (Produite(k, courante[k]) != a_produire) versions.emplace_back(k, courante[k]);
+            if (u.sans_site || Produite(k, courante[k]) != a_produire) versions.emplace_back(k, courante[k]);
         if (versions.empty()) return;
         ++evenement;
         m.Note(QStringLiteral("poste %1 envoie à %2%3 : %4")
@@ -609,7 +686,10 @@ private:
             inattendues << b.texte;
             return std::nullopt;
         });
-        const QStringList absentes = mois_formules::Transfert(versions, a_produire);
+        const auto avant = etat_lu;
+        dernieres_confirmations = {};
+        const qsizetype pdf_avant = platform::Fichiers_pdf_ecrits().size();
+        const QStringList absentes = Transfert_de(u, versions, a_produire);
         m.Fixe_reponses({});
         m.Journee_ordinaire(true);
         if (!inattendues.isEmpty()) m.Echoue(QStringLiteral("question posée : \"%1\"").arg(inattendues.front()));
@@ -620,6 +700,95 @@ private:
         Apres(depuis, {});
         Verifie_fin_d_envoi(usine, versions, fin);
         Verifie_detail(usine, versions);
+        Verifie_confirmation(usine, versions, avant);
+        Verifie_impression(usine, versions, avant, pdf_avant);
+    }
+
+    // The versions of the send (`versions`) the stage's destination took with it: a base that holds
+    // one it did not hold before (`avant`), or holds one and had no fault that day; a folder whose
+    // factory read it in the event.
+    std::vector<std::pair<int, int>> Prises(int usine, const QString& etape,
+                                            const std::vector<std::pair<int, int>>& versions,
+                                            const std::map<std::pair<int, QString>, std::set<Tenue>>& avant) {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        const Destination& dest = u.De(etape);
+        std::vector<std::pair<int, int>> prises;
+        for (const auto& [k, v] : versions) {
+            bool prise = false;
+            if (!dest.Base()) {
+                for (const Formule_vue& f : recues.Recues_pendant({usine, etape}, evenement))
+                    prise |= f.k == k && f.v == v;
+            } else if (Tient_version(usine, etape, k, v)) {
+                const auto a = avant.find({usine, etape});
+                prise = dest.panne.isEmpty() || a == avant.end() || !a->second.count(Cle(u, dest, k, v));
+            }
+            if (prise) prises.emplace_back(k, v);
+        }
+        return prises;
+    }
+
+    // The versions a confirmation document or a print names ("ALIMENT k Vv").
+    static std::set<std::pair<int, int>> Noms_dans(const QString& texte) {
+        std::set<std::pair<int, int>> noms;
+        for (const Formule_vue& f : mois_formules::Noms_dans(texte)) noms.insert({f.k, f.v});
+        return noms;
+    }
+    static QString Document_de(const testsupport::Courriel_recu& c) {
+        for (const testsupport::Piece_jointe_recue& p : c.pieces_jointes)
+            if (p.nom == QLatin1String("~FORMULES.DOC")) return QString::fromLatin1(p.contenu);
+        return {};
+    }
+
+    // The factory office's confirmation of a send that ran to its end: one mail when its destination
+    // took some of the send, none when it holds none of it, its document naming each version taken
+    // (Verifie sees that it names none the destination lacks).
+    void Verifie_confirmation(int usine, const std::vector<std::pair<int, int>>& versions,
+                              const std::map<std::pair<int, QString>, std::set<Tenue>>& avant) {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        const std::vector<testsupport::Courriel_recu>& recus = dernieres_confirmations[size_t(usine)];
+        if (!u.confirmation || u.mode == 1) {
+            if (!recus.empty()) m.Echoue(QStringLiteral("courriel de confirmation inattendu à %1").arg(u.Bureau()));
+            return;
+        }
+        const std::vector<std::pair<int, int>> prises = Prises(usine, usine_etape, versions, avant);
+        bool une_tenue = false;
+        for (const auto& [k, v] : versions) une_tenue |= Tient_version(usine, usine_etape, k, v);
+        if (!prises.empty() && recus.size() != 1)
+            m.Echoue(QStringLiteral("%1 courriel(s) de confirmation pour l'envoi à %2, qui en a reçu %3")
+                         .arg(recus.size())
+                         .arg(u.nom, Liste(prises)));
+        if (!une_tenue && !recus.empty())
+            m.Echoue(QStringLiteral("courriel de confirmation d'un envoi dont %1 n'a rien reçu").arg(u.nom));
+        for (const testsupport::Courriel_recu& c : recus) {
+            const auto noms = Noms_dans(Document_de(c));
+            for (const auto& [k, v] : prises)
+                if (!noms.count({k, v}))
+                    m.Echoue(QStringLiteral("le document de confirmation de %1 ne nomme pas %2, qu'elle a reçue")
+                                 .arg(u.nom, mois_formules::Affichee({k, {}, v})));
+        }
+    }
+
+    // "Imprimer le transfert": the print names each version the stage that prints (the factory's, the
+    // management's at a management-only factory) took with the send, and none it lacks; nothing is
+    // printed when it holds none of them.
+    void Verifie_impression(int usine, const std::vector<std::pair<int, int>>& versions,
+                            const std::map<std::pair<int, QString>, std::set<Tenue>>& avant, qsizetype pdf_avant) {
+        const Usine_mois& u = w.usines[size_t(usine)];
+        if (!u.impression) return;
+        const QString etape = u.mode == 1 ? gestion_etape : usine_etape;
+        QString imprime;
+        for (const QString& pdf : platform::Fichiers_pdf_ecrits().mid(pdf_avant))
+            imprime += testsupport::Texte_pdf(pdf);
+        const auto noms = Noms_dans(imprime);
+        for (const auto& [k, v] : Prises(usine, etape, versions, avant))
+            if (!noms.count({k, v}))
+                m.Echoue(
+                    QStringLiteral("le transfert imprimé pour %1 ne montre pas %2, que sa destination (%3) a reçue")
+                        .arg(u.nom, mois_formules::Affichee({k, {}, v}), etape));
+        for (const auto& [k, v] : noms)
+            if (!Tient_version(usine, etape, k, v))
+                m.Echoue(QStringLiteral("le transfert imprimé pour %1 montre %2, que sa destination (%3) n'a pas")
+                             .arg(u.nom, mois_formules::Affichee({k, {}, v}), etape));
     }
 
     static QString Liste(const std::vector<std::pair<int, int>>& versions) {
@@ -642,7 +811,7 @@ private:
         const Usine_mois& u = w.usines[size_t(usine)];
         for (const QString& etape : u.Etapes()) {
             const Destination& dest = u.De(etape);
-            if (!dest.Base()) continue;
+            if (!dest.Base() || u.Refuse(etape)) continue;
             if (dest.panne == QLatin1String("fermee") || dest.panne == QLatin1String("coupee")) continue;
             for (const auto& [k, v] : versions) {
                 // Refused: the rows of a raw material it has (all, for ZOV's history), or a raw material
@@ -719,7 +888,10 @@ private:
         if (!dest.Base()) return recues.Fois_recue({usine, etape}, {k, {}, v}) > 0;
         const Tenue cle = Cle(u, dest, k, v);
         if (!tout_site) return etat_lu[{usine, etape}].count(cle) > 0;
-        return std::any_of(etat_lu[{usine, etape}].begin(), etat_lu[{usine, etape}].end(),
+        // ZOV keeps a formula's latest version, and the others in its history.
+        const std::set<Tenue>& lues =
+            dest.genre == QLatin1String("BRULVEN") ? histoire_lue[{usine, etape}] : etat_lu[{usine, etape}];
+        return std::any_of(lues.begin(), lues.end(),
                            [&](const Tenue& t) { return std::get<1>(t) == std::get<1>(cle) && std::get<2>(t) == v; });
     }
 
@@ -736,6 +908,11 @@ private:
                 const Destination& dest = w.usines[size_t(usine)].De(etape);
                 if (dest.Base()) {
                     etat_lu[{usine, etape}] = Tient(dest, fautes);
+                    if (dest.genre == QLatin1String("BRULVEN"))
+                        for (const QString& l : testsupport::Lignes(
+                                 Base(dest), QStringLiteral("SELECT CMARH_id, FRMEC_version FROM FORMULEH")))
+                            histoire_lue[{usine, etape}].insert(
+                                {QString(), l.section(QLatin1Char('|'), 0, 0), l.section(QLatin1Char('|'), 1).toInt()});
                     continue;
                 }
                 for (const QString& nom : QDir(dest.chemin).entryList(QDir::Files))
@@ -744,6 +921,10 @@ private:
                                                 testsupport::Lit_fichier(dest.chemin + nom), true, evenement);
             }
         if (!fautes.isEmpty()) m.Echoue(fautes.join(QStringLiteral(" ; ")));
+        for (const testsupport::Courriel_recu& c : smtp.Prend_messages())
+            for (int usine = 0; usine < 2; ++usine)
+                if (c.Entete("to").contains(w.usines[size_t(usine)].Bureau()))
+                    confirmations[size_t(usine)].push_back(c);
     }
 
     // What users trust after every event.
@@ -771,6 +952,17 @@ private:
                                       .arg(std::get<0>(t));
                 if (!fautes.isEmpty()) m.Echoue(fautes.join(QStringLiteral(" ; ")));
             }
+        }
+        // A confirmation document never names a version its factory's destination lacks.
+        for (int usine = 0; usine < 2; ++usine) {
+            for (const testsupport::Courriel_recu& c : confirmations[size_t(usine)]) {
+                for (const auto& [k, v] : Noms_dans(Document_de(c)))
+                    if (!Tient_version(usine, usine_etape, k, v))
+                        m.Echoue(QStringLiteral("le document de confirmation de %1 nomme %2, qu'elle n'a pas")
+                                     .arg(w.usines[size_t(usine)].nom, mois_formules::Affichee({k, {}, v})));
+                dernieres_confirmations[size_t(usine)].push_back(c);
+            }
+            confirmations[size_t(usine)].clear();
         }
         // In production exactly when the destination that decides it holds it.
         const auto production = En_production();
@@ -849,7 +1041,24 @@ private:
         }
     }
 
-    // The formula detail's check finds in QIR each version the send wrote there, and no other.
+    // The QIR line of the formula detail as the user opens it on a version (its window shown, read,
+    // closed).
+    static QString Ligne_qir_du_detail(int k, int v) {
+        transfer::FRM_formule_detail fenetre;
+        fenetre.TXT_spec->setText(QString::number(35000000 + k));
+        fenetre.TXT_nom->setText(mois_formules::Nom({k, {}, v}));
+        fenetre.TXT_ver->setText(QString::number(10 * v));
+        fenetre.TXT_ver_toon->setText(QString::number(v));
+        fenetre.Fixe_origine(QStringLiteral("ORBEN"));
+        fenetre.show();
+        const QString ligne = fenetre.ZLB_alerte1->isVisible() ? fenetre.ZLB_alerte1->text() : QString();
+        fenetre.close();
+        return ligne;
+    }
+
+    // The formula detail's check finds in QIR each version the send wrote there, and no other; the
+    // detail's window says it of the send's first version, or, QIR's link lost, that it could not
+    // check.
     void Verifie_detail(int usine, const std::vector<std::pair<int, int>>& versions) {
         const Usine_mois& u = w.usines[size_t(usine)];
         std::optional<QString> etape;
@@ -866,7 +1075,22 @@ private:
                                       mois_formules::Affichee({k, {}, v}), u.nom));
             return;
         }
+        const auto [k1, v1] = versions.front();
+        if (u.De(*etape).panne == QLatin1String("coupee")) {
+            const QString ligne = Ligne_qir_du_detail(k1, v1);
+            if (!ligne.startsWith(QStringLiteral("Impossible de vérifier si cette version de formule est dans QIR")))
+                m.Echoue(QStringLiteral("QIR de %1 injoignable, la ligne QIR du détail de %2 dit : \"%3\"")
+                             .arg(u.nom, mois_formules::Affichee({k1, {}, v1}), ligne));
+            return;
+        }
         if (!u.De(*etape).panne.isEmpty()) return;
+        const QString ligne = Ligne_qir_du_detail(k1, v1);
+        const QString attendue = Tient_version(usine, *etape, k1, v1)
+                                     ? QStringLiteral("Cette version de formule est dans QIR")
+                                     : QStringLiteral("Cette version de formule n'est pas dans QIR !");
+        if (ligne != attendue)
+            m.Echoue(QStringLiteral("la ligne QIR du détail de %1 dit \"%2\" au lieu de \"%3\"")
+                         .arg(mois_formules::Affichee({k1, {}, v1}), ligne, attendue));
         for (const auto& [k, v] : versions) {
             const std::optional<bool> dit = transfer::Presence_dans_qir(essai_envoi::Formule(k, v));
             const bool tenue = Tient_version(usine, *etape, k, v);
@@ -897,7 +1121,7 @@ private:
             if (!ecriture && u.Decide()) candidates.emplace_back(i, *u.Decide());
             if (ecriture)
                 for (const QString& etape : u.Etapes())
-                    if (u.De(etape).Base() && !(u.Servie() && etape == usine_etape) &&
+                    if (u.De(etape).Base() && !(u.Servie() && etape == usine_etape) && !u.Refuse(etape) &&
                         u.De(etape).panne != QLatin1String("fermee") && u.De(etape).panne != QLatin1String("coupee"))
                         candidates.emplace_back(i, etape);
         }
@@ -927,6 +1151,8 @@ private:
                             {"a_produire", true}, {"arret", genre},   {"etape", etape_arretee},
                             {"rang", rang},       {"boites", boites}, {"marque", w.dossier + QStringLiteral("arret")}};
         const std::size_t depuis = m.Boites().size();
+        const auto avant = etat_lu;
+        dernieres_confirmations = {};
         const bool fait = Arrete_au_point(
             m, QStringLiteral("mois_bases_envoi"), {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))},
             w.dossier + QStringLiteral("arret"), std::nullopt, genre + QLatin1Char(' ') + QString::number(rang));
@@ -945,6 +1171,7 @@ private:
             Attendues(usine, versions);
             Apres(depuis, vues);
             Verifie_fin_d_envoi(usine, versions, vues.value(vues.size() - 1));
+            Verifie_confirmation(usine, versions, avant);
             return;
         }
         // Killed: what each base took of the send stands (a formula's rows are committed before its
@@ -993,7 +1220,7 @@ private:
         for (int usine = 0; usine < 2; ++usine)
             for (const QString& etape : w.usines[size_t(usine)].Etapes())
                 for (int k = 1; k <= nb_formules; ++k)
-                    if (!Tient_version(usine, etape, k, courante[k]))
+                    if (!w.usines[size_t(usine)].Refuse(etape) && !Tient_version(usine, etape, k, courante[k]))
                         m.Echoue(QStringLiteral("à la fin du mois, %1 (%2) n'a pas %3")
                                      .arg(w.usines[size_t(usine)].nom, etape,
                                           mois_formules::Affichee({k, {}, courante[k]})));
@@ -1004,13 +1231,19 @@ private:
 
     Mois& m;
     Tirage& d;
+    testsupport::Serveur_smtp& smtp;
+    Tirage apart;  // the draws a month without them did not make
     Monde w;
     QDateTime debut;
     std::map<int, int> courante;  // the latest version of each formula
     std::map<QString, platform::Connexion_ptr> connexions;
-    std::map<std::pair<int, QString>, std::set<Tenue>> attendues;  // by factory and stage
-    std::set<std::pair<int, int>> en_reprise;                      // delivered by a stopped send, until the restart
-    std::map<std::pair<int, QString>, std::set<Tenue>> etat_lu;    // what each base held when last read
+    std::map<std::pair<int, QString>, std::set<Tenue>> attendues;     // by factory and stage
+    std::set<std::pair<int, int>> en_reprise;                         // delivered by a stopped send, until the restart
+    std::map<std::pair<int, QString>, std::set<Tenue>> etat_lu;       // what each base held when last read
+    std::map<std::pair<int, QString>, std::set<Tenue>> histoire_lue;  // what each ZOV base ever held
+    // The confirmation mails each factory's office received since the last event, and with the
+    // last send.
+    std::array<std::vector<testsupport::Courriel_recu>, 2> confirmations, dernieres_confirmations;
     mois_formules::Receptions recues;
     mois_formules::Fichiers_lus lus;
     bool fabrique_sans_site = false;  // factory 7 deleted, or its site number removed
@@ -1021,8 +1254,11 @@ private:
 };
 
 void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
-    Joue(QStringLiteral("bases"), graines, debut_mois, [](Mois& m) {
-        Mois_bases(m).Joue();
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    Joue(QStringLiteral("bases"), graines, debut_mois, [&smtp](Mois& m) {
+        smtp.Prend_messages();
+        Mois_bases(m, smtp).Joue();
         if (qEnvironmentVariableIsSet("TRACE_MOIS")) fprintf(stderr, "%s\n", qPrintable(m.Evenements().join('\n')));
     });
 }

@@ -97,19 +97,34 @@ std::optional<std::vector<Formule_vue>> Formules_du_fichier(const QByteArray& oc
     return Dat(*lignes);
 }
 
+std::set<Formule_vue> Noms_dans(const QString& texte) {
+    static const QRegularExpression forme(QStringLiteral("ALIMENT (\\d+) V(\\d+)(?:\\+([A-Z]+))?"));
+    std::set<Formule_vue> noms;
+    for (auto it = forme.globalMatch(texte); it.hasNext();) {
+        const auto m = it.next();
+        noms.insert({m.captured(1).toInt(), m.captured(3), m.captured(2).toInt()});
+    }
+    return noms;
+}
+
 QStringList Receptions::Recoit(const Etape_usine& etape, const QString& ou, const QByteArray& octets, bool primaire,
                                int evenement) {
-    QStringList fautes;
     const auto formules = Formules_du_fichier(octets);
+    if (!formules)
+        return {QStringLiteral("usine %1 (%2) : fichier incomplet sous son nom : %3 (%4 octets)")
+                    .arg(etape.first)
+                    .arg(etape.second, ou)
+                    .arg(octets.size())};
+    return Recoit_formules(etape, ou, *formules, primaire, evenement);
+}
+
+QStringList Receptions::Recoit_formules(const Etape_usine& etape, const QString& ou,
+                                        const std::vector<Formule_vue>& formules, bool primaire, int evenement) {
+    QStringList fautes;
     const QString usine = QStringLiteral("usine %1 (%2)").arg(etape.first).arg(etape.second);
-    if (!formules) {
-        fautes
-            << QStringLiteral("%1 : fichier incomplet sous son nom : %2 (%3 octets)").arg(usine, ou).arg(octets.size());
-        return fautes;
-    }
     auto& tenues_etape = tenues[etape];
     std::vector<Formule_vue>& recues = par_evenement[{etape, evenement}];
-    for (const Formule_vue& f : *formules) {
+    for (const Formule_vue& f : formules) {
         int& tenue = tenues_etape[{f.k, f.supplementation}];
         if (f.v < tenue)
             fautes << QStringLiteral("%1 : reçoit %2 dans %3 alors qu'elle a déjà la version %4")

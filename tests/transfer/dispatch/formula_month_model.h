@@ -37,6 +37,8 @@ QString Affichee(const Formule_vue& f);
 // its formulas so in the formulation stand-in (the base's description, the supplemented formula's
 // stored names, as the extraction composes them from the base's).
 QString Nom(const Formule_vue& f);
+// The formulas a text (a document, a print) names, each once.
+std::set<Formule_vue> Noms_dans(const QString& texte);
 
 // The formulas of a formula file in one of the month's layouts (RJE records, DAT blocks, LIM lines),
 // in order; nothing when it is not whole (cut short, or no file of these layouts).
@@ -53,6 +55,9 @@ public:
     // does not hold, empty when all does.
     QStringList Recoit(const Etape_usine& etape, const QString& ou, const QByteArray& octets, bool primaire,
                        int evenement);
+    // Formulas the stage's system took otherwise than in a file (rows its base committed), as Recoit.
+    QStringList Recoit_formules(const Etape_usine& etape, const QString& ou, const std::vector<Formule_vue>& formules,
+                                bool primaire, int evenement);
     // The highest version of the formula (k, supplementation) the stage received, 0 for none.
     int Version_tenue(const Etape_usine& etape, int k, const QString& supplementation) const;
     // How many times the stage's system read that version in its files.

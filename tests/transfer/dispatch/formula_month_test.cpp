@@ -6,7 +6,11 @@
 // and come back, and have the faults of a bad day; a factory's destination changes (its server, its
 // folder, mail or a folder until the server is back, its format), also while formulas wait for the
 // old one; a workstation is killed at a marked step and started again (a stop the send did not reach
-// is tried again); two workstations of a shared work folder send at once. Every send is the transfer
+// is tried again); two workstations of a shared work folder send at once. Some months (drawn apart,
+// so that the others play as they did) a factory's destination is the production information system
+// ZOV (factory only, or ZOV for both destinations), which some days cannot be reached or does not
+// know a raw material, and a factory's office is mailed the formulas' document
+// with its confirmation. Every send is the transfer
 // command the window runs (its lists, ">>>", its confirmation), against the real local FTP and mail
 // servers and the formulation stand-in. After every event the month checks what the factories must
 // trust (see Verifie), from what their servers' journals, their folders and mailboxes say they
@@ -31,6 +35,7 @@
 #include "common/testsupport.h"
 #include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
+#include "formats/database_exports/outside_schemas.h"
 #include "formula/formulation/formulation_schema.h"
 #include "formula/sent_list/sent_list.h"
 #include "foundation/databases/connections.h"
@@ -39,6 +44,7 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "platform/database/database.h"
+#include "platform/database/recording_connection.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
@@ -51,6 +57,7 @@
 #include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/lists/list_queries.h"
+#include "transfer/opening/factory_opening.h"
 
 namespace {
 
@@ -69,7 +76,7 @@ const QString gestion_etape = QStringLiteral("gestion");
 
 // A stage's destination.
 struct Destination {
-    QString genre;     // "FTP", "EMAIL", "TEXTE"
+    QString genre;     // "FTP", "EMAIL", "TEXTE", "BRULVEN" (ZOV)
     QString format;    // "DAT", "LIM", "RJE"
     QString nom;       // the file's name; empty for RJE (a file per formula)
     int rang = 0;      // its FTP server
@@ -83,7 +90,17 @@ struct Usine_mois {
     int mode = 3;
     Destination usine, gestion;
     bool confirmation = false;
+    bool document = false;  // the confirmation carries the formulas' document
+    QString zov;            // its ZOV base's stand-in, when a destination is ZOV
+    QString panne_zov;      // "": none; "coupee": its link lost; "matiere M3": it does not know formula 2's M3
     QString Minuscule() const { return nom.toLower(); }
+    // The stages whose destination is its ZOV base (one write serves both in mode 2).
+    std::vector<QString> Etapes_zov() const {
+        std::vector<QString> e;
+        if (usine.genre == QLatin1String("BRULVEN")) e.push_back(QStringLiteral("usine"));
+        if (mode == 2 && gestion.genre == QLatin1String("BRULVEN")) e.push_back(QStringLiteral("gestion"));
+        return e;
+    }
 };
 
 // What the workstations (and a workstation started apart, to be killed) share.
@@ -127,7 +144,10 @@ QJsonObject Json(const Monde& w) {
                                   {"mode", u.mode},
                                   {"usine", Json(u.usine)},
                                   {"gestion", Json(u.gestion)},
-                                  {"confirmation", u.confirmation}});
+                                  {"confirmation", u.confirmation},
+                                  {"document", u.document},
+                                  {"zov", u.zov},
+                                  {"panne_zov", u.panne_zov}});
     return {{"dossier", w.dossier},
             {"partage", w.partage},
             {"rje", w.rje_systematique},
@@ -152,7 +172,10 @@ Monde Monde_de(const QJsonObject& o) {
                                u["mode"].toInt(),
                                Destination_de(u["usine"].toObject()),
                                Destination_de(u["gestion"].toObject()),
-                               u["confirmation"].toBool()};
+                               u["confirmation"].toBool(),
+                               u["document"].toBool(),
+                               u["zov"].toString(),
+                               u["panne_zov"].toString()};
     }
     return w;
 }
@@ -185,7 +208,23 @@ void Applique(const Monde& w, const QString& poste, const Usine_mois& u) {
     us.FTP_FICHIER_FORM_DEST = w.Adresse(u.gestion);
     us.EMAIL_FICHIER_FORM_DEST = u.gestion.courriel;
     us.ENVOI_EMAIL_CONF_USINE = u.confirmation;
+    us.ENVOI_FICHIERS_DOC_USINE = u.document;
     us.ADRESSE_CONF_USINE_1 = QStringLiteral("bureau-") + u.Minuscule() + QStringLiteral("@moulin.fr");
+    // ZOV's SQL Server: its stored procedure is only recorded, the rest runs on the stand-in; the
+    // management stage's connection serves both destinations in mode 2.
+    transfer::base_dest_ouverte = transfer::base_dest_usine_ouverte = false;
+    foundation::AdoConnectionDest.reset();
+    foundation::AdoConnectionDestUsine.reset();
+    if (!u.Etapes_zov().empty()) {
+        us.TYPE_BASE_BRULVEN = 2;
+        us.CODE_USINE_GESTION = QStringLiteral("U5");
+        const auto zov = std::make_shared<platform::Connexion_enregistreuse>(
+            platform::Connexion::Ouvre_substitut_oracle(u.zov, QStringLiteral("dbo")));
+        if (u.panne_zov == QLatin1String("coupee")) zov->Ferme();
+        const bool deux = u.mode == 2 && u.gestion.genre == QLatin1String("BRULVEN");
+        (deux ? foundation::AdoConnectionDest : foundation::AdoConnectionDestUsine) = zov;
+        (deux ? transfer::base_dest_ouverte : transfer::base_dest_usine_ouverte) = true;
+    }
     // The site manages supplemented formulas: each active one leaves with its base formula, under
     // the name the extraction composes from the base's ("ALIMENT 1 V2+MED").
     us.GESTION_SUPPL = true;
@@ -334,7 +373,11 @@ struct Plan_arret {
 class Mois_formules {
 public:
     Mois_formules(Mois& m_, Parc_ftp& parc_, testsupport::Serveur_smtp& smtp_)
-        : m(m_), d(m_.Des()), parc(parc_), smtp(smtp_) {}
+        : m(m_),
+          d(m_.Des()),
+          apart(m_.Graine() * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull),
+          parc(parc_),
+          smtp(smtp_) {}
 
     void Joue() {
         Prepare();
@@ -410,11 +453,99 @@ private:
         m.Note(QStringLiteral("postes A et B, %1%2")
                    .arg(w.partage ? QStringLiteral("dossier de travail commun") : QStringLiteral("un dossier chacun"),
                         w.rje_systematique ? QStringLiteral(", RJE systématique") : QString()));
+        // Drawn apart from the month's other draws: a month without them plays as it did.
+        for (Usine_mois& u : w.usines) {
+            u.document = u.confirmation && apart.Chance(60);
+            if (!apart.Chance(20)) continue;
+            u.zov = w.dossier + QStringLiteral("ZOV_") + u.nom + QStringLiteral(".DB");
+            u.usine.genre = QStringLiteral("BRULVEN");
+            if (u.mode == 2) u.gestion.genre = QStringLiteral("BRULVEN");
+            Prepare_zov(u.zov);
+        }
+        for (const Usine_mois& u : w.usines)
+            if (!u.zov.isEmpty() || u.document)
+                m.Note(
+                    QStringLiteral("usine %1 :%2%3")
+                        .arg(u.nom,
+                             u.zov.isEmpty() ? QString()
+                             : u.mode == 2   ? QStringLiteral(" ZOV en gestion et en usine")
+                                             : QStringLiteral(" ZOV en usine"),
+                             u.document ? QStringLiteral(" confirmation avec le document des formules") : QString()));
         for (int k = 1; k <= nb_formules; ++k) courante[k] = 1;
         actives = {{1, true}, {2, true}};
         // One or two workstations stopped dead in the month, most months.
         arrets_restants = d.Chance(85) ? d.Entre(1, 2) : 0;
         arret_prevu = arrets_restants > 0 ? d.Entre(0, 14) : -1;
+    }
+
+    // ZOV knows the raw materials (the premix M90 too) and the formulas' articles (under their
+    // management code as under their factory code, and the supplemented ones'), made at U5. A
+    // supplemented formula, its premix added to its base's shares, is refused for its total, and said
+    // so at each send. What ZOV takes is what a committed write leaves in its history: a trigger
+    // notes each history row in a table of the month's, in order, in the same transaction (a write
+    // rolled back notes nothing).
+    static void Prepare_zov(const QString& chemin) {
+        const auto base = platform::Connexion::Ouvre_substitut_oracle(chemin, QStringLiteral("dbo"));
+        formats::Cree_tables_ZOV(*base);
+        QStringList articles = {"M1", "M2", "M3", "M4", "M90"};
+        for (int k = 1; k <= nb_formules; ++k)
+            for (const char* code : {"G", "U"}) {
+                articles << QLatin1String(code) + QString::number(k);
+                if (k <= 2) articles << QLatin1String(code) + QString::number(k) + med;
+            }
+        for (const QString& a : articles)
+            base->Execute(QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMPRS_id, CMARQ_version_arh, "
+                                         "CMARQ_lieu_fabr, CMARQ_refbase) VALUES (?, 'FA', 1, 'U5', ?)"),
+                          {a, QStringLiteral("U") + a.mid(1)});
+        base->Execute(QStringLiteral("INSERT INTO CM_NUTRIMENT VALUES ('PROT', 1, 1)"));
+        base->Execute(
+            QStringLiteral("CREATE TABLE JOURNAL_ZOV (N INTEGER PRIMARY KEY AUTOINCREMENT, ID TEXT, "
+                           "VERSION INTEGER)"));
+        base->Execute(
+            QStringLiteral("CREATE TRIGGER NOTE_ZOV AFTER INSERT ON FORMULEH BEGIN INSERT INTO JOURNAL_ZOV "
+                           "(ID, VERSION) VALUES (NEW.CMARH_id, NEW.FRMEC_version); END"));
+    }
+
+    // A factory's ZOV base goes wrong or comes back.
+    void Regle_zov(Usine_mois& u, const QString& panne) {
+        if (u.panne_zov == panne) return;
+        const auto base = platform::Connexion::Ouvre_substitut_oracle(u.zov, QStringLiteral("dbo"));
+        if (u.panne_zov == QLatin1String("matiere M3"))
+            base->Execute(
+                QStringLiteral("INSERT INTO CM_ARTICLEQ (CMARQ_id, CMPRS_id, CMARQ_version_arh, "
+                               "CMARQ_lieu_fabr, CMARQ_refbase) VALUES ('M3', 'FA', 1, 'U5', 'U3')"));
+        if (panne == QLatin1String("matiere M3"))
+            base->Execute(QStringLiteral("DELETE FROM CM_ARTICLEQ WHERE CMARQ_id = 'M3'"));
+        u.panne_zov = panne;
+        m.Note(QStringLiteral("ZOV de %1 : %2").arg(u.nom, panne.isEmpty() ? QStringLiteral("rétabli") : panne));
+    }
+
+    // What each ZOV base took since it was last read, as its history tells it.
+    QStringList Lis_zov() {
+        QStringList fautes;
+        for (int usine = 0; usine < 2; ++usine) {
+            const Usine_mois& u = w.usines[size_t(usine)];
+            if (u.zov.isEmpty()) continue;
+            const auto base = platform::Connexion::Ouvre_substitut_oracle(u.zov, QStringLiteral("dbo"));
+            std::vector<Formule_vue> prises;
+            for (const QString& l :
+                 testsupport::Lignes(base, QStringLiteral("SELECT N, ID, VERSION FROM JOURNAL_ZOV WHERE N > %1 ORDER "
+                                                          "BY N")
+                                               .arg(zov_lus[size_t(usine)]))) {
+                const QStringList c = l.split(QLatin1Char('|'));
+                zov_lus[size_t(usine)] = c.value(0).toInt();
+                // An article: "G" or "U", the formula's k, and its supplementation.
+                QString id = c.value(1);
+                const bool supplementee = id.endsWith(med);
+                if (supplementee) id.chop(med.size());
+                prises.push_back({id.mid(1).toInt(), supplementee ? med : QString(), c.value(2).toInt()});
+            }
+            if (prises.empty()) continue;
+            for (const QString& etape : u.Etapes_zov())
+                fautes << recues.Recoit_formules({usine, etape}, QStringLiteral("ZOV de ") + u.nom, prises, true,
+                                                 evenement);
+        }
+        return fautes;
     }
 
     // The morning: the servers that were down may be back, others go down, and a fault of the day.
@@ -433,6 +564,17 @@ private:
             if (panne != parc.Panne(r)) parc.Regle(m, r, parc.Genre(r), panne);
         }
         Courriel_du_jour();
+        // ZOV's bad days, drawn apart.
+        for (Usine_mois& u : w.usines) {
+            if (u.zov.isEmpty()) continue;
+            QString panne = u.panne_zov;
+            if (!panne.isEmpty()) {
+                if (apart.Chance(50)) panne.clear();
+            } else if (m.Jour_ouvre() && apart.Chance(10)) {
+                panne = apart.Chance(50) ? QStringLiteral("coupee") : QStringLiteral("matiere M3");
+            }
+            Regle_zov(u, panne);
+        }
     }
 
     // The night the clocks change, the night shift sends formulas across the changing hour: in
@@ -511,6 +653,7 @@ private:
         // A stop the last send did not reach is tried again at once.
         if (m.Arret_du()) return Arret();
         if (panne_smtp.isEmpty() && !a_renvoyer_par_courriel.empty()) return Renvoie_les_non_envoyees();
+        if (Renvoi_zov_possible()) return Renvoie_les_non_envoyees_au_zov();
         // The month's planned stops, from their day on.
         if (arret_prevu >= 0 && jour_ouvre() >= arret_prevu && d.Chance(12)) return Arret();
         const int r = d.Entre(0, 99);
@@ -832,25 +975,56 @@ private:
 
     // The formulas a send says it could not mail to a stage ("En gestion :", "En usine :" at the end
     // of its message): nothing keeps them for a later send, their user knows and sends them again
-    // once the mail gets through.
+    // once the mail gets through. So for ZOV, which could not be reached or refused a formula: sent
+    // again once ZOV takes it; a supplemented formula ZOV refuses for its total he leaves, as he was
+    // told.
     void Note_non_envoyees(const QString& poste, int usine, const std::vector<Formule_vue>& formules,
                            const QString& fin) {
         const Usine_mois& u = w.usines[size_t(usine)];
-        std::vector<int> a_renvoyer;
+        std::vector<int> a_renvoyer, a_renvoyer_zov;
         for (const QString& etape : Etapes(usine)) {
             const Destination& dest = etape == usine_etape ? u.usine : u.gestion;
-            if (dest.genre != QLatin1String("EMAIL")) continue;
+            const bool zov = dest.genre == QLatin1String("BRULVEN");
+            if (!zov && dest.genre != QLatin1String("EMAIL")) continue;
             const QString titre = etape == usine_etape ? QStringLiteral("En usine :") : QStringLiteral("En gestion :");
             const qsizetype debut_liste = fin.indexOf(titre);
             if (debut_liste < 0) continue;
             const QString liste = fin.mid(debut_liste).section(QStringLiteral("\n\n"), 0, 0);
+            std::vector<int>& ks = zov ? a_renvoyer_zov : a_renvoyer;
             for (const Formule_vue& f : formules) {
                 if (!liste.contains(mois_formules::Affichee(f))) continue;
                 non_envoyees.insert({{usine, etape}, f});
-                if (std::find(a_renvoyer.begin(), a_renvoyer.end(), f.k) == a_renvoyer.end()) a_renvoyer.push_back(f.k);
+                if ((!zov || f.supplementation.isEmpty()) && std::find(ks.begin(), ks.end(), f.k) == ks.end())
+                    ks.push_back(f.k);
             }
         }
         if (!a_renvoyer.empty()) a_renvoyer_par_courriel.push_back({poste, usine, a_renvoyer});
+        if (!a_renvoyer_zov.empty()) a_renvoyer_au_zov.push_back({poste, usine, a_renvoyer_zov});
+    }
+
+    // Whether what ZOV did not take can be sent again: its factory's ZOV takes it now.
+    bool Renvoi_zov_possible() const {
+        return std::any_of(a_renvoyer_au_zov.begin(), a_renvoyer_au_zov.end(),
+                           [this](const A_renvoyer& a) { return w.usines[size_t(a.usine)].panne_zov.isEmpty(); });
+    }
+
+    // The user sends again what ZOV did not take, once it takes it: the latest versions.
+    void Renvoie_les_non_envoyees_au_zov() {
+        std::vector<A_renvoyer> restent, a_renvoyer;
+        for (A_renvoyer& a : a_renvoyer_au_zov)
+            (w.usines[size_t(a.usine)].panne_zov.isEmpty() ? a_renvoyer : restent).push_back(std::move(a));
+        a_renvoyer_au_zov = std::move(restent);
+        for (const auto& [poste, usine, ks] : a_renvoyer) {
+            std::vector<int> a_produire, produites;
+            for (const int k : ks) {
+                if (forcees.count({k, courante[k]})) continue;
+                (Produite_vraiment(k, courante[k]) ? produites : a_produire).push_back(k);
+            }
+            m.Note(QStringLiteral("poste %1 renvoie ce que le ZOV de %2 n'a pas pris")
+                       .arg(poste, w.usines[size_t(usine)].nom));
+            if (!a_produire.empty()) Envoi(poste, usine, Avec_supplementees(a_produire), true);
+            if (!produites.empty()) Envoi(poste, usine, Avec_supplementees(produites), false);
+        }
     }
 
     // The user sends again what a send could not mail, once the mail gets through: the latest
@@ -1340,8 +1514,11 @@ private:
             smtp.Comportement({});
             m.Note(QStringLiteral("serveur de courriel rétabli"));
         }
+        for (Usine_mois& u : w.usines)
+            if (!u.zov.isEmpty()) Regle_zov(u, QString());
         ouverts.clear();
         Renvoie_les_non_envoyees();
+        Renvoie_les_non_envoyees_au_zov();
         const std::size_t depuis = m.Boites().size();
         for (const QString& poste : {QStringLiteral("A"), QStringLiteral("B")})
             for (int usine = 0; usine < 2; ++usine) Envoi_de_fin(poste, usine);
@@ -1436,13 +1613,18 @@ private:
                 std::optional<QString> etape;
                 if (a.contains(QStringLiteral("usine-") + nom + '@')) etape = usine_etape;
                 if (a.contains(QStringLiteral("gestion-") + nom + '@')) etape = gestion_etape;
-                if (a.contains(QStringLiteral("bureau-") + nom + '@')) confirmations[usine] += c.corps;
+                if (a.contains(QStringLiteral("bureau-") + nom + '@')) {
+                    confirmations[usine] += c.corps;
+                    for (const testsupport::Piece_jointe_recue& p : c.pieces_jointes)
+                        if (p.nom == QLatin1String("~FORMULES.DOC")) documents[usine] << QString::fromLatin1(p.contenu);
+                }
                 if (!etape) continue;
                 for (const testsupport::Piece_jointe_recue& p : c.pieces_jointes)
                     fautes << recues.Recoit({usine, *etape}, QStringLiteral("courriel à ") + a + " : " + p.nom,
                                             p.contenu, true, evenement);
             }
         }
+        fautes << Lis_zov();
         if (!fautes.isEmpty()) m.Echoue(fautes.join(QStringLiteral(" ; ")));
     }
 
@@ -1566,8 +1748,34 @@ private:
                 if (!confirmations[usine_envoi].contains(mois_formules::Nom(f)))
                     m.Echoue(QStringLiteral("le courriel de confirmation de %1 ne nomme pas %2")
                                  .arg(w.usines[size_t(usine_envoi)].nom, mois_formules::Affichee(f)));
+        // Its document names every formula the factory received with the send (when its office was mailed
+        // it) and none the factory never received.
+        if (usine_envoi >= 0 && w.usines[size_t(usine_envoi)].document &&
+            Courriel_passe(QStringLiteral("bureau-") + w.usines[size_t(usine_envoi)].Minuscule() +
+                           QStringLiteral("@moulin.fr"))) {
+            const std::vector<Formule_vue> recues_envoi = recues.Recues_pendant({usine_envoi, usine_etape}, evenement);
+            if (!recues_envoi.empty() && documents[usine_envoi].size() != 1)
+                m.Echoue(QStringLiteral("%1 document(s) de confirmation pour l'envoi à %2")
+                             .arg(documents[usine_envoi].size())
+                             .arg(w.usines[size_t(usine_envoi)].nom));
+            for (const QString& document : documents[usine_envoi]) {
+                const std::set<Formule_vue> noms = mois_formules::Noms_dans(document);
+                for (const Formule_vue& f : recues_envoi)
+                    if (!noms.count(f))
+                        m.Echoue(QStringLiteral("le document de confirmation de %1 ne nomme pas %2")
+                                     .arg(w.usines[size_t(usine_envoi)].nom, mois_formules::Affichee(f)));
+            }
+        }
+        for (int usine = 0; usine < 2; ++usine)
+            for (const QString& document : documents[usine])
+                for (const Formule_vue& f : mois_formules::Noms_dans(document))
+                    if (recues.Fois_recue({usine, usine_etape}, f) == 0)
+                        m.Echoue(QStringLiteral("le document de confirmation de %1 nomme %2, qu'elle n'a jamais reçue")
+                                     .arg(w.usines[size_t(usine)].nom, mois_formules::Affichee(f)));
         confirmations[0].clear();
         confirmations[1].clear();
+        documents[0].clear();
+        documents[1].clear();
         for (const QString& texte : m.Textes_depuis(depuis) + ailleurs) {
             Verifie_reprise(texte);
             Verifie_refus_de_renommer(texte);
@@ -1701,6 +1909,7 @@ private:
 
     Mois& m;
     Tirage& d;
+    Tirage apart;  // the draws a month without them did not make
     Parc_ftp& parc;
     testsupport::Serveur_smtp& smtp;
     Monde w;
@@ -1718,7 +1927,9 @@ private:
     std::set<std::pair<int, Formule_vue>> exemptes;  // its formulas, until it is sent again
     std::map<int, int> temporaires_emportes;
     std::array<QString, 2> confirmations;
-    std::set<std::pair<int, Formule_vue>> en_cours;              // a held workstation's send, until it ends
+    std::array<QStringList, 2> documents;            // the confirmations' documents, as the offices received them
+    std::array<int, 2> zov_lus{};                    // the last row of each ZOV's history read
+    std::set<std::pair<int, Formule_vue>> en_cours;  // a held workstation's send, until it ends
     std::set<std::pair<int, std::size_t>> coupes_par_arret;      // (server, journal event): uploads cut by a stop
     std::set<std::pair<Etape_usine, Formule_vue>> non_envoyees;  // said not mailed to a stage
     struct A_renvoyer {
@@ -1727,6 +1938,7 @@ private:
         std::vector<int> ks;
     };
     std::vector<A_renvoyer> a_renvoyer_par_courriel;
+    std::vector<A_renvoyer> a_renvoyer_au_zov;
     QByteArray panne_smtp;  // the mail server's fault of the day
     QDateTime debut;
     std::map<int, bool> actives;  // the supplemented formulas of formulas 1 and 2 that leave with them

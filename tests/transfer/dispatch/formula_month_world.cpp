@@ -1,15 +1,19 @@
 #include "transfer/dispatch/formula_month_world.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "common/testsupport.h"
+#include "factories/record/factory_record.h"
 #include "formats/database_exports/export_common.h"
 #include "formula/formulation/formulation_schema.h"
+#include "formula/rje/rje_file.h"
 #include "foundation/databases/maker_tables.h"
 #include "platform/system/clock.h"
 #include "transfer/actions/transfer_actions.h"
 #include "transfer/command/transfer_command.h"
 #include "transfer/dispatch/formula_month_model.h"
+#include "transfer/dispatch/formula_send_fixture.h"
 #include "transfer/lists/list_lines.h"
 #include "transfer/lists/list_queries.h"
 
@@ -100,13 +104,14 @@ void Active_supplementee(const platform::Connexion_ptr& base, int k, bool active
 // The transfer command as the window runs it: the list "A produire" (or that of the versions produced
 // within the month), the lines of the versions chosen selected, ">>>" clicked, its confirmation
 // answered by `reponse`. Gives the lines chosen that the list did not show.
-QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_produire) {
+QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_produire, bool impression) {
     formats::formules_a_produire = a_produire;
     const transfer::Etat_production etat =
         a_produire ? transfer::Etat_production::A_produire : transfer::Etat_production::Depuis_un_mois;
     transfer::Commande_formules c;
     c.etat = int(etat);
     c.maj_dt_pd = true;
+    c.impression = impression;
     c.lignes = transfer::Liste_formules(etat, transfer::Tri_formules(etat, false), false);
     c.selection.assign(size_t(c.lignes.size()), false);
     QStringList absentes;
@@ -121,6 +126,25 @@ QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_p
     }
     if (std::find(c.selection.begin(), c.selection.end(), true) != c.selection.end()) transfer::Transfert_formules(c);
     return absentes;
+}
+
+bool Transfert_texte(const std::vector<std::pair<int, int>>& versions, bool impression) {
+    const QString dossier = factories::usine.CHEMIN_FICHIER_FORM;
+    QDir().mkpath(dossier);
+    transfer::Commande_formules c;
+    for (const auto& [k, v] : versions) {
+        const QString nom = QStringLiteral("F%1").arg(k);
+        formula::Type_formule f = essai_envoi::Formule(k, v);
+        if (!formula::Ecrit_formule_rje(f, dossier + nom + QStringLiteral(".RJE"), false)) return false;
+        c.lignes_texte << nom.leftJustified(30);
+        c.selection_texte.push_back(true);
+    }
+    c.courante_texte = 0;
+    c.format_texte = QStringLiteral("RJE");
+    c.impression = impression;
+    formats::formules_a_produire = false;
+    transfer::Transfert_formules(c);
+    return true;
 }
 
 // A box that waits for the user's choice.

@@ -29,8 +29,16 @@ void Active_supplementee(const platform::Connexion_ptr& base, int k, bool active
 
 // The transfer command as the window runs it: the list "A produire" (or that of the versions produced
 // within the month), the lines of the versions chosen selected, ">>>" clicked, its confirmation
-// answered by the message handler. Gives the lines chosen that the list did not show.
-QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_produire);
+// answered by the message handler; "Imprimer le transfert" ticked with `impression`. Gives the lines
+// chosen that the list did not show.
+QStringList Transfert(const std::vector<std::pair<int, int>>& versions, bool a_produire, bool impression = false);
+
+// The transfer command as the window runs it for a factory whose formulas come from files
+// (TYPE_ORIGINE "TEXTE", formula files in RJE, as a factory without a site number in the formulation
+// system has them): the version of each formula chosen, exported by the formulators as "F<k>.RJE"
+// into the factory's formula folder (CHEMIN_FICHIER_FORM), each file of the list selected, ">>>"
+// clicked ("Imprimer le transfert" ticked with `impression`). False when a file could not be exported.
+bool Transfert_texte(const std::vector<std::pair<int, int>>& versions, bool impression = false);
 
 // A box that waits for the user's choice.
 bool Question(const platform::Message& b);
