@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -23,13 +24,16 @@
 #include "common/smtp_server.h"
 #include "common/testsupport.h"
 #include "common/window_driver.h"
+#include "factories/record/factory_reader.h"
 #include "factories/record/factory_record.h"
+#include "factories/record/factory_writer.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/main_window_load.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "labels/label_file/label_file.h"
 #include "platform/database/database.h"
+#include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 #include "transfer/dispatch/pending_ftp.h"
 #include "transfer/lists/list_lines.h"
@@ -415,4 +419,112 @@ TEST(DemonstrationEnvoiEtiquettes, ImprimerLesEtiquettesImprimeAussiCellePartieD
     const QString texte = testsupport::Texte_pdf(pdf_second);
     EXPECT_TRUE(texte.contains(QStringLiteral("E22002")) && texte.contains(QStringLiteral("22003")))
         << texte.toStdString();
+}
+
+// "Imprimer les étiquettes" at L'ISLE set to take its labels as files of a folder, uploaded one by
+// one to its FTP server. The file of E22003, written "E22003.llb" by the tool that made it, cannot
+// reach the server at a first send and waits; the next day E22001 is sent and E22003 leaves with
+// it. The print holds each of the two from its own file: E22003's text on its page, E22001's on
+// the other, never a file of another label nor the "E22003.LLB" its code would name.
+TEST(DemonstrationEnvoiEtiquettes, ImprimerLesEtiquettesPrendCellePartieDeLaFileDansSonFichier) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    testsupport::Serveur_ftp ftp(QStringLiteral("ftp_demo"), QString::fromLatin1(app::utilisateur_ftp_demo),
+                                 QString::fromLatin1(app::mot_de_passe_ftp_demo));
+    ASSERT_TRUE(ftp.Demarre());
+    FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+    const QString origine = dossier + QStringLiteral("etiquettes_lisle/");
+    ASSERT_TRUE(QDir().mkpath(origine));
+    const struct {
+        const char* code;
+        const char* fichier;
+        const char* texte;
+    } etiquettes[] = {{"E22001", "E22001.LLB", "TRUIE GESTANTE DU MARAIS"},
+                      {"E22002", "E22002.LLB", "VEAU DE LAIT DES GREVES"},
+                      {"E22003", "E22003.llb", "PORCELET SEVRAGE DES LANDES"}};
+    for (const auto& e : etiquettes) {
+        labels::Lignes_simplifiees lignes(1);
+        lignes[0].numero_etiquette = 2200;
+        lignes[0].code_produit = QString::fromLatin1(e.code);
+        lignes[0].nom_produit = QString::fromLatin1(e.texte);
+        lignes[0].texte = QString::fromLatin1(e.texte);
+        lignes[0].police = QStringLiteral("Arial");
+        lignes[0].taille = 12;
+        lignes[0].langue = QStringLiteral("FR");
+        ASSERT_TRUE(platform::Ecrit_fichier_windows(origine + QLatin1String(e.fichier),
+                                                    labels::Lignes_fichier_llb(lignes, {})));
+    }
+    // L'ISLE's record as its settings window would leave it.
+    {
+        auto& u = factories::usine;
+        factories::CODE_USINE = 2;
+        ASSERT_TRUE(factories::Lit_usine(2));
+        u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+        u.CHEMIN_FICHIER_ETIQ = origine;
+        u.SUPPRESSION_ETIQ_TEXTE_ORIGINE = false;
+        u.TYPE_DEST_ETIQ[1] = QStringLiteral("FTP");
+        u.FTP_FICHIER_ETIQ_DEST[1] = QStringLiteral("ftp://") + ftp.Hote() + QStringLiteral("/lisle");
+        ASSERT_TRUE(factories::Ecrit_usine());
+        u = {};
+        factories::CODE_USINE = 0;
+    }
+
+    QStringList premier, second;
+    QString pdf_premier, pdf_second;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("L'ISLE")));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_usine")), Qt::LeftButton);
+        foundation::repertoire_programme = Dossier_programmes_construits();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        auto* onglets = w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"));
+        QTest::mouseClick(onglets->tabBar(), Qt::LeftButton, {}, onglets->tabBar()->tabRect(1).center());
+        auto* fichiers = w->findChild<QListWidget*>(QStringLiteral("LST_formules_texte_1"));
+        auto* imprimer = w->findChild<QCheckBox*>(QStringLiteral("CHK_impression_1"));
+        QTest::mouseClick(imprimer, Qt::LeftButton);
+        const auto envoie = [&](const QString& code) {
+            for (int i = 0; i < fichiers->count(); ++i) {
+                QListWidgetItem* ligne = fichiers->item(i);
+                if (ligne->text().left(12).trimmed() != code) continue;
+                QTest::mouseClick(fichiers->viewport(), Qt::LeftButton, {}, fichiers->visualItemRect(ligne).center());
+            }
+            const QString avant = platform::Dernier_fichier_pdf();
+            Messages::Efface();
+            Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1")), Qt::LeftButton);
+            Messages::Reponses_en_attente().clear();
+            return std::pair{Messages::Textes(),
+                             platform::Dernier_fichier_pdf() != avant ? platform::Dernier_fichier_pdf() : QString()};
+        };
+        ftp.Refuse_les_envois(true);
+        std::tie(premier, pdf_premier) = envoie(QStringLiteral("E22003"));
+        ftp.Retablit();
+        std::tie(second, pdf_second) = envoie(QStringLiteral("E22001"));
+        Messages::Repondre(platform::Reponse::Oui);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_quitter")), Qt::LeftButton);
+        if (QApplication::activeModalWidget() == w)
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_quitter")), Qt::LeftButton);
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    Messages::Reponses_en_attente().clear();
+
+    EXPECT_TRUE(pdf_premier.isEmpty()) << premier.join('|').toStdString();
+    EXPECT_FALSE(premier.filter(QStringLiteral("attend son envoi FTP")).isEmpty()) << premier.join('|').toStdString();
+    EXPECT_FALSE(
+        second.filter(QStringLiteral("L'étiquette E22003, en attente depuis un envoi précédent, est partie")).isEmpty())
+        << second.join('|').toStdString();
+    ASSERT_FALSE(pdf_second.isEmpty()) << second.join('|').toStdString();
+    ASSERT_EQ(testsupport::Pages_pdf(pdf_second), 2) << second.join('|').toStdString();
+    QStringList pages;
+    for (int page = 1; page <= 2; ++page) pages << testsupport::Texte_pdf(pdf_second, page).simplified();
+    pages.sort();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("PORCELET SEVRAGE DES LANDES")) &&
+                !pages[0].contains(QStringLiteral("TRUIE")))
+        << pages.join(" | ").toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("TRUIE GESTANTE DU MARAIS")) &&
+                !pages[1].contains(QStringLiteral("PORCELET")))
+        << pages.join(" | ").toStdString();
 }

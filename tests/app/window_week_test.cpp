@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -133,6 +134,7 @@ public:
           parc(p),
           smtp(s),
           des_courriel(m.Graine() ^ 0x636f75727269656cULL),
+          des_etiquettes(m.Graine() ^ 0x6574697175657474ULL),
           des_commis(m.Graine() ^ 0x636f6d6d69730000ULL) {}
     ~Semaine() {
         delete guet;
@@ -213,6 +215,10 @@ private:
     void Reprend_carnet(const QString& apres, bool validation);
     bool Posee(int u, const Ligne_vue& l) const;
 
+    // The label tabs across factories.
+    void Regarde_etiquettes();
+    void Verifie_onglets_etiquettes(const QString& apres);
+
     // The checks after every step.
     void Verifie(const QString& apres);
     void Verifie_messages(std::size_t depuis, const QString& apres);
@@ -245,6 +251,8 @@ private:
     // The mail server's bad days, drawn apart: the rest of a seed's week stays as it was drawn.
     testsupport::simulation::Tirage des_courriel;
     QString panne_courriel;
+    // The user's looks at the label tabs, drawn apart too.
+    testsupport::simulation::Tirage des_etiquettes;
     // The user's corrections not validated when he leaves or retrieves again: the question that
     // they will be lost is his own doing.
     bool corrections_a_perdre = false;
@@ -854,6 +862,48 @@ void Semaine::Avance(int minutes) {
     mois.Avance(qint64(minutes) * 60);
     // The window's timer of the automatic retrieval ticks meanwhile.
     Tic();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The label tabs across factories
+
+// Before he opens another factory, the user now and then looks at the labels of the one open: he
+// clicks the tab "Origine étiquettes", then "A envoyer" or "Déjà envoyées", and a line there. The
+// next factory opens with its own "A envoyer", "&Forcer" on it.
+void Semaine::Regarde_etiquettes() {
+    if (ouverte < 0 || !fenetre->SST_chemins->isTabVisible(1) || !des_etiquettes.Chance(40)) return;
+    const auto clique_onglet = [](QTabWidget* onglets, int i) {
+        QTest::mouseClick(onglets->tabBar(), Qt::LeftButton, {}, onglets->tabBar()->tabRect(i).center());
+    };
+    clique_onglet(fenetre->SST_chemins, 1);
+    const int onglet = des_etiquettes.Chance(60) ? 1 : 0;
+    clique_onglet(fenetre->SST_etiq, onglet);
+    QString cliquee;
+    auto* liste = fenetre->findChild<QListWidget*>(QStringLiteral("LST_code_%1").arg(onglet));
+    if (liste && liste->count() > 0) {
+        QListWidgetItem* item = liste->item(des_etiquettes.Entre(0, liste->count() - 1));
+        liste->scrollToItem(item);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(item).center());
+        cliquee = transfer::Lit_ligne_etiquette(item->text()).code_produit;
+    }
+    mois.Note(QStringLiteral("étiquettes \"%1\" de %2 regardées%3")
+                  .arg(onglet == 0 ? QStringLiteral("A envoyer") : QStringLiteral("Déjà envoyées"),
+                       QLatin1String(usines[ouverte].nom),
+                       cliquee.isEmpty() ? QString() : QStringLiteral(", ") + cliquee + QStringLiteral(" cliquée")));
+    Verifie_onglets_etiquettes(QStringLiteral("dans l'onglet des étiquettes"));
+}
+
+// "&Forcer" shows on "A envoyer" of labels stored in the formulation system, and only there.
+void Semaine::Verifie_onglets_etiquettes(const QString& apres) {
+    if (!fenetre || ouverte < 0 || !fenetre->SST_chemins->isTabVisible(1)) return;
+    const QWidget* forcer = fenetre->findChild<QWidget*>(QStringLiteral("BUT_forcer_etiquettes"));
+    const bool a_envoyer = fenetre->SST_etiq->currentIndex() == 0;
+    const bool voulu = a_envoyer && factories::usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN");
+    if (forcer->isHidden() == voulu)
+        mois.Echoue(QStringLiteral("%1 : \"&Forcer\" %2 sur l'onglet \"%3\" %4")
+                        .arg(QLatin1String(usines[ouverte].nom),
+                             forcer->isHidden() ? QStringLiteral("caché") : QStringLiteral("montré"),
+                             a_envoyer ? QStringLiteral("A envoyer") : QStringLiteral("Déjà envoyées"), apres));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1511,6 +1561,7 @@ void Semaine::Verifie(const QString& apres) {
             mois.Echoue(QStringLiteral(
                             "%1 : l'onglet \"Retours Usine\" montre une ligne %2 (%3) qui n'est pas de cette usine %4")
                             .arg(nom, l.code, l.date, apres));
+    Verifie_onglets_etiquettes(apres);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1562,6 +1613,7 @@ void Semaine::Joue() {
             const int tirage = ouverte < 0 && des.Chance(80) ? 0 : des.Entre(0, 99);
             QString apres;
             if (tirage < 22) {
+                Regarde_etiquettes();
                 Ouvre_usine(des.Entre(0, nb_usines - 1));
                 apres = QStringLiteral("à l'ouverture");
             } else if (tirage < 36) {

@@ -15,10 +15,15 @@
 namespace labels {
 namespace {
 
+using foundation::Cree_bouton;
+using foundation::Cree_cadre;
+using foundation::Cree_case;
+using foundation::Cree_zone;
+
 QLabel* Libelle(QWidget* parent, const QString& texte) { return new QLabel(texte, parent); }
 
 QLineEdit* Compteur(QWidget* parent, const QString& nom) {
-    auto* z = foundation::Cree_zone(parent, nom, 4);
+    auto* z = Cree_zone(parent, nom, 4);
     z->setReadOnly(true);
     z->setAlignment(Qt::AlignCenter);
     z->setFixedWidth(48);
@@ -36,13 +41,8 @@ FRM_selection_ORBEN::FRM_selection_ORBEN(QWidget* parent) : QDialog(parent) {
     Charge();
 }
 
-void FRM_selection_ORBEN::Construit() {
-    using foundation::Cree_bouton;
-    using foundation::Cree_cadre;
-    using foundation::Cree_case;
-    using foundation::Cree_zone;
-
-    // The list and its search box.
+// The list of the factory's labels, its search box, its sorts and its folder.
+QLayout* FRM_selection_ORBEN::Construit_zone_liste() {
     LST_code = foundation::Cree_liste_entrees(this, QStringLiteral("LST_code"), true, false);
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::TypeWriter);
@@ -75,14 +75,17 @@ void FRM_selection_ORBEN::Construit() {
     tris->addWidget(CHK_tri_nom);
     tris->addWidget(CHK_mineraux);
     tris->addStretch();
-    auto* gauche = new QVBoxLayout;
-    gauche->addLayout(recherche);
-    gauche->addWidget(LST_code, 1);
-    gauche->addLayout(tris);
-    gauche->addWidget(DLB_chemin);
-    gauche->addWidget(ZLB_consigne_suppression);
+    auto* liste = new QVBoxLayout;
+    liste->addLayout(recherche);
+    liste->addWidget(LST_code, 1);
+    liste->addLayout(tris);
+    liste->addWidget(DLB_chemin);
+    liste->addWidget(ZLB_consigne_suppression);
+    return liste;
+}
 
-    // Scale and colour.
+// The print scale, by option or by its bar, and the colour remembered for a label.
+QGroupBox* FRM_selection_ORBEN::Construit_echelle() {
     auto* cadre_echelle = Cree_cadre(this, QStringLiteral("FRA_echelle"), QStringLiteral("Echelle :"));
     auto* options = new QGridLayout(cadre_echelle);
     QStringList legendes;
@@ -119,8 +122,10 @@ void FRM_selection_ORBEN::Construit() {
     couleur->addWidget(BUT_couleurs);
     couleur->addStretch();
     options->addLayout(couleur, 3, 0, 1, 3);
+    return cadre_echelle;
+}
 
-    // Masks.
+void FRM_selection_ORBEN::Construit_masques() {
     FRA_masque = Cree_cadre(this, QStringLiteral("FRA_masque"), QStringLiteral("Choix du masque"));
     LST_masques = new QListWidget(FRA_masque);
     LST_masques->setObjectName(QStringLiteral("LST_masques"));
@@ -130,16 +135,20 @@ void FRM_selection_ORBEN::Construit() {
     auto* masques = new QHBoxLayout(FRA_masque);
     masques->addWidget(LST_masques, 1);
     masques->addLayout(foundation::Colonne_boutons({BUT_ajouter_masque, BUT_modifier_masque}));
+}
 
-    // The supplemented formulas of a stored label.
+// The supplemented formulas of a stored label, shown with such a label.
+void FRM_selection_ORBEN::Construit_supplementation() {
     FRA_supplementation = Cree_cadre(this, QStringLiteral("FRA_supplementation"), QStringLiteral("Supplementation"));
     CBX_supplementation = foundation::Cree_liste(FRA_supplementation, QStringLiteral("CBX_supplementation"), true);
     auto* suppl = new QHBoxLayout(FRA_supplementation);
     suppl->addWidget(Libelle(FRA_supplementation, QStringLiteral("Supplementation :")));
     suppl->addWidget(CBX_supplementation, 1);
     FRA_supplementation->hide();
+}
 
-    // A stored label by its number.
+// A stored label by its number: previewed, printed or looked for.
+void FRM_selection_ORBEN::Construit_numero() {
     FRA_orben = Cree_cadre(this, QStringLiteral("FRA_orben"));
     TXT_code_etiquette = Cree_zone(FRA_orben, QStringLiteral("TXT_code_etiquette"), 9);
     TXT_code_etiquette->setToolTip(QStringLiteral("Tapez ici le code ORBEN de l'étiquette que vous voudriez imprimer"));
@@ -159,8 +168,10 @@ void FRM_selection_ORBEN::Construit() {
     orben->addWidget(BUT_ok);
     orben->addWidget(BUT_recherche_etiquette);
     FRA_orben->hide();
+}
 
-    // Print date, print modes and copies.
+// The print date's row and the print modes' row (the copies' frame is the window's own).
+std::pair<QLayout*, QLayout*> FRM_selection_ORBEN::Construit_impression() {
     TXT_date_edition = Cree_zone(this, QStringLiteral("TXT_date_edition"), 10);
     TXT_date_edition->setToolTip(QStringLiteral(
         "Changez ici la date pour imprimer une étiquette d'une date antérieure (à faire avec précaution, par exemple "
@@ -181,26 +192,19 @@ void FRM_selection_ORBEN::Construit() {
     TXT_nb_exemplaires->setText(QStringLiteral("1"));
     (new QHBoxLayout(FRA_nb_exemplaires))->addWidget(TXT_nb_exemplaires);
     FRA_nb_exemplaires->hide();
+    return {date, modes};
+}
 
+void FRM_selection_ORBEN::Construit_boutons() {
     BUT_rafraichir = Cree_bouton(this, QStringLiteral("BUT_rafraichir"), QStringLiteral("&Rafraichir"));
     BUT_liste = Cree_bouton(this, QStringLiteral("BUT_liste"), QStringLiteral("&Imprimer liste"));
     BUT_apercu = Cree_bouton(this, QStringLiteral("BUT_apercu"), QStringLiteral("&Aperçu..."));
     But_exe = Cree_bouton(this, QStringLiteral("But_exe"), QStringLiteral("&Imprimer"));
     But_fin = Cree_bouton(this, QStringLiteral("But_fin"), QStringLiteral("&Fin"));
+}
 
-    auto* droite = new QVBoxLayout;
-    droite->addWidget(cadre_echelle);
-    droite->addWidget(FRA_masque);
-    droite->addWidget(FRA_supplementation);
-    droite->addWidget(FRA_orben);
-    droite->addLayout(date);
-    droite->addLayout(modes);
-    droite->addWidget(FRA_nb_exemplaires);
-    droite->addStretch();
-    droite->addLayout(foundation::Rangee_boutons({BUT_rafraichir, BUT_liste}));
-    droite->addLayout(foundation::Rangee_boutons({BUT_apercu, But_exe, But_fin}));
-
-    // What is being printed.
+// What is being printed, and the copy being printed out of how many; both keep their place hidden.
+QLayout* FRM_selection_ORBEN::Construit_avance() {
     FRA_avance = Cree_cadre(this, QStringLiteral("FRA_avance"));
     ZLB_avance = new QLabel(QStringLiteral("Transfert en cours..."), FRA_avance);
     ZLB_avance->setObjectName(QStringLiteral("ZLB_avance"));
@@ -220,9 +224,34 @@ void FRM_selection_ORBEN::Construit() {
     auto* avance = new QHBoxLayout;
     avance->addWidget(FRA_avance, 1);
     avance->addWidget(FRA_no_etiq);
+    return avance;
+}
+
+// The list on the left; the scale, the mask and what to print on the right; the progress below.
+void FRM_selection_ORBEN::Construit() {
+    QLayout* liste = Construit_zone_liste();
+    QGroupBox* echelle = Construit_echelle();
+    Construit_masques();
+    Construit_supplementation();
+    Construit_numero();
+    const auto [date, modes] = Construit_impression();
+    Construit_boutons();
+
+    auto* droite = new QVBoxLayout;
+    droite->addWidget(echelle);
+    droite->addWidget(FRA_masque);
+    droite->addWidget(FRA_supplementation);
+    droite->addWidget(FRA_orben);
+    droite->addLayout(date);
+    droite->addLayout(modes);
+    droite->addWidget(FRA_nb_exemplaires);
+    droite->addStretch();
+    droite->addLayout(foundation::Rangee_boutons({BUT_rafraichir, BUT_liste}));
+    droite->addLayout(foundation::Rangee_boutons({BUT_apercu, But_exe, But_fin}));
+    QLayout* avance = Construit_avance();
 
     auto* haut = new QHBoxLayout;
-    haut->addLayout(gauche, 3);
+    haut->addLayout(liste, 3);
     haut->addLayout(droite, 2);
     auto* tout = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "foundation/widgets/file_lists.h"
@@ -109,7 +110,16 @@ protected:
     bool eventFilter(QObject* objet, QEvent* e) override;
 
 private:
+    // Building, area by area; Construit lays the areas out.
     void Construit();
+    QLayout* Construit_zone_liste();
+    QGroupBox* Construit_echelle();
+    void Construit_masques();
+    void Construit_supplementation();
+    void Construit_numero();
+    std::pair<QLayout*, QLayout*> Construit_impression();  // the print date's row, the print modes' row
+    void Construit_boutons();
+    QLayout* Construit_avance();
     void Relie();
     void Charge();
     void Reconstruit_imprimantes();

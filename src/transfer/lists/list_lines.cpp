@@ -1,5 +1,7 @@
 #include "transfer/lists/list_lines.h"
 
+#include <algorithm>
+
 #include "foundation/services/text_helpers.h"
 
 namespace transfer {
@@ -91,6 +93,25 @@ QString Ligne_en_colonnes(const QString& ligne, const std::vector<int>& fins) {
         debut = fin;
     }
     return montree + ligne.mid(debut);
+}
+
+QStringList Lignes_formules_en_colonnes(const QStringList& lignes, const QStringList& descriptions) {
+    QStringList noms;
+    qsizetype largeur = 30;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        // Without its description, a line shows its own 30 positions.
+        QString nom = descriptions.value(i, lignes[i].left(30));
+        for (QChar& c : nom)
+            if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+        while (nom.endsWith(QLatin1Char(' '))) nom.chop(1);
+        largeur = std::max(largeur, nom.size());
+        noms << nom;
+    }
+    QStringList montrees;
+    montrees.reserve(lignes.size());
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        montrees << noms[i].leftJustified(largeur) + QLatin1Char(' ') + lignes[i].mid(30);
+    return montrees;
 }
 
 QString Ligne_fichier_formule(const QString& nom_sans_extension) {

@@ -60,6 +60,12 @@ QString Ligne_fichier_etiquette(const QString& nom_sans_extension, const QString
 // place of its last character, so that the code is never read as the end of the name. The line
 // itself, which the commands read back by position, is not changed.
 QString Ligne_en_colonnes(const QString& ligne, const std::vector<int>& fins);
+// The formula lines as the list shows them: each formula's whole description (`descriptions`, in
+// the lines' order, as the formulation system holds it) in place of the line's first 30 positions,
+// which cut a longer one, in a column as wide as the longest of them; then the line's other fields.
+// A line breaks nowhere (a break in a description shows as a blank). The lines themselves, which
+// the commands read back by position, are not changed.
+QStringList Lignes_formules_en_colonnes(const QStringList& lignes, const QStringList& descriptions);
 // The ends of the fields a list's lines show apart: the formulas' description, the labels' code
 // and name, the raw materials' name and code.
 inline const std::vector<int> colonnes_formules = {30};

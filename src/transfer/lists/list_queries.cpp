@@ -176,11 +176,12 @@ Requete_liee Requete_formules(Etat_production etat, const QString& tri, bool etu
     return {sql, {foundation::Texte_lie(site)}};
 }
 
-QStringList Liste_formules(Etat_production etat, const QString& tri, bool etudes) {
+QStringList Liste_formules(Etat_production etat, const QString& tri, bool etudes, QStringList* descriptions) {
     const Requete_liee r =
         Requete_formules(etat, tri, etudes, usine.UID_ORIGINE, usine.CODE_USINE_ORBEN, platform::Aujourdhui());
     Ecrit_journal(QStringLiteral("Lancement de la requète :") + platform::Requete_lisible(r.sql, r.valeurs));
     QStringList lignes;
+    if (descriptions) descriptions->clear();
     auto resultat = Lit(r, foundation::OraDatabaseOrig);
     if (!resultat) return lignes;
     Ecrit_journal(QStringLiteral("Requete exécutée !"));
@@ -192,6 +193,7 @@ QStringList Liste_formules(Etat_production etat, const QString& tri, bool etudes
         l.version_interne = formula::Texte(resultat->Valeur(2));
         l.version_affichee = formula::Texte(resultat->Valeur(3));
         lignes << Ligne_liste_formules(l, Texte_date_liste(resultat->Valeur(a_produire ? 4 : 5)));
+        if (descriptions) *descriptions << l.description;
     }
     Ecrit_journal(QStringLiteral("Requete terminée !"));
     return lignes;

@@ -32,7 +32,9 @@ Requete_liee Requete_formules(Etat_production etat, const QString& tri, bool etu
                               const QString& site, const QDate& aujourdhui);
 // The lines of the formula list for the open factory (OraDatabaseOrig). Empty when the statement
 // cannot run (journaled).
-QStringList Liste_formules(Etat_production etat, const QString& tri, bool etudes);
+// `descriptions`, when given, receives each line's whole French description, which its line may
+// cut.
+QStringList Liste_formules(Etat_production etat, const QString& tri, bool etudes, QStringList* descriptions = nullptr);
 
 // The label lists' sort clauses (OPT_tri 0 to 3).
 QString Tri_etiquettes(int option);

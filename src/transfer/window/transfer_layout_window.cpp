@@ -84,7 +84,8 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = Ligne_en_colonnes(option->text, fins);
+        const QVariant montree = index.data(role_ligne_montree);
+        option->text = montree.isValid() ? montree.toString() : Ligne_en_colonnes(option->text, fins);
     }
 
 private:

@@ -52,11 +52,14 @@ QStringList Lignes(const QListWidget* liste) {
     return l;
 }
 
-void Remplit(QListWidget* liste, const QStringList& lignes, const QStringList& fichiers = {}) {
+void Remplit(QListWidget* liste, const QStringList& lignes, const QStringList& fichiers = {},
+             const QStringList& montrees = {}) {
     liste->setUpdatesEnabled(false);
     liste->clear();
     liste->addItems(lignes);
     for (int i = 0; i < fichiers.size() && i < liste->count(); ++i) liste->item(i)->setData(Qt::UserRole, fichiers[i]);
+    for (int i = 0; i < montrees.size() && i < liste->count(); ++i)
+        liste->item(i)->setData(role_ligne_montree, montrees[i]);
     liste->setUpdatesEnabled(true);
 }
 
@@ -422,6 +425,8 @@ void FRM_transfert::Applique_listes(const Presentation_transfert& p) {
         if (!CHK_sans_etiquettes->isChecked()) Remplit_etiquettes();
     }
     if (p.rafraichir_fichiers_etiquettes) Format_texte_clic(1);
+    // The factory before may have left it shown or hidden: it follows this one's origin and tab.
+    Montre_forcer_etiquettes();
     if (p.rafraichir_mp) Remplit_mp();
 }
 
@@ -443,7 +448,11 @@ void FRM_transfert::Remplit_formules(int etat) {
     tri_formules = Tri_formules(e, C<QCheckBox>(QStringLiteral("CHK_tri_formules"))->isChecked());
     foundation::Sablier sablier;
     LST_formules->clear();
-    Remplit(LST_formules, Liste_formules(e, tri_formules, C<QCheckBox>(QStringLiteral("CHK_etudes"))->isChecked()));
+    // Each formula shows its whole name, which its line cuts at 30 characters.
+    QStringList descriptions;
+    const QStringList lignes =
+        Liste_formules(e, tri_formules, C<QCheckBox>(QStringLiteral("CHK_etudes"))->isChecked(), &descriptions);
+    Remplit(LST_formules, lignes, {}, Lignes_formules_en_colonnes(lignes, descriptions));
     Clic_formules();
 }
 
@@ -465,12 +474,20 @@ void FRM_transfert::Remplit_etiquettes() {
 }
 
 void FRM_transfert::Clic_etiquettes(int indice) {
+    // Only the list shown speaks for the tab: the other one's selection changes when the program
+    // fills it again (a refresh, the opening of the next factory), and it would hide "&Forcer" from
+    // "A envoyer" and give its counts.
+    if (indice != SST_etiq->currentIndex()) return;
     auto* liste = C<QListWidget>(QStringLiteral("LST_code"), indice);
     if (!liste) return;
     C<QLineEdit>(QStringLiteral("TXT_nb_etiquettes_sel"))->setText(QString::number(liste->selectedItems().size()));
     C<QLineEdit>(QStringLiteral("TXT_nb_etiquettes"))->setText(QString::number(liste->count()));
+    Montre_forcer_etiquettes();
+}
+
+void FRM_transfert::Montre_forcer_etiquettes() {
     C<QWidget>(QStringLiteral("BUT_forcer_etiquettes"))
-        ->setVisible(indice == 0 && usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN"));
+        ->setVisible(SST_etiq->currentIndex() == 0 && usine.TYPE_ORIGINE_ETIQ == QLatin1String("ORBEN"));
 }
 
 void FRM_transfert::Code_sequence_saisi() {

@@ -109,6 +109,8 @@ private:
     void Montre_onglets(const Presentation_transfert& p);
     // Every visible tab within reach, without the tab bar's arrows.
     void Ajuste_aux_onglets();
+    // "&Forcer" shows on "A envoyer" of labels stored in the formulation system only.
+    void Montre_forcer_etiquettes();
     // Controls whose commands come with later work: shown, greyed.
     void Grise_a_venir();
     // What a transfer waits for, in the progress line; empty: the wait is over.
@@ -133,6 +135,10 @@ private:
     QString avance_avant;
     bool avance_visible_avant = false;
 };
+
+// The text a list's line shows when it is not the line itself (a formula's whole description
+// where its line cuts it); the line stays the item's text, which the commands read back.
+inline constexpr int role_ligne_montree = Qt::UserRole + 1;
 
 // Opens the window modally over `parent` (the main window's transfer menu).
 void Ouvre_transferts(QWidget* parent);

@@ -175,3 +175,39 @@ TEST(LignesListes, ColonnesMontreesAPart) {
         << etiquette.toStdString();
     EXPECT_EQ(Ligne_en_colonnes(QStringLiteral("COURTE"), colonnes_mp), QStringLiteral("COURTE"));
 }
+
+// Where the formulation system's whole description is known, the list shows it whole, in a column
+// as wide as the longest of the list: "SPECIAL 2" is never read "SPECIAL …", a 32-character name
+// loses nothing, every number stands in one column, and the lines themselves keep their 30.
+TEST(LignesListes, FormulesMontreesAvecLeurNomEntier) {
+    const auto ligne = [](const QString& nom, const char* numero) {
+        return Ligne_liste_formules({nom, QString::fromLatin1(numero), QStringLiteral("1"),
+                                     QDateTime(QDate(2026, 12, 14), QTime(9, 17)), QStringLiteral("12")});
+    };
+    struct Cas {
+        QStringList noms;
+        int largeur;  // of the names' column
+    };
+    const QString longue = QStringLiteral("AGNEAU ENGRAISSEMENT GRANULE 3MM");
+    for (const Cas& c : std::vector<Cas>{
+             {{QStringLiteral("AGNEAU ENGRAISSEMENT SPECIAL 1"), QStringLiteral("AGNEAU ENGRAISSEMENT SPECIAL 2")}, 30},
+             {{QStringLiteral("PORC FINITION"), longue, QStringLiteral("DINDE")}, 32},
+             {{QStringLiteral("TRUIE\nGESTANTE"), QStringLiteral("VACHE  ")}, 30},
+         }) {
+        QStringList lignes;
+        for (int i = 0; i < c.noms.size(); ++i) lignes << ligne(c.noms[i], i == 0 ? "30000002" : "10133");
+        const QStringList montrees = Lignes_formules_en_colonnes(lignes, c.noms);
+        ASSERT_EQ(montrees.size(), lignes.size());
+        for (int i = 0; i < montrees.size(); ++i) {
+            const QString nom = QString(c.noms[i]).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+            EXPECT_EQ(montrees[i].left(c.largeur + 1), nom.leftJustified(c.largeur) + QLatin1Char(' '))
+                << montrees[i].toStdString();
+            EXPECT_EQ(montrees[i].mid(c.largeur + 1), lignes[i].mid(30)) << montrees[i].toStdString();
+            EXPECT_FALSE(montrees[i].contains(QChar(0x2026)));
+            EXPECT_EQ(lignes[i].size(), 86);
+        }
+    }
+    // A line without its description shows its own 30 positions.
+    const QString seule = ligne(longue, "10133");
+    EXPECT_EQ(Lignes_formules_en_colonnes({seule}, {}), QStringList{seule.left(30) + QLatin1Char(' ') + seule.mid(30)});
+}

@@ -9,14 +9,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTest>
 
 #include "common/testsupport.h"
 #include "formats/database_exports/export_common.h"
+#include "foundation/databases/maker_tables.h"
 #include "foundation/main_window/window_registry.h"
+#include "transfer/lists/list_lines.h"
 #include "transfer/opening/transfer_fixture.h"
 #include "transfer/window/transfer_window.h"
 
@@ -40,6 +45,53 @@ protected:
         });
     }
     static QString Texte(FRM_transfert& f, const char* nom) { return f.C<QLineEdit>(QLatin1String(nom))->text(); }
+    // A current label for each formula of the stand-in, those of `envoyees` stamped sent since.
+    void Etiquettes(const QStringList& envoyees) {
+        auto f = platform::Connexion::Ouvre_substitut_oracle(formulation, QStringLiteral("ORBEN"));
+        for (const QString& s : foundation::Creation_table_maker(foundation::tables_maker::echelle_etiq)) f->Execute(s);
+        for (int k = 1; k <= 3; ++k) {
+            const int sp = 35000000 + k, nr = 500 + k;
+            const QString code = QStringLiteral("E%1").arg(sp);
+            f->Execute(QStringLiteral("INSERT INTO ST_LBL (NR,SP_NR,LBL_VE_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR_PD) VALUES "
+                                      "(?,?,1,'FR','2026-12-01 10:00:00',1,10)"),
+                       {nr, sp});
+            f->Execute(QStringLiteral("INSERT INTO LBL_TAAL (SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE) VALUES "
+                                      "(?,1,?,'FR')"),
+                       {sp, nr});
+            f->Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT) VALUES "
+                                      "(?,1,10004,?)"),
+                       {nr, code});
+            f->Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,LBL_SEC_TYPE_NR,TXT) VALUES "
+                                      "(?,2,10001,?)"),
+                       {nr, QStringLiteral("ALIMENT %1").arg(k)});
+            if (envoyees.contains(code))
+                f->Execute(
+                    QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (CODE_USINE,CODE_ETIQUETTE,LANGUE,DATE_ENVOI) "
+                                   "VALUES (35,?,'FR','2026-12-02 10:00:00')"),
+                    {code});
+        }
+        f->Ferme();
+    }
+    // The user chooses the factory `nom` and clicks "&Ouvrir"; false when it did not open.
+    static bool Ouvre(FRM_transfert& f, const QString& nom) {
+        f.CBX_usine->setCurrentIndex(f.CBX_usine->findText(nom));
+        QTest::mouseClick(f.BUT_usine, Qt::LeftButton);
+        return f.FRA_transfert->isVisible();
+    }
+    // "&Sortir", answered yes.
+    static void Quitte(FRM_transfert& f) {
+        Messages::Repondre(Reponse::Oui);
+        QTest::mouseClick(f.BUT_quitter, Qt::LeftButton);
+    }
+    // The user's click on a tab of `onglets`, on a line of `liste`.
+    static void Clique_onglet(QTabWidget* onglets, int i) {
+        QTest::mouseClick(onglets->tabBar(), Qt::LeftButton, {}, onglets->tabBar()->tabRect(i).center());
+    }
+    static void Clique_ligne(QListWidget* liste, int ligne) {
+        QListWidgetItem* item = liste->item(ligne);
+        liste->scrollToItem(item);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(item).center());
+    }
 };
 
 // Stand-ins of the production tabs, which the program's own pages fill: the retrieval tab is told
@@ -282,6 +334,120 @@ TEST_F(FenetreTransfert, ModeRestreintEtSansWord) {
         EXPECT_TRUE(impression->isHidden()) << i;
         EXPECT_FALSE(impression->isChecked()) << i;
     }
+}
+
+// "&Forcer" belongs to "A envoyer" of stored labels. The user leaves ALPHA while "Déjà envoyées"
+// shows, a label chosen there, and opens BETA: its labels tab shows "A envoyer" with its "&Forcer"
+// and its own counts; going to "Déjà envoyées" and back hides it and shows it again. GAMMA, whose
+// labels are files, opened next, has none.
+TEST_F(FenetreTransfert, ForcerRevientSurAEnvoyerDeLUsineSuivante) {
+    Etiquettes({QStringLiteral("E35000001"), QStringLiteral("E35000002")});
+    const QString fichiers = testsupport::Chemin("etiquettes_gamma/");
+    ASSERT_TRUE(QDir().mkpath(fichiers));
+    Usine(3, "GAMMA", "35", [&](auto& u) {
+        u.TYPE_ORIGINE_ETIQ = QStringLiteral("TEXTE");
+        u.FORMAT_FICHIER_ETIQ = QStringLiteral("LLB");
+        u.CHEMIN_FICHIER_ETIQ = fichiers;
+    });
+    FRM_transfert f;
+    f.resize(1366, 768);
+    f.show();
+    ASSERT_TRUE(Ouvre(f, QStringLiteral("ALPHA"))) << Messages::Textes().join('|').toStdString();
+    auto* forcer = f.C<QWidget>(QStringLiteral("BUT_forcer_etiquettes"));
+    auto* deja = f.C<QListWidget>(QStringLiteral("LST_code"), 1);
+    Clique_onglet(f.SST_chemins, 1);
+    ASSERT_EQ(f.SST_chemins->currentIndex(), 1);
+    EXPECT_TRUE(forcer->isVisible());
+    Clique_onglet(f.SST_etiq, 1);
+    ASSERT_EQ(f.SST_etiq->currentIndex(), 1);
+    ASSERT_EQ(deja->count(), 2);
+    Clique_ligne(deja, 1);
+    EXPECT_FALSE(forcer->isVisible());
+    EXPECT_EQ(Texte(f, "TXT_nb_etiquettes_sel"), QStringLiteral("1"));
+
+    Quitte(f);
+    ASSERT_FALSE(f.FRA_transfert->isVisible());
+    ASSERT_TRUE(Ouvre(f, QStringLiteral("BETA"))) << Messages::Textes().join('|').toStdString();
+    Clique_onglet(f.SST_chemins, 1);
+    EXPECT_EQ(f.SST_etiq->currentIndex(), 0);
+    EXPECT_TRUE(forcer->isVisible());
+    EXPECT_EQ(Texte(f, "TXT_nb_etiquettes"), QStringLiteral("1"));
+    EXPECT_EQ(Texte(f, "TXT_nb_etiquettes_sel"), QStringLiteral("0"));
+
+    Clique_onglet(f.SST_etiq, 1);
+    EXPECT_FALSE(forcer->isVisible());
+    EXPECT_EQ(Texte(f, "TXT_nb_etiquettes"), QStringLiteral("2"));
+    Clique_onglet(f.SST_etiq, 0);
+    EXPECT_TRUE(forcer->isVisible());
+    EXPECT_EQ(Texte(f, "TXT_nb_etiquettes"), QStringLiteral("1"));
+
+    // GAMMA's labels are the files of a folder: no "&Forcer" there, though BETA left it shown.
+    Quitte(f);
+    ASSERT_TRUE(Ouvre(f, QStringLiteral("GAMMA"))) << Messages::Textes().join('|').toStdString();
+    Clique_onglet(f.SST_chemins, 1);
+    EXPECT_TRUE(f.C<QWidget>(QStringLiteral("FRA_origine_etiquettes"), 2)->isVisible());
+    EXPECT_FALSE(forcer->isVisible());
+    Quitte(f);
+    QTest::mouseClick(f.BUT_quitter, Qt::LeftButton);
+}
+
+namespace {
+// What a list draws for a line: with its own delegate, or as a plain list draws `texte`.
+QImage Dessin(QListWidget* liste, int ligne, const QString& texte = {}) {
+    const QModelIndex index = liste->model()->index(ligne, 0);
+    QStyleOptionViewItem o;
+    o.initFrom(liste->viewport());
+    o.font = liste->font();
+    o.fontMetrics = QFontMetrics(o.font);
+    o.rect = QRect(0, 0, 1200, liste->visualRect(index).height());
+    QImage image(o.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter peintre(&image);
+    if (texte.isNull()) {
+        liste->itemDelegate()->paint(&peintre, o, index);
+    } else {
+        QStandardItemModel modele;
+        modele.appendRow(new QStandardItem(texte));
+        QStyledItemDelegate().paint(&peintre, o, modele.index(0, 0));
+    }
+    return image;
+}
+}  // namespace
+
+// Each formula shows its whole name, in one column, and the line fits the list at 1366x768: the
+// 32 characters of "AGNEAU ENGRAISSEMENT GRANULE 3MM", and "SPECIAL 2" never read "SPECIAL …".
+TEST_F(FenetreTransfert, LesFormulesMontrentLeurNomEntier) {
+    const QString longue = QStringLiteral("AGNEAU ENGRAISSEMENT GRANULE 3MM");
+    const QString speciale = QStringLiteral("AGNEAU ENGRAISSEMENT SPECIAL 2");
+    {
+        auto base_formulation = platform::Connexion::Ouvre_substitut_oracle(formulation, QStringLiteral("ORBEN"));
+        base_formulation->Execute(QStringLiteral("UPDATE SP_TAAL SET DESCR = ? WHERE SP_NR = 35000001"), {longue});
+        base_formulation->Execute(QStringLiteral("UPDATE SP_TAAL SET DESCR = ? WHERE SP_NR = 35000002"), {speciale});
+        base_formulation->Ferme();
+    }
+    FRM_transfert f;
+    f.resize(1366, 768);
+    f.show();
+    ASSERT_TRUE(Ouvre(f, QStringLiteral("ALPHA"))) << Messages::Textes().join('|').toStdString();
+    QListWidget* liste = f.LST_formules;
+    ASSERT_EQ(liste->count(), 3);
+    QStringList vus;
+    for (int i = 0; i < liste->count(); ++i) {
+        const QString ligne = liste->item(i)->text();
+        const QString numero = Lit_ligne_formule(ligne).numero;
+        const QString nom = numero == QLatin1String("35000001")   ? longue
+                            : numero == QLatin1String("35000002") ? speciale
+                                                                  : QStringLiteral("ALIMENT 3");
+        vus << nom;
+        // The line itself, which the commands read back, keeps its 30 characters.
+        EXPECT_EQ(ligne.left(30), nom.left(30).leftJustified(30));
+        const QString montree = nom.leftJustified(longue.size()) + QLatin1Char(' ') + ligne.mid(30);
+        EXPECT_TRUE(Dessin(liste, i) == Dessin(liste, i, montree)) << montree.toStdString();
+        EXPECT_LT(liste->fontMetrics().horizontalAdvance(montree), liste->viewport()->width()) << nom.toStdString();
+    }
+    EXPECT_TRUE(vus.contains(longue) && vus.contains(speciale));
+    Quitte(f);
+    QTest::mouseClick(f.BUT_quitter, Qt::LeftButton);
 }
 
 // The captions of the commands, as the users know them.
