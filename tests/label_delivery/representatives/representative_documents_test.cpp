@@ -609,6 +609,45 @@ TEST_P(DocumentEnvoye, DocumentsEnAttenteDitsDansUneBoiteQuiTientALEcran) {
         << texte.toStdString();
 }
 
+// A document waits for the one address the mail server refuses; a newer document of the same name
+// then goes to a list without that address (the representative no longer follows the sequence, or
+// another factory's label of that code): the older one is still owed to that address and reaches it
+// once the server takes it, while the newer one reaches its own list.
+TEST_P(DocumentEnvoye, DocumentEnAttenteGardePourSonAdresse) {
+    smtp.Comportement("refuse yann@demo.invalid");
+    const auto document = [](const char* texte, const QStringList& adresses) {
+        labels::Lignes_simplifiees lignes = Etiquette("P-1", 500);
+        lignes.front().code_produit = QStringLiteral("P-1");
+        Documents_a_dire a_dire;
+        EXPECT_TRUE(Ecrit_document_rtf_commerciaux(
+            lignes, {QLatin1String(texte)}, {foundation::REP_TEMP + QStringLiteral("P-1.rtf"), adresses}, 1, &a_dire));
+    };
+    const auto recus = [this] {
+        QStringList envois;
+        for (const auto& c : smtp.Prend_messages())
+            for (const auto& p : c.pieces_jointes)
+                envois << c.Entete("to") + QLatin1Char(' ') + p.nom + QLatin1Char(' ') +
+                              QString::fromLatin1(p.contenu.contains("ANCIEN") ? "ancien" : "nouveau");
+        envois.sort();
+        return envois;
+    };
+    document("ANCIEN", {QStringLiteral("yann@demo.invalid"), QStringLiteral("claire@demo.invalid")});
+    EXPECT_EQ(recus(), QStringList{"claire@demo.invalid P-1.rtf ancien"});
+    ASSERT_EQ(foundation::Courriels_en_attente(QStringLiteral("document")).size(), 1u);
+
+    document("NOUVEAU", {QStringLiteral("claire@demo.invalid")});
+    EXPECT_EQ(recus(), QStringList{"claire@demo.invalid P-1.rtf nouveau"});
+    const auto attente = foundation::Courriels_en_attente(QStringLiteral("document"));
+    ASSERT_EQ(attente.size(), 1u);
+    EXPECT_EQ(attente[0].listes, QStringList{"yann@demo.invalid"});
+
+    smtp.Comportement({});
+    Documents_a_dire a_dire;
+    Envoie_documents_en_attente(a_dire);
+    EXPECT_EQ(recus(), QStringList{"yann@demo.invalid P-1.rtf ancien"});
+    EXPECT_TRUE(foundation::Courriels_en_attente(QStringLiteral("document")).empty());
+}
+
 // Documents kept while the mail server was down leave with the next label send even when it makes
 // none of its own (its label not for the representatives), as the box promised: once to each
 // address, and nothing more is said of them.
