@@ -11,7 +11,8 @@
 // while its mail hangs, inside an upload), and a stop that did not come is tried again; in autumn
 // and spring the clock changes its hour while a night shift works. The representatives' clerk of a
 // factory that mails its labels' documents chooses in its "Sélection" window, clicking, which labels
-// go to them (some labels never chosen before); a second representative of such a factory, his
+// go to them (some labels never chosen before), its documents now and then in a folder on a share
+// that drops for a day; a second representative of such a factory, his
 // mailbox refused for a day while documents wait for him, stops following the factory's sequences
 // before a newer document of the same name leaves for the first one alone. After every event the month checks what the mills rely on, from what the
 // factories' places received: no factory holds an older text of a label after a newer one, nor a
@@ -26,8 +27,8 @@
 // queue is named by its send; a label file of the label
 // folder whose text reached the factory is no longer listed; and no question is asked. At the
 // month's end every label is at its factory in its latest text, and every representative has its
-// latest document (of a label still chosen for him), and one who stopped following the sequences the
-// documents still owed to him when he did.
+// latest document (of a label still chosen for him), but one the user was told could not be made,
+// and one who stopped following the sequences the documents still owed to him when he did.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -325,6 +326,9 @@ struct Usine_mois {
     int second_commercial = 0;
     bool second_parti = false;
     QSet<QString> dus_au_second;
+    // The folder of its representatives' documents, when it has one, and whether its share is down.
+    QString dossier_documents;
+    bool partage_absent = false;
     bool Choisie_non(const QString& code) const {
         const auto d = drapeaux.constFind(code);
         return d != drapeaux.cend() && d->has_value() && !**d;
@@ -654,6 +658,17 @@ private:
                                     {k + 1, u.second_commercial});
                     m.Note(QStringLiteral("%1 a un second commercial, %2").arg(u.nom, second.chemin));
                     Ajoute_lieu(std::move(second));
+                }
+                // Its labels' documents in a folder of their own now and then, on a share that drops
+                // some days: a document that cannot be made there is said, with the representatives
+                // it misses.
+                if (avec_commis && commis.Chance(40)) {
+                    u.dossier_documents = dossier + QStringLiteral("documents%1/").arg(u.site);
+                    QDir().mkpath(u.dossier_documents);
+                    propre->Execute(QStringLiteral("INSERT INTO DESTINATION_SEQUENCE (CODE_USINE, CODE_SEQUENCE, "
+                                                   "DESTINATION) VALUES (?,' TOUS',?)"),
+                                    {k + 1, u.dossier_documents});
+                    m.Note(QStringLiteral("%1 range les documents des commerciaux dans un partage").arg(u.nom));
                 }
             }
             if (!u.texte && (serveur_commun || des.Chance(35))) {
@@ -1399,9 +1414,13 @@ private:
         const bool disque_plein = plein || (disque && dossier_disque == u.r.value("TRAVAIL"));
         for (const Etiquette_mois& e : u.etiquettes)
             for (const QString& b : dites)
-                if (disque_plein && b.contains(e.code + QStringLiteral(".rtf")) &&
-                    (b.contains(QStringLiteral("ne peut être gardé")) ||
-                     b.contains(QStringLiteral("Impossible de créer"))))
+                if ((disque_plein && b.contains(e.code + QStringLiteral(".rtf")) &&
+                     (b.contains(QStringLiteral("ne peut être gardé")) ||
+                      b.contains(QStringLiteral("Impossible de créer")))) ||
+                    // Its share down: the document could not be made, said with whom it misses.
+                    (u.partage_absent &&
+                     b.contains(QStringLiteral("Le document de l'étiquette ") + e.code + QStringLiteral(" de ") +
+                                u.nom + QStringLiteral(" n'a pas été fait pour "))))
                     u.documents_dits << e.code;
         if (!complet)
             for (const Etiquette_mois& e : u.etiquettes)
@@ -1470,6 +1489,19 @@ private:
     }
 
     void Journee() {
+        // The shares of the representatives' documents: one drops for a day now and then.
+        for (Usine_mois& u : usines) {
+            if (u.dossier_documents.isEmpty()) continue;
+            if (u.partage_absent ? commis.Chance(60) : commis.Chance(12)) {
+                const QString absent = u.dossier_documents.chopped(1) + QStringLiteral("-absent");
+                const bool ok = u.partage_absent ? QDir().rename(absent, u.dossier_documents)
+                                                 : QDir().rename(u.dossier_documents, absent);
+                m.Verifie(ok, QStringLiteral("le partage des documents de %1 change").arg(u.nom));
+                u.partage_absent = !u.partage_absent;
+                m.Note(QStringLiteral("le partage des documents des commerciaux de %1 %2")
+                           .arg(u.nom, u.partage_absent ? QStringLiteral("tombe") : QStringLiteral("revient")));
+            }
+        }
         std::vector<Evenement> evenements;
         // The mail server's day.
         {
@@ -1855,6 +1887,13 @@ private:
     void Fin_du_mois() {
         m.Lendemain(QTime(7, 0));
         m.Note(QStringLiteral("fin du mois : tous les serveurs remis en état, tout ce qui est à envoyer envoyé"));
+        for (Usine_mois& u : usines)
+            if (u.partage_absent) {
+                m.Verifie(
+                    QDir().rename(u.dossier_documents.chopped(1) + QStringLiteral("-absent"), u.dossier_documents),
+                    QStringLiteral("le partage des documents de %1 revient").arg(u.nom));
+                u.partage_absent = false;
+            }
         for (int rang = 0; rang < serveurs; ++rang) parc.Regle(m, rang, genres[size_t(rang)]);
         Regle_smtp({});
         if (disque) {
