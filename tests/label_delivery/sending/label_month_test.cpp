@@ -626,38 +626,16 @@ private:
             // Its labels' documents for the sales representatives, mailed to its representative.
             if (!u.texte && (des.Chance(30) || (en_scene && scene == Scene::Document_disque_plein))) {
                 r["ENVOI_AUTO_FICHIER_DOC"] = QStringLiteral("1");
-                Lieu l;
-                l.usine = k;
-                l.nom = u.nom + QStringLiteral(" commercial");
-                l.genre = Lieu::Genre::Boite;
-                l.chemin = QStringLiteral("commercial-%1@moulin.fr").arg(u.site);
-                l.role_autre = QStringLiteral("commerciaux");
-                propre->Execute(
-                    QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) "
-                                   "VALUES (?,?,?)"),
-                    {k + 1, QStringLiteral("COMMERCIAL %1").arg(u.site), l.chemin});
-                propre->Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, "
-                                               "CODE_COMMERCIAL) VALUES (?,'10',?)"),
-                                {k + 1, k + 1});
-                Ajoute_lieu(std::move(l));
+                Ajoute_commercial(*propre, k, k + 1, QStringLiteral("COMMERCIAL %1").arg(u.site),
+                                  QStringLiteral("commercial-%1@moulin.fr").arg(u.site), QStringLiteral("commerciaux"),
+                                  QStringLiteral(" commercial"));
                 // A second representative now and then, who may stop following the factory's sequences.
                 if (avec_commis && commis.Chance(50)) {
-                    Lieu second;
-                    second.usine = k;
-                    second.nom = u.nom + QStringLiteral(" second commercial");
-                    second.genre = Lieu::Genre::Boite;
-                    second.chemin = QStringLiteral("adjoint-%1@moulin.fr").arg(u.site);
-                    second.role_autre = QStringLiteral("commerciaux 2");
                     u.second_commercial = 10 + k + 1;
-                    propre->Execute(
-                        QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) "
-                                       "VALUES (?,?,?)"),
-                        {u.second_commercial, QStringLiteral("ADJOINT %1").arg(u.site), second.chemin});
-                    propre->Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, "
-                                                   "CODE_COMMERCIAL) VALUES (?,'10',?)"),
-                                    {k + 1, u.second_commercial});
-                    m.Note(QStringLiteral("%1 a un second commercial, %2").arg(u.nom, second.chemin));
-                    Ajoute_lieu(std::move(second));
+                    const QString adresse = QStringLiteral("adjoint-%1@moulin.fr").arg(u.site);
+                    Ajoute_commercial(*propre, k, u.second_commercial, QStringLiteral("ADJOINT %1").arg(u.site),
+                                      adresse, QStringLiteral("commerciaux 2"), QStringLiteral(" second commercial"));
+                    m.Note(QStringLiteral("%1 a un second commercial, %2").arg(u.nom, adresse));
                 }
                 // Its labels' documents in a folder of their own now and then, on a share that drops
                 // some days: a document that cannot be made there is said, with the representatives
@@ -729,6 +707,25 @@ private:
     }
 
     void Ouvre(Usine_mois& u) { Ouvre_usine(u.r, u.o); }
+
+    // A representative of factory k (code, name, address), who follows its sequence "10", and his
+    // mailbox, the place of the role given.
+    void Ajoute_commercial(platform::Connexion& propre, int k, int code, const QString& nom, const QString& adresse,
+                           const QString& role, const QString& nom_lieu) {
+        Lieu l;
+        l.usine = k;
+        l.nom = usines[size_t(k)].nom + nom_lieu;
+        l.genre = Lieu::Genre::Boite;
+        l.chemin = adresse;
+        l.role_autre = role;
+        propre.Execute(
+            QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) VALUES (?,?,?)"),
+            {code, nom, adresse});
+        propre.Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, CODE_COMMERCIAL) "
+                                      "VALUES (?,'10',?)"),
+                       {k + 1, code});
+        Ajoute_lieu(std::move(l));
+    }
 
     // A file or folder of the mill's group, as its administrator made it: folders the group writes
     // in (their new files the group's), files the group reads and writes.
