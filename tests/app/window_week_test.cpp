@@ -8,7 +8,9 @@
 // and then a line no run may post by itself), L'ISLE's FTP server has its bad days, and the user
 // opens the factories in turn, sends formulas and labels with their boxes ticked or not, retrieves,
 // corrects the lines held for him and validates them, switches factory mid-way, closes and opens
-// the window, starts the program again on the same bases. A plant clerk works beside him on the
+// the window, starts the program again on the same bases. A label clerk now and then goes from
+// factory to factory through their label tabs and, where the labels' documents go to the sales
+// representatives, chooses in "Sélection" which labels go. A plant clerk works beside them on the
 // production tabs and the file editor (his section below).
 //
 // After every step the week checks what the user trusts: what the window shows (its lists, the
@@ -16,7 +18,10 @@
 // for him shows in a visible tab until it is settled, and a line that leaves is posted; every box
 // he ticked had its effect or a message; what he typed stays; every message that tells of a failure
 // names the factory, the file or the server it is about, in French; the window lives and says what
-// it waits for while a server makes it wait; nothing is asked on an ordinary day.
+// it waits for while a server makes it wait; nothing is asked on an ordinary day. "Sélection" shows
+// what is stored, stores nothing when opened and, validated, stores what it showed; a label sent
+// from "A envoyer" has its document for the representatives made when it was chosen for them, and
+// none when it was not.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -59,7 +64,10 @@
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
 #include "foundation/widgets/file_lists.h"
+#include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
+#include "label_delivery/representatives/label_choice.h"
+#include "label_delivery/representatives/label_choice_window.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_state.h"
@@ -135,6 +143,7 @@ public:
           smtp(s),
           des_courriel(m.Graine() ^ 0x636f75727269656cULL),
           des_etiquettes(m.Graine() ^ 0x6574697175657474ULL),
+          des_commis_etiquettes(m.Graine() ^ 0x636f6d6d6973ULL),
           des_commis(m.Graine() ^ 0x636f6d6d69730000ULL) {}
     ~Semaine() {
         delete guet;
@@ -160,6 +169,8 @@ private:
     void Quitte_usine();
     void Envoie_formules();
     void Envoie_etiquettes();
+    void Commis_etiquettes();
+    void Choisit_pour_les_commerciaux();
     void Recupere();
     void Tic();
     void Corrige();
@@ -253,6 +264,13 @@ private:
     QString panne_courriel;
     // The user's looks at the label tabs, drawn apart too.
     testsupport::simulation::Tirage des_etiquettes;
+    // The label clerk's gestures, drawn apart as well.
+    testsupport::simulation::Tirage des_commis_etiquettes;
+    // The representatives' flag of each label of a site, as stored: nothing for a label without row.
+    std::map<QString, std::optional<bool>> Drapeaux_commerciaux(const QString& site) const;
+    // The labels' documents for the representatives in SAINT-MALO's documents folder, and when each
+    // was last written.
+    std::map<QString, QDateTime> Documents_commerciaux() const;
     // The user's corrections not validated when he leaves or retrieves again: the question that
     // they will be lost is his own doing.
     bool corrections_a_perdre = false;
@@ -708,12 +726,43 @@ void Semaine::Envoie_etiquettes() {
                   .arg(choisies.join(QStringLiteral(", ")),
                        onglet == 0 ? QStringLiteral("A envoyer") : QStringLiteral("Déjà envoyées"),
                        coche ? QStringLiteral(", \"Imprimer les étiquettes\" coché") : QString()));
+    // SAINT-MALO's labels' documents for the representatives, and their choice, before the send.
+    const bool documents_vus = QLatin1String(usines[ouverte].nom) == QLatin1String("SAINT-MALO") && onglet == 0;
+    const auto drapeaux_avant = documents_vus ? Drapeaux_commerciaux(QLatin1String(usines[ouverte].site))
+                                              : std::map<QString, std::optional<bool>>{};
+    const auto documents_avant = documents_vus ? Documents_commerciaux() : std::map<QString, QDateTime>{};
     Arme_guet(Qt::Key_Escape);
     QTest::mouseClick(fenetre->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1")), Qt::LeftButton);
     Desarme_guet();
     if (attente_muette && parc.Serveur(0).Connexions_muettes() > muettes && attentes_vues.isEmpty())
         mois.Echoue(
             QStringLiteral("la fenêtre n'a rien dit, ni rien dessiné, pendant que le serveur la faisait attendre"));
+    if (documents_vus) {
+        // Every label that left "A envoyer" with this send has its document written now when it was
+        // chosen for the representatives, and none when it was not (a label never chosen gets its
+        // choice with its first send, and no document that time); and SAINT-MALO makes every
+        // document it owes.
+        QStringList parties = a_envoyer;
+        if (auto* l = fenetre->findChild<QListWidget*>(QStringLiteral("LST_code_0")))
+            for (int i = 0; i < l->count(); ++i) parties.removeOne(l->item(i)->text());
+        const auto documents = Documents_commerciaux();
+        for (const QString& ligne : parties) {
+            const QString code = transfer::Lit_ligne_etiquette(ligne).code_produit;
+            const auto d = drapeaux_avant.find(code);
+            const bool choisie = d != drapeaux_avant.end() && d->second.value_or(false);
+            const auto apres = documents.find(code + QStringLiteral(".doc"));
+            const auto avant = documents_avant.find(code + QStringLiteral(".doc"));
+            const bool fait =
+                apres != documents.end() && (avant == documents_avant.end() || avant->second != apres->second);
+            if (choisie != fait)
+                mois.Echoue(QStringLiteral("SAINT-MALO : %1, %2 pour les commerciaux, est envoyée %3 document")
+                                .arg(code, choisie ? QStringLiteral("choisie") : QStringLiteral("non choisie"),
+                                     fait ? QStringLiteral("avec son") : QStringLiteral("sans")));
+        }
+        for (const QString& t : mois.Textes_depuis(boites))
+            if (t.contains(QStringLiteral("n'a pas été fait")))
+                mois.Echoue(QStringLiteral("SAINT-MALO ne fait pas un document des commerciaux : ") + Une_ligne(t));
+    }
     if (coche) {
         const QStringList dits = mois.Textes_depuis(boites);
         const bool imprime =
@@ -737,6 +786,110 @@ void Semaine::Envoie_etiquettes() {
         }
     }
     Verifie_messages(boites, QStringLiteral("après l'envoi des étiquettes"));
+}
+
+std::map<QString, std::optional<bool>> Semaine::Drapeaux_commerciaux(const QString& site) const {
+    std::map<QString, std::optional<bool>> drapeaux;
+    auto f =
+        platform::Connexion::Ouvre_substitut_oracle(demo + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+    for (const QString& l : testsupport::Lignes(
+             f, QStringLiteral("SELECT CODE_ETIQUETTE, coalesce(ENVOI_COMMERCIAUX, 0) FROM VESTRIM_ECHELLE_ETIQ WHERE "
+                               "CODE_USINE = %1")
+                    .arg(site))) {
+        std::optional<bool>& d = drapeaux[l.section(QLatin1Char('|'), 0, 0).trimmed()];
+        d = d.value_or(false) || l.section(QLatin1Char('|'), 1).toDouble() != 0;
+    }
+    return drapeaux;
+}
+
+std::map<QString, QDateTime> Semaine::Documents_commerciaux() const {
+    std::map<QString, QDateTime> documents;
+    const QDir dossier(demo + QStringLiteral("TEMP/livraisons/SAINT-MALO/documents/"));
+    for (const QFileInfo& f : dossier.entryInfoList(QDir::Files)) documents[f.fileName()] = f.lastModified();
+    return documents;
+}
+
+// The label clerk goes through the label tabs, now and then to another factory, showing "Déjà
+// envoyées" before he leaves; where the factory's labels go to the representatives, he chooses which
+// in "Sélection".
+void Semaine::Commis_etiquettes() {
+    if (ouverte < 0 || des_commis_etiquettes.Chance(40)) {
+        if (ouverte >= 0 && fenetre->SST_chemins->isTabVisible(1)) {
+            fenetre->SST_chemins->setCurrentIndex(1);
+            if (auto* onglets = fenetre->findChild<QTabWidget*>(QStringLiteral("SST_etiq")))
+                onglets->setCurrentIndex(des_commis_etiquettes.Chance(50) ? 1 : 0);
+        }
+        Ouvre_usine(des_commis_etiquettes.Entre(0, nb_usines - 1));
+        Verifie(QStringLiteral("à l'ouverture, par le commis des étiquettes"));
+    }
+    if (ouverte < 0 || !fenetre->SST_chemins->isTabVisible(1)) return;
+    fenetre->SST_chemins->setCurrentIndex(1);
+    if (auto* onglets = fenetre->findChild<QTabWidget*>(QStringLiteral("SST_etiq")))
+        onglets->setCurrentIndex(des_commis_etiquettes.Chance(70) ? 0 : 1);
+    Choisit_pour_les_commerciaux();
+}
+
+// "Sélection": the labels of both lists, ticked as stored; the clerk clicks some "OK" cells and
+// validates, or looks and leaves.
+void Semaine::Choisit_pour_les_commerciaux() {
+    auto* bouton = fenetre->findChild<QPushButton*>(QStringLiteral("BUT_selection_etiquettes"));
+    if (!bouton || !bouton->isVisible() || !bouton->isEnabled()) return;
+    const QString nom = QLatin1String(usines[ouverte].nom);
+    const QString site = QLatin1String(usines[ouverte].site);
+    const auto avant = Drapeaux_commerciaux(site);
+    std::map<QString, bool> montrees;
+    QStringList changees;
+    bool vue = false, valide = false;
+    QString ecart;
+    // The window is modal: the clerk's clicks come from within it. A timer of this gesture's own, that
+    // nothing of it fires once the gesture is over.
+    QTimer dans_la_fenetre;
+    dans_la_fenetre.setSingleShot(true);
+    QObject::connect(&dans_la_fenetre, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<label_delivery::FRM_selection_etiquettes*>(QApplication::activeModalWidget());
+        if (!f) return;
+        vue = true;
+        foundation::Grille& g = *f->GRD_etiq;
+        for (int i = 1; i < g.Nb_lignes(); ++i) {
+            const QString code = g.Texte(i, label_delivery::colonne_code_choix);
+            const bool cochee = g.Texte(i, label_delivery::colonne_ok_choix) == foundation::marque_grille;
+            const auto stocke = avant.find(code);
+            if (cochee != (stocke != avant.end() && stocke->second.value_or(false)) && ecart.isEmpty())
+                ecart = QStringLiteral("la Sélection de %1 montre %2 %3, autrement que la table")
+                            .arg(nom, code, cochee ? QStringLiteral("cochée") : QStringLiteral("décochée"));
+        }
+        if (Drapeaux_commerciaux(site) != avant && ecart.isEmpty())
+            ecart = QStringLiteral("ouvrir la Sélection de %1 change les choix des commerciaux").arg(nom);
+        for (int i = 1; i < g.Nb_lignes(); ++i)
+            if (des_commis_etiquettes.Chance(25)) {
+                testsupport::Clique_cellule(g, i, label_delivery::colonne_ok_choix);
+                changees << g.Texte(i, label_delivery::colonne_code_choix);
+            }
+        for (int i = 1; i < g.Nb_lignes(); ++i)
+            montrees[g.Texte(i, label_delivery::colonne_code_choix)] =
+                g.Texte(i, label_delivery::colonne_ok_choix) == foundation::marque_grille;
+        valide = !changees.isEmpty() || des_commis_etiquettes.Chance(60);
+        QTest::mouseClick(valide ? f->BUT_valider : f->BUT_quitter, Qt::LeftButton);
+    });
+    const std::size_t boites = mois.Boites().size();
+    dans_la_fenetre.start(0);
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    dans_la_fenetre.stop();
+    mois.Verifie(vue, QStringLiteral("\"&Sélection\" de %1 ouvre la sélection des étiquettes").arg(nom));
+    mois.Note(QStringLiteral("%1 : le commis change %2 dans la Sélection, puis %3")
+                  .arg(nom, changees.isEmpty() ? QStringLiteral("rien") : changees.join(QStringLiteral(", ")),
+                       valide ? QStringLiteral("valide") : QStringLiteral("quitte")));
+    if (!ecart.isEmpty()) mois.Echoue(ecart);
+    const auto apres = Drapeaux_commerciaux(site);
+    if (!valide && apres != avant) mois.Echoue(QStringLiteral("la Sélection quittée change les choix de %1").arg(nom));
+    if (valide)
+        for (const auto& [code, cochee] : montrees) {
+            const auto stocke = apres.find(code);
+            if (stocke == apres.end() || stocke->second != std::optional<bool>(cochee))
+                mois.Echoue(QStringLiteral("%1 : %2 validée %3 dans la Sélection, la table la tient autrement")
+                                .arg(nom, code, cochee ? QStringLiteral("cochée") : QStringLiteral("décochée")));
+        }
+    Verifie_messages(boites, QStringLiteral("après la Sélection"));
 }
 
 void Semaine::Recupere() {
@@ -1608,6 +1761,10 @@ void Semaine::Joue() {
                 if (!fenetre) Ouvre_fenetre();
                 Verifie(QStringLiteral("après le commis"));
                 ouverture_recente = false;
+            }
+            if (des_commis_etiquettes.Chance(10)) {
+                Commis_etiquettes();
+                Verifie(QStringLiteral("après le commis des étiquettes"));
             }
             // A factory is open for most of the day's work.
             const int tirage = ouverte < 0 && des.Chance(80) ? 0 : des.Entre(0, 99);

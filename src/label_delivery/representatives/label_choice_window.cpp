@@ -56,21 +56,33 @@ void FRM_selection_etiquettes::showEvent(QShowEvent* e) {
 
 void FRM_selection_etiquettes::Charge() {
     charge = true;
+    QString erreur;
     {
         foundation::Sablier sablier;
         foundation::Tri_grille(*GRD_etiq, colonne_nom_choix);
-        Marque_etiquettes_commerciaux(*GRD_etiq);
+        try {
+            Marque_etiquettes_commerciaux(*GRD_etiq);
+        } catch (const platform::Erreur_base& e) {
+            erreur = e.description;
+        }
         foundation::Copie_grille_controle(*GRD_etiq, GRD_controle);
     }
+    if (!erreur.isEmpty())
+        platform::MsgBox(QStringLiteral("Impossible de lire quelles étiquettes vont aux commerciaux, aucune n'est "
+                                        "cochée : ") +
+                             erreur,
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
     GRD_etiq->Fixe_cellule(GRD_etiq->Nb_lignes() > 1 ? 1 : 0, colonne_ok_choix);
     GRD_etiq->setFocus();
 }
 
 bool FRM_selection_etiquettes::Valider() {
-    if (foundation::Grille_modifiee(*GRD_etiq, GRD_controle)) {
+    // What the clerk validates is what he sees: the labels he changed, and those shown unticked that
+    // had no choice stored yet.
+    if (const auto choix = Changements_choix_etiquettes(*GRD_etiq, GRD_controle); !choix.empty()) {
         try {
             foundation::Sablier sablier;
-            Ecrit_choix_etiquettes(Changements_choix_etiquettes(*GRD_etiq, GRD_controle));
+            Ecrit_choix_etiquettes(choix);
         } catch (const platform::Erreur_base& e) {
             platform::MsgBox(QStringLiteral("Impossible d'enregistrer le choix des étiquettes, rien n'a été "
                                             "enregistré : ") +
