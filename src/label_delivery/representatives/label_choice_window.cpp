@@ -5,6 +5,7 @@
 
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
+#include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 #include "label_delivery/representatives/choice_grid_window.h"
 #include "label_delivery/representatives/label_choice.h"
@@ -43,6 +44,13 @@ FRM_selection_etiquettes::FRM_selection_etiquettes(const QList<QStringList>& lig
     foundation::Garde_centree(this);
 
     Relie_colonne_marques(*GRD_etiq, colonne_ok_choix);
+    // Nothing is typed in this grid: Escape leaves as "&Quitter" does, where the grid, which holds
+    // the keyboard from the start, would take it for a key typed into its "OK" column.
+    connect(GRD_etiq, &Grille::Touche_pressee, this, [this](int& code) {
+        if (code != foundation::touche_echap) return;
+        code = 0;
+        reject();
+    });
     connect(BUT_tous, &QPushButton::clicked, this, [this] { Marque_colonne(*GRD_etiq, colonne_ok_choix, true); });
     connect(BUT_aucun, &QPushButton::clicked, this, [this] { Marque_colonne(*GRD_etiq, colonne_ok_choix, false); });
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });

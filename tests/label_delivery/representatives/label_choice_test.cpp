@@ -167,3 +167,29 @@ TEST_F(ChoixEtiquettes, QuitterDemandeEtRefusGardeTout) {
     f.BUT_quitter->click();
     EXPECT_FALSE(f.isVisible());
 }
+
+// Escape, the grid holding the keyboard as it does when the window opens, leaves as "&Quitter" does:
+// at once when nothing changed, after the question when a tick changed (No keeps the window and the
+// tick). It did nothing: the grid took the key as typed into its "OK" column.
+TEST_F(ChoixEtiquettes, EchapQuitteCommeQuitter) {
+    {
+        FRM_selection_etiquettes f(lignes);
+        f.show();
+        QTest::keyClick(f.GRD_etiq, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(Messages::Textes().isEmpty());
+    }
+    FRM_selection_etiquettes f(lignes);
+    f.show();
+    testsupport::Clique_cellule(*f.GRD_etiq, 1, colonne_ok_choix);
+    Messages::Repondre(Reponse::Non);
+    QTest::keyClick(f.GRD_etiq, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Voulez-vous abandonner les changements ?"}));
+    EXPECT_EQ(Grille(*f.GRD_etiq), (QStringList{"NEUF|X", "TG-12|X", "VL-3|"}));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    QTest::keyClick(f.GRD_etiq, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Drapeaux(), (QStringList{"TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
+}
