@@ -115,8 +115,13 @@ void Remplit_usine(const Usine_demo& d, const QString& dossier, const QString& l
     // A species logo in a corner of the labels, its image among the demo's logos.
     factories::logos_espece = {{QStringLiteral("10"), dossier + QStringLiteral("logos/volaille.bmp"), 80, 5, 15, 15}};
     factories::NB_LOGOS_ESPECE = 1;
-    factories::destinations_sequences = {{QStringLiteral("35"), sortie + QStringLiteral("documents/"), false}};
-    factories::nb_destinations_sequences = 1;
+    // Its labels' documents for the representatives, whatever the product sequence they follow (35 to
+    // 38), land in its documents folder.
+    factories::destinations_sequences.clear();
+    for (const char* sequence : {"35", "36", "37", "38"})
+        factories::destinations_sequences.push_back(
+            {QLatin1String(sequence), sortie + QStringLiteral("documents/"), false});
+    factories::nb_destinations_sequences = int16_t(factories::destinations_sequences.size());
     Regle_envois_demo(d.code, sortie);
 }
 

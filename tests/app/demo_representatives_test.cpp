@@ -7,10 +7,13 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <algorithm>
 
 #include "app/demo_fixture.h"
 #include "app/wiring.h"
+#include "common/grid_driver.h"
+#include "common/smtp_server.h"
 #include "common/window_driver.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/widgets/grid.h"
@@ -21,6 +24,7 @@
 #include "label_delivery/representatives/representative_sequences_window.h"
 #include "label_delivery/representatives/representatives.h"
 #include "label_delivery/representatives/representatives_window.h"
+#include "transfer/lists/list_lines.h"
 
 TEST(DemoCommerciaux, DeuxCommerciauxSuiventLesSequencesDeSaintMalo) {
     ASSERT_NO_FATAL_FAILURE(Ouvre_saint_malo(testsupport::Chemin("demo/")));
@@ -116,4 +120,68 @@ TEST(DemoCommerciaux, SelectionDesEtiquettesDeSaintMalo) {
     // Every label ticked the first time is ticked the next.
     EXPECT_EQ(seconde.size(), premiere.size());
     for (const QString& l : seconde) EXPECT_TRUE(l.endsWith(QStringLiteral("|X"))) << l.toStdString();
+}
+
+// The label clerk of SAINT-MALO chooses, in "Sélection", E21001 only (the labels never chosen come
+// unticked): what is stored is what he saw and validated. E21001, of sequence 36 that LE GALL YANN
+// follows there, sent, has its document in SAINT-MALO's documents folder, mailed to him alone.
+TEST(DemoCommerciaux, SaintMaloEnvoieLeDocumentDUneEtiquetteChoisie) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::FRM_menuprin principale;
+    const QString dossier = Demarre_demo(principale);
+    QStringList vues, messages;
+    bool envoyee = false;
+    testsupport::Sur_fenetre_modale([&](QWidget* w) {
+        auto* usines = w->findChild<QComboBox*>(QStringLiteral("CBX_usine"));
+        usines->setCurrentIndex(usines->findText(QStringLiteral("SAINT-MALO")));
+        w->findChild<QPushButton*>(QStringLiteral("BUT_usine"))->click();
+        foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+        foundation::repertoire_modeles = dossier;
+        w->findChild<QTabWidget*>(QStringLiteral("SST_chemins"))->setCurrentIndex(1);
+        testsupport::Sur_fenetre_modale([&](QWidget* s) {
+            auto* f = qobject_cast<label_delivery::FRM_selection_etiquettes*>(s);
+            ASSERT_NE(f, nullptr);
+            auto& g = *f->GRD_etiq;
+            for (int l = 1; l < g.Nb_lignes(); ++l) {
+                const QString code = g.Texte(l, label_delivery::colonne_code_choix);
+                if (code.startsWith(QLatin1String("E2100")))
+                    vues << code + QLatin1Char('|') + g.Texte(l, label_delivery::colonne_ok_choix);
+                if (code == QLatin1String("E21001"))
+                    testsupport::Clique_cellule(g, l, label_delivery::colonne_ok_choix);
+            }
+            QTest::mouseClick(f->BUT_valider, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BUT_selection_etiquettes")), Qt::LeftButton);
+        auto* a_envoyer = w->findChild<QListWidget*>(QStringLiteral("LST_code_0"));
+        for (int i = 0; i < a_envoyer->count(); ++i)
+            if (transfer::Lit_ligne_etiquette(a_envoyer->item(i)->text()).code_produit == QLatin1String("E21001")) {
+                a_envoyer->item(i)->setSelected(true);
+                envoyee = true;
+            }
+        messages = Envoie_et_quitte(w, QStringLiteral("BUT_transfert_1"),
+                                    {platform::Reponse::Ok, platform::Reponse::Ok, platform::Reponse::Ok});
+    });
+    testsupport::Garde_fou(60000);
+    principale.findChild<QAction*>(QStringLiteral("MNU_transfert"))->trigger();
+    testsupport::Messages::Reponses_en_attente().clear();
+
+    vues.sort();
+    EXPECT_EQ(vues, (QStringList{"E21001|", "E21002|", "E21003|"}));
+    ASSERT_TRUE(envoyee);
+    auto formulation = platform::Connexion::Ouvre_substitut_oracle(dossier + QStringLiteral("FORMULATION.DB"),
+                                                                   QStringLiteral("ORBEN"));
+    EXPECT_EQ(testsupport::Lignes(formulation,
+                                  QStringLiteral("SELECT CODE_ETIQUETTE, max(coalesce(ENVOI_COMMERCIAUX, 0)) FROM "
+                                                 "VESTRIM_ECHELLE_ETIQ WHERE CODE_USINE = 21 AND CODE_ETIQUETTE LIKE "
+                                                 "'E2100%' GROUP BY CODE_ETIQUETTE ORDER BY 1")),
+              (QStringList{"E21001|1", "E21002|0", "E21003|0"}));
+    for (const QString& m : messages) EXPECT_FALSE(m.contains(QStringLiteral("n'a pas été fait"))) << m.toStdString();
+    const QString documents = dossier + QStringLiteral("TEMP/livraisons/SAINT-MALO/documents/");
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files), QStringList{"E21001.doc"});
+    const auto courriels = smtp.Messages(1);
+    ASSERT_EQ(courriels.size(), 1);
+    EXPECT_EQ(courriels[0].Entete("to"), QStringLiteral("yann.legall@demo.invalid"));
+    EXPECT_EQ(courriels[0].pieces_jointes.value(0).nom, QStringLiteral("E21001.doc"));
+    EXPECT_TRUE(smtp.Messages(2, 300).size() == 1);
 }

@@ -8,18 +8,25 @@
 // and then a line no run may post by itself), L'ISLE's FTP server has its bad days, and the user
 // opens the factories in turn, sends formulas and labels with their boxes ticked or not, retrieves,
 // corrects the lines held for him and validates them, switches factory mid-way, closes and opens
-// the window, starts the program again on the same bases.
+// the window, starts the program again on the same bases. A label clerk now and then goes from
+// factory to factory through their label tabs and, where the labels' documents go to the sales
+// representatives, chooses in "Sélection" which labels go. A plant clerk works beside them on the
+// production tabs and the file editor (his section below).
 //
 // After every step the week checks what the user trusts: what the window shows (its lists, the
 // automatic retrieval's summary, the held lines) belongs to the factory open; every line a run held
 // for him shows in a visible tab until it is settled, and a line that leaves is posted; every box
 // he ticked had its effect or a message; what he typed stays; every message that tells of a failure
 // names the factory, the file or the server it is about, in French; the window lives and says what
-// it waits for while a server makes it wait; nothing is asked on an ordinary day.
+// it waits for while a server makes it wait; nothing is asked on an ordinary day. "Sélection" shows
+// what is stored, stores nothing when opened and, validated, stores what it showed; a label sent
+// from "A envoyer" has its document for the representatives made when it was chosen for them, and
+// none when it was not.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -27,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,14 +60,24 @@
 #include "foundation/databases/connections.h"
 #include "foundation/main_window/main_window.h"
 #include "foundation/main_window/main_window_load.h"
+#include "foundation/own_database/own_schema.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/file_lists.h"
+#include "foundation/widgets/grid.h"
 #include "foundation/widgets/grid_widget.h"
+#include "label_delivery/representatives/label_choice.h"
+#include "label_delivery/representatives/label_choice_window.h"
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_state.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
+#include "production/corrections_tab/corrections_tab_window.h"
+#include "production/corrections_tab/production_records.h"
+#include "production/file_editor/file_choice_window.h"
+#include "production/file_editor/production_entry.h"
+#include "production/file_editor/production_entry_window.h"
 #include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/returns_run.h"
 #include "production/returns_tab/returns_tab_window.h"
@@ -124,7 +142,9 @@ public:
           parc(p),
           smtp(s),
           des_courriel(m.Graine() ^ 0x636f75727269656cULL),
-          des_etiquettes(m.Graine() ^ 0x6574697175657474ULL) {}
+          des_etiquettes(m.Graine() ^ 0x6574697175657474ULL),
+          des_commis_etiquettes(m.Graine() ^ 0x636f6d6d6973ULL),
+          des_commis(m.Graine() ^ 0x636f6d6d69730000ULL) {}
     ~Semaine() {
         delete guet;
         fenetre.reset();
@@ -149,6 +169,8 @@ private:
     void Quitte_usine();
     void Envoie_formules();
     void Envoie_etiquettes();
+    void Commis_etiquettes();
+    void Choisit_pour_les_commerciaux();
     void Recupere();
     void Tic();
     void Corrige();
@@ -159,6 +181,39 @@ private:
         production::Onglet_retours_usine* page = Page();
         corrections_a_perdre = page && production::Corrections_en_attente(page->Etat());
     }
+
+    // The plant clerk (his section below): his gestures, drawn apart from the rest of the week.
+    bool Commis();
+    bool Ouvre_usine_du_commis(const std::vector<int>& parmi);
+    void Commis_corrections();
+    void Commis_autre_poste();
+    void Commis_editeur();
+    production::Onglet_corrections_QIR* Page_QIR() const {
+        return fenetre ? fenetre->findChild<production::Onglet_corrections_QIR*>() : nullptr;
+    }
+    bool Charge_QIR(const QDate& du, const QDate& au);
+    struct Correction_QIR {
+        QString lot, melange, reel;
+        bool integre = false;  // flagged when loaded
+    };
+    void Corrige_reel_QIR();
+    void Colle_sans_code_QIR();
+    void Ajoute_ligne_QIR();
+    void Deflagge_QIR();
+    void Abandonne_QIR();
+    void Regle_ligne_sans_code_QIR();
+    void Enregistre_QIR(const std::vector<Correction_QIR>& corrections);
+    // A batch's record in factory `u`'s base now: "real|date|code|flag", "" when gone.
+    QString Enregistrement(int u, const QString& lot, const QString& melange) const;
+    static QString Cle_lot(const QString& lot, const QString& melange) {
+        return lot.trimmed() + QLatin1Char('|') + (melange.isEmpty() ? QStringLiteral("1") : melange);
+    }
+    // The held lines of the open base factory as the grid now shows them: what their records held
+    // when each was shown (or shown again with other figures).
+    void Note_lots_vus();
+    // The question the clerk's own gesture asks, and his answer.
+    std::optional<platform::Reponse> Reponse_commis(const platform::Message& m) const;
+    bool Question_du_commis(const platform::Message& m) const;
 
     // What is read of the window.
     production::Onglet_retours_usine* Page() const {
@@ -209,9 +264,29 @@ private:
     QString panne_courriel;
     // The user's looks at the label tabs, drawn apart too.
     testsupport::simulation::Tirage des_etiquettes;
+    // The label clerk's gestures, drawn apart as well.
+    testsupport::simulation::Tirage des_commis_etiquettes;
+    // The representatives' flag of each label of a site, as stored: nothing for a label without row.
+    std::map<QString, std::optional<bool>> Drapeaux_commerciaux(const QString& site) const;
+    // The labels' documents for the representatives in SAINT-MALO's documents folder, and when each
+    // was last written.
+    std::map<QString, QDateTime> Documents_commerciaux() const;
     // The user's corrections not validated when he leaves or retrieves again: the question that
     // they will be lost is his own doing.
     bool corrections_a_perdre = false;
+    // The plant clerk's draws, his edits of "Corrections QIR" not saved, the held batches changed
+    // elsewhere since their lines were shown, and for each held line of a base factory the record
+    // behind it when it was shown ("real|date|code").
+    testsupport::simulation::Tirage des_commis;
+    bool qir_a_perdre = false;
+    std::array<std::set<QString>, nb_usines> lots_changes;
+    struct Lot_vu {
+        QString quantite, date, enregistrement;
+    };
+    std::array<std::map<QString, Lot_vu>, nb_usines> lots_vus;
+    // The question his current gesture asks ("" none) and his answer to it.
+    QString question_commis;
+    platform::Reponse reponse_commis = platform::Reponse::Non;
     // The day the period of the retrieval tab was set: at the opening, or by an automatic run.
     QDate jour_periode;
     bool ouverture_recente = false;  // the last step opened the factory
@@ -354,6 +429,7 @@ void Semaine::Redemarre() {
     if (net) {
         // Stopped without leaving anything: what was only in memory is gone.
         mois.Note(QStringLiteral("programme arrêté net"));
+        qir_a_perdre = false;
         fenetre.reset();
         ouverte = -1;
     } else {
@@ -501,7 +577,17 @@ void Semaine::Ouvre_usine(int u) {
 
 void Semaine::Quitte_usine() {
     Note_corrections();
+    const std::size_t boites = mois.Boites().size();
+    const bool qir = qir_a_perdre;
     QTest::mouseClick(fenetre->BUT_quitter, Qt::LeftButton);
+    // What the clerk typed or pasted in "Corrections QIR" and did not save is given up knowingly.
+    if (qir) {
+        if (mois.Textes_depuis(boites).filter(QStringLiteral("Vous avez modifié les données QIR")).isEmpty())
+            mois.Echoue(
+                QStringLiteral("l'usine quittée sans demander, avec des modifications de \"Corrections QIR\" "
+                               "non enregistrées"));
+        qir_a_perdre = false;
+    }
     if (fenetre->FRA_transfert->isVisible()) {
         mois.Note(QStringLiteral("l'usine reste ouverte"));
         return;
@@ -640,12 +726,43 @@ void Semaine::Envoie_etiquettes() {
                   .arg(choisies.join(QStringLiteral(", ")),
                        onglet == 0 ? QStringLiteral("A envoyer") : QStringLiteral("Déjà envoyées"),
                        coche ? QStringLiteral(", \"Imprimer les étiquettes\" coché") : QString()));
+    // SAINT-MALO's labels' documents for the representatives, and their choice, before the send.
+    const bool documents_vus = QLatin1String(usines[ouverte].nom) == QLatin1String("SAINT-MALO") && onglet == 0;
+    const auto drapeaux_avant = documents_vus ? Drapeaux_commerciaux(QLatin1String(usines[ouverte].site))
+                                              : std::map<QString, std::optional<bool>>{};
+    const auto documents_avant = documents_vus ? Documents_commerciaux() : std::map<QString, QDateTime>{};
     Arme_guet(Qt::Key_Escape);
     QTest::mouseClick(fenetre->findChild<QPushButton*>(QStringLiteral("BUT_transfert_1")), Qt::LeftButton);
     Desarme_guet();
     if (attente_muette && parc.Serveur(0).Connexions_muettes() > muettes && attentes_vues.isEmpty())
         mois.Echoue(
             QStringLiteral("la fenêtre n'a rien dit, ni rien dessiné, pendant que le serveur la faisait attendre"));
+    if (documents_vus) {
+        // Every label that left "A envoyer" with this send has its document written now when it was
+        // chosen for the representatives, and none when it was not (a label never chosen gets its
+        // choice with its first send, and no document that time); and SAINT-MALO makes every
+        // document it owes.
+        QStringList parties = a_envoyer;
+        if (auto* l = fenetre->findChild<QListWidget*>(QStringLiteral("LST_code_0")))
+            for (int i = 0; i < l->count(); ++i) parties.removeOne(l->item(i)->text());
+        const auto documents = Documents_commerciaux();
+        for (const QString& ligne : parties) {
+            const QString code = transfer::Lit_ligne_etiquette(ligne).code_produit;
+            const auto d = drapeaux_avant.find(code);
+            const bool choisie = d != drapeaux_avant.end() && d->second.value_or(false);
+            const auto apres = documents.find(code + QStringLiteral(".doc"));
+            const auto avant = documents_avant.find(code + QStringLiteral(".doc"));
+            const bool fait =
+                apres != documents.end() && (avant == documents_avant.end() || avant->second != apres->second);
+            if (choisie != fait)
+                mois.Echoue(QStringLiteral("SAINT-MALO : %1, %2 pour les commerciaux, est envoyée %3 document")
+                                .arg(code, choisie ? QStringLiteral("choisie") : QStringLiteral("non choisie"),
+                                     fait ? QStringLiteral("avec son") : QStringLiteral("sans")));
+        }
+        for (const QString& t : mois.Textes_depuis(boites))
+            if (t.contains(QStringLiteral("n'a pas été fait")))
+                mois.Echoue(QStringLiteral("SAINT-MALO ne fait pas un document des commerciaux : ") + Une_ligne(t));
+    }
     if (coche) {
         const QStringList dits = mois.Textes_depuis(boites);
         const bool imprime =
@@ -669,6 +786,110 @@ void Semaine::Envoie_etiquettes() {
         }
     }
     Verifie_messages(boites, QStringLiteral("après l'envoi des étiquettes"));
+}
+
+std::map<QString, std::optional<bool>> Semaine::Drapeaux_commerciaux(const QString& site) const {
+    std::map<QString, std::optional<bool>> drapeaux;
+    auto f =
+        platform::Connexion::Ouvre_substitut_oracle(demo + QStringLiteral("FORMULATION.DB"), QStringLiteral("ORBEN"));
+    for (const QString& l : testsupport::Lignes(
+             f, QStringLiteral("SELECT CODE_ETIQUETTE, coalesce(ENVOI_COMMERCIAUX, 0) FROM VESTRIM_ECHELLE_ETIQ WHERE "
+                               "CODE_USINE = %1")
+                    .arg(site))) {
+        std::optional<bool>& d = drapeaux[l.section(QLatin1Char('|'), 0, 0).trimmed()];
+        d = d.value_or(false) || l.section(QLatin1Char('|'), 1).toDouble() != 0;
+    }
+    return drapeaux;
+}
+
+std::map<QString, QDateTime> Semaine::Documents_commerciaux() const {
+    std::map<QString, QDateTime> documents;
+    const QDir dossier(demo + QStringLiteral("TEMP/livraisons/SAINT-MALO/documents/"));
+    for (const QFileInfo& f : dossier.entryInfoList(QDir::Files)) documents[f.fileName()] = f.lastModified();
+    return documents;
+}
+
+// The label clerk goes through the label tabs, now and then to another factory, showing "Déjà
+// envoyées" before he leaves; where the factory's labels go to the representatives, he chooses which
+// in "Sélection".
+void Semaine::Commis_etiquettes() {
+    if (ouverte < 0 || des_commis_etiquettes.Chance(40)) {
+        if (ouverte >= 0 && fenetre->SST_chemins->isTabVisible(1)) {
+            fenetre->SST_chemins->setCurrentIndex(1);
+            if (auto* onglets = fenetre->findChild<QTabWidget*>(QStringLiteral("SST_etiq")))
+                onglets->setCurrentIndex(des_commis_etiquettes.Chance(50) ? 1 : 0);
+        }
+        Ouvre_usine(des_commis_etiquettes.Entre(0, nb_usines - 1));
+        Verifie(QStringLiteral("à l'ouverture, par le commis des étiquettes"));
+    }
+    if (ouverte < 0 || !fenetre->SST_chemins->isTabVisible(1)) return;
+    fenetre->SST_chemins->setCurrentIndex(1);
+    if (auto* onglets = fenetre->findChild<QTabWidget*>(QStringLiteral("SST_etiq")))
+        onglets->setCurrentIndex(des_commis_etiquettes.Chance(70) ? 0 : 1);
+    Choisit_pour_les_commerciaux();
+}
+
+// "Sélection": the labels of both lists, ticked as stored; the clerk clicks some "OK" cells and
+// validates, or looks and leaves.
+void Semaine::Choisit_pour_les_commerciaux() {
+    auto* bouton = fenetre->findChild<QPushButton*>(QStringLiteral("BUT_selection_etiquettes"));
+    if (!bouton || !bouton->isVisible() || !bouton->isEnabled()) return;
+    const QString nom = QLatin1String(usines[ouverte].nom);
+    const QString site = QLatin1String(usines[ouverte].site);
+    const auto avant = Drapeaux_commerciaux(site);
+    std::map<QString, bool> montrees;
+    QStringList changees;
+    bool vue = false, valide = false;
+    QString ecart;
+    // The window is modal: the clerk's clicks come from within it. A timer of this gesture's own, that
+    // nothing of it fires once the gesture is over.
+    QTimer dans_la_fenetre;
+    dans_la_fenetre.setSingleShot(true);
+    QObject::connect(&dans_la_fenetre, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<label_delivery::FRM_selection_etiquettes*>(QApplication::activeModalWidget());
+        if (!f) return;
+        vue = true;
+        foundation::Grille& g = *f->GRD_etiq;
+        for (int i = 1; i < g.Nb_lignes(); ++i) {
+            const QString code = g.Texte(i, label_delivery::colonne_code_choix);
+            const bool cochee = g.Texte(i, label_delivery::colonne_ok_choix) == foundation::marque_grille;
+            const auto stocke = avant.find(code);
+            if (cochee != (stocke != avant.end() && stocke->second.value_or(false)) && ecart.isEmpty())
+                ecart = QStringLiteral("la Sélection de %1 montre %2 %3, autrement que la table")
+                            .arg(nom, code, cochee ? QStringLiteral("cochée") : QStringLiteral("décochée"));
+        }
+        if (Drapeaux_commerciaux(site) != avant && ecart.isEmpty())
+            ecart = QStringLiteral("ouvrir la Sélection de %1 change les choix des commerciaux").arg(nom);
+        for (int i = 1; i < g.Nb_lignes(); ++i)
+            if (des_commis_etiquettes.Chance(25)) {
+                testsupport::Clique_cellule(g, i, label_delivery::colonne_ok_choix);
+                changees << g.Texte(i, label_delivery::colonne_code_choix);
+            }
+        for (int i = 1; i < g.Nb_lignes(); ++i)
+            montrees[g.Texte(i, label_delivery::colonne_code_choix)] =
+                g.Texte(i, label_delivery::colonne_ok_choix) == foundation::marque_grille;
+        valide = !changees.isEmpty() || des_commis_etiquettes.Chance(60);
+        QTest::mouseClick(valide ? f->BUT_valider : f->BUT_quitter, Qt::LeftButton);
+    });
+    const std::size_t boites = mois.Boites().size();
+    dans_la_fenetre.start(0);
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    dans_la_fenetre.stop();
+    mois.Verifie(vue, QStringLiteral("\"&Sélection\" de %1 ouvre la sélection des étiquettes").arg(nom));
+    mois.Note(QStringLiteral("%1 : le commis change %2 dans la Sélection, puis %3")
+                  .arg(nom, changees.isEmpty() ? QStringLiteral("rien") : changees.join(QStringLiteral(", ")),
+                       valide ? QStringLiteral("valide") : QStringLiteral("quitte")));
+    if (!ecart.isEmpty()) mois.Echoue(ecart);
+    const auto apres = Drapeaux_commerciaux(site);
+    if (!valide && apres != avant) mois.Echoue(QStringLiteral("la Sélection quittée change les choix de %1").arg(nom));
+    if (valide)
+        for (const auto& [code, cochee] : montrees) {
+            const auto stocke = apres.find(code);
+            if (stocke == apres.end() || stocke->second != std::optional<bool>(cochee))
+                mois.Echoue(QStringLiteral("%1 : %2 validée %3 dans la Sélection, la table la tient autrement")
+                                .arg(nom, code, cochee ? QStringLiteral("cochée") : QStringLiteral("décochée")));
+        }
+    Verifie_messages(boites, QStringLiteral("après la Sélection"));
 }
 
 void Semaine::Recupere() {
@@ -755,11 +976,33 @@ void Semaine::Valide() {
     const bool cochee = std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
                                     [](const production::Ligne_erreur& l) { return !l.coche.isEmpty(); });
     if (!cochee) QTest::mouseClick(page->BUT_toutes, Qt::LeftButton);
+    // The records behind the ticked lines of batches when he validates.
+    std::map<QString, QString> au_moment;
+    if (usines[ouverte].base)
+        for (const production::Ligne_erreur& l : page->Etat().erreurs)
+            if (!l.coche.isEmpty() && !l.lot.isEmpty())
+                au_moment[Cle_lot(l.lot, l.melange)] = Enregistrement(ouverte, l.lot, l.melange);
     const std::size_t boites = mois.Boites().size();
     mois.Note(QStringLiteral("lignes cochées validées"));
     Arme_guet(Qt::Key_Escape);
     QTest::mouseClick(page->BUT_valider_cochees, Qt::LeftButton);
     Desarme_guet();
+    // A batch posted was posted with what its line showed: what its record held when the line was
+    // shown must be what it held when he validated.
+    for (const auto& [cle, avant] : au_moment) {
+        const bool montre =
+            std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
+                        [&, cle = cle](const production::Ligne_erreur& l) { return Cle_lot(l.lot, l.melange) == cle; });
+        const QString maintenant =
+            Enregistrement(ouverte, cle.section(QLatin1Char('|'), 0, 0), cle.section(QLatin1Char('|'), 1, 1));
+        if (montre || maintenant.section(QLatin1Char('|'), 3, 3) != QLatin1String("1")) continue;
+        const auto vu = lots_vus[size_t(ouverte)].find(cle);
+        if (vu != lots_vus[size_t(ouverte)].end() && vu->second.enregistrement != avant.section(QLatin1Char('|'), 0, 2))
+            mois.Echoue(QStringLiteral("%1 : le lot %2 a été intégré avec ce que montrait sa ligne (%3 t, base : %4), "
+                                       "alors que la base tenait %5 quand il a été validé")
+                            .arg(QLatin1String(usines[ouverte].nom), cle, vu->second.quantite,
+                                 vu->second.enregistrement, avant.section(QLatin1Char('|'), 0, 2)));
+    }
     // What the posting left ticked (a line it refused) he unticks.
     if (std::any_of(page->Etat().erreurs.begin(), page->Etat().erreurs.end(),
                     [](const production::Ligne_erreur& l) { return !l.coche.isEmpty(); }))
@@ -868,13 +1111,498 @@ void Semaine::Reprend_carnet(const QString& apres, bool validation) {
     // that could now post it).
     for (const auto& [cle, l] : c) {
         if (vues.count(cle) >= c.count(cle)) continue;
+        // A batch whose record was changed elsewhere is shown again as the base now holds it.
+        if (!l.lot.isEmpty() && lots_changes[size_t(ouverte)].count(Cle_lot(l.lot, l.melange)) &&
+            std::any_of(vues.begin(), vues.end(),
+                        [&](const auto& v) { return v.second.lot == l.lot && v.second.melange == l.melange; }))
+            continue;
         if (!Posee(ouverte, l))
             mois.Echoue(QStringLiteral("%1 : la ligne retenue %2 (%3 %4) a quitté l'onglet \"Retours Usine\" %5 sans "
                                        "avoir été intégrée")
                             .arg(QLatin1String(usines[ouverte].nom), l.code, l.date, l.quantite, apres));
     }
     c = vues;
+    Note_lots_vus();
     Q_UNUSED(validation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plant clerk
+//
+// SAINT-MALO's and PONTIVY's clerk uses both production tabs on the same batches, in either order:
+// in "Corrections QIR" he types and pastes (a pasted row left without a code among them), presses
+// Escape mid-edit, adds rows, saves, un-flags a period ("Tout déflagger", answered both ways) and
+// gives up his edits; in "Retours Usine" he validates the held lines, some of whose batches were
+// changed meanwhile, in the other tab or on another workstation (BREST's too); at L'ISLE he corrects
+// a dropped file in the file editor while the factory writes to it. Drawn apart from the rest of
+// the week (des_commis), so that the week's other gestures stay as they were drawn. After each
+// gesture: what was posted is what the base held when it was validated, nothing typed or pasted is
+// lost without a word, nothing is un-flagged to be posted twice unasked, a file read again shows
+// its days whole.
+
+namespace {
+
+const QString question_deflagger = QStringLiteral("Voulez-vous vraiment les déflagger ?");
+const QString question_abandon_qir = QStringLiteral("Etes-vous sur de vouloir abandonner les modifications ?");
+const QString question_quitter_qir = QStringLiteral("Vous avez modifié les données QIR");
+
+// Runs `action` on the dialog `nom` as soon as it is the active modal window, unless `fini` is set
+// first (the gesture ended without it).
+void Sur_dialogue(const QString& nom, const std::shared_ptr<bool>& fini, std::function<void(QWidget*)> action) {
+    QTimer::singleShot(10, testsupport::Contexte_test(), [nom, fini, action] {
+        if (*fini) return;
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == nom)
+            action(w);
+        else
+            Sur_dialogue(nom, fini, action);
+    });
+}
+
+}  // namespace
+
+std::optional<platform::Reponse> Semaine::Reponse_commis(const platform::Message& m) const {
+    if (!question_commis.isEmpty() && m.texte.contains(question_commis)) return reponse_commis;
+    // Leaving the factory with his edits not saved: he gives them up knowingly.
+    if (m.texte.startsWith(question_quitter_qir)) return platform::Reponse::Oui;
+    return std::nullopt;
+}
+
+bool Semaine::Question_du_commis(const platform::Message& m) const {
+    if (!question_commis.isEmpty() && m.texte.contains(question_commis)) return true;
+    return m.texte.startsWith(question_quitter_qir) && qir_a_perdre;
+}
+
+QString Semaine::Enregistrement(int u, const QString& lot, const QString& melange) const {
+    auto base = platform::Connexion::Ouvre_fichier(demo + QLatin1String(usines[u].production));
+    return testsupport::Lignes(base, QStringLiteral("SELECT EFAB_REEL, EFAB_DATE, EFAB_CFB, coalesce(EFAB_FLG,0) FROM "
+                                                    "EXPORT_FABRICATION WHERE EFAB_NLOT = '%1' AND EFAB_NMEL = %2")
+                                         .arg(lot, melange.isEmpty() ? QStringLiteral("1") : melange))
+        .value(0);
+}
+
+void Semaine::Note_lots_vus() {
+    if (ouverte < 0 || !usines[ouverte].base) return;
+    auto& vus = lots_vus[size_t(ouverte)];
+    for (const Ligne_vue& l : Lignes_grille()) {
+        if (l.lot.isEmpty()) continue;
+        const QString cle = Cle_lot(l.lot, l.melange);
+        const auto vu = vus.find(cle);
+        if (vu != vus.end() && vu->second.quantite == l.quantite && vu->second.date == l.date) continue;
+        // Shown, or shown again with other figures: as its record then stood.
+        vus[cle] = {l.quantite, l.date, Enregistrement(ouverte, l.lot, l.melange).section(QLatin1Char('|'), 0, 2)};
+        lots_changes[size_t(ouverte)].erase(cle);
+    }
+}
+
+bool Semaine::Commis() {
+    if (!des_commis.Chance(30)) return false;
+    const int tirage = des_commis.Entre(0, 99);
+    if (tirage < 55)
+        Commis_corrections();
+    else if (tirage < 80)
+        Commis_autre_poste();
+    else
+        Commis_editeur();
+    return true;
+}
+
+bool Semaine::Ouvre_usine_du_commis(const std::vector<int>& parmi) {
+    if (std::find(parmi.begin(), parmi.end(), ouverte) != parmi.end()) return true;
+    Ouvre_usine(des_commis.Parmi(parmi));
+    return std::find(parmi.begin(), parmi.end(), ouverte) != parmi.end();
+}
+
+bool Semaine::Charge_QIR(const QDate& du, const QDate& au) {
+    production::Onglet_corrections_QIR* page = Page_QIR();
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    page->TXT_date_fabrication[0]->setText(du.toString(format));
+    page->TXT_date_fabrication[1]->setText(au.toString(format));
+    page->TXT_heure_fabrication[0]->setText(QStringLiteral("00:00:00"));
+    page->TXT_heure_fabrication[1]->setText(QStringLiteral("23:59:59"));
+    if (page->CHK_saisie_manuelle->isChecked()) QTest::mouseClick(page->CHK_saisie_manuelle, Qt::LeftButton);
+    const std::size_t boites = mois.Boites().size();
+    QTest::mouseClick(page->BUT_OK_QIR, Qt::LeftButton);
+    mois.Note(
+        QStringLiteral("Corrections QIR : fabrications du %1 au %2").arg(du.toString(format), au.toString(format)));
+    if (!mois.Textes_depuis(boites).filter(QStringLiteral("Aucune fabrication QIR")).isEmpty()) {
+        QTest::mouseClick(page->BUT_abandon_QIR, Qt::LeftButton);
+        return false;
+    }
+    return page->FRA_QIR->isVisible();
+}
+
+void Semaine::Commis_corrections() {
+    if (!Ouvre_usine_du_commis({0, 3})) return;
+    production::Onglet_corrections_QIR* page = Page_QIR();
+    if (!page || !fenetre->SST_chemins->isTabVisible(8)) return;
+    fenetre->SST_chemins->setCurrentWidget(page);
+    auto& des = des_commis;
+    if (page->FRA_QIR->isHidden()) {
+        // The day of a line held for him, or the last days.
+        const QDate aujourdhui = mois.Maintenant().date();
+        QDate du = aujourdhui.addDays(-des.Entre(0, 3)), au = aujourdhui;
+        std::vector<QString> jours;
+        for (const auto& [cle, l] : carnet[size_t(ouverte)])
+            if (!l.lot.isEmpty()) jours.push_back(l.date);
+        if (!jours.empty() && des.Chance(60)) {
+            const QDate jour = QDate::fromString(des.Parmi(jours), QStringLiteral("dd/MM/yyyy"));
+            if (jour.isValid()) du = au = jour;
+        }
+        if (!Charge_QIR(du, au)) return;
+    }
+    if (qir_a_perdre && des.Chance(60)) {
+        Regle_ligne_sans_code_QIR();
+    } else {
+        const int t = des.Entre(0, 99);
+        if (t < 40)
+            Corrige_reel_QIR();
+        else if (t < 60)
+            Colle_sans_code_QIR();
+        else if (t < 75)
+            Ajoute_ligne_QIR();
+        else if (t < 90)
+            Deflagge_QIR();
+        else
+            Abandonne_QIR();
+    }
+    // Then, now and then, to "Retours Usine" to validate what waits there.
+    if (des.Chance(40) && Page() && fenetre->SST_chemins->isTabVisible(7) && !Page()->Etat().erreurs.empty()) Valide();
+}
+
+void Semaine::Corrige_reel_QIR() {
+    foundation::Grille& g = *Page_QIR()->GRD_saisie;
+    namespace col = production::colonnes_saisie;
+    std::vector<int> rangs, retenus;
+    std::set<QString> lots_retenus;
+    for (const auto& [cle, l] : carnet[size_t(ouverte)])
+        if (!l.lot.isEmpty()) lots_retenus.insert(Cle_lot(l.lot, l.melange));
+    for (int r = 1; r < g.Nb_lignes(); ++r) {
+        if (g.Texte(r, col::code).trimmed().isEmpty()) continue;
+        rangs.push_back(r);
+        if (lots_retenus.count(Cle_lot(g.Texte(r, col::lot), g.Texte(r, col::melange)))) retenus.push_back(r);
+    }
+    if (rangs.empty()) return;
+    auto& des = des_commis;
+    const int r = !retenus.empty() && des.Chance(70) ? des.Parmi(retenus) : des.Parmi(rangs);
+    const QString avant = g.Texte(r, col::reel);
+    if (des.Chance(30)) {
+        // He begins to type, and thinks better of it.
+        testsupport::Clique_cellule(g, r, col::reel);
+        QTest::keyClicks(&g, QString::number(des.Entre(1, 99)));
+        QTest::keyClick(&g, Qt::Key_Escape);
+        mois.Verifie(
+            g.Texte(r, col::reel) == avant,
+            QStringLiteral("Corrections QIR : Échap rend au Réel de la ligne %1 sa valeur \"%2\" (il montre \"%3\")")
+                .arg(r)
+                .arg(avant, g.Texte(r, col::reel)));
+    }
+    const QString texte = QString::number(des.Entre(20, 129) / 10.0, 'f', 1);
+    testsupport::Clique_cellule(g, r, col::reel);
+    QTest::keyClicks(&g, texte);
+    mois.Note(QStringLiteral("Corrections QIR : lot %1, Réel %2 tapé (il montrait %3)")
+                  .arg(g.Texte(r, col::lot).trimmed(), texte, avant.trimmed()));
+    Enregistre_QIR(
+        {{g.Texte(r, col::lot), g.Texte(r, col::melange), texte, g.Texte(r, col::ok) == QLatin1String("X")}});
+}
+
+void Semaine::Colle_sans_code_QIR() {
+    foundation::Grille& g = *Page_QIR()->GRD_saisie;
+    namespace col = production::colonnes_saisie;
+    const int r = g.Nb_lignes() - 1;
+    if (r < 1 || g.Texte(r, col::code).trimmed().isEmpty()) return;
+    auto& des = des_commis;
+    const QString a = QString::number(des.Entre(20, 129) / 10.0, 'f', 1);
+    const QString b = QString::number(des.Entre(20, 129) / 10.0, 'f', 1);
+    testsupport::Clique_cellule(g, r, col::reel);
+    QGuiApplication::clipboard()->setText(a + QLatin1Char('\n') + b);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    mois.Note(QStringLiteral("Corrections QIR : \"%1⏎%2\" collé depuis le Réel de la dernière ligne").arg(a, b));
+    qir_a_perdre = Page_QIR()->Donnees_modifiees();
+    Enregistre_QIR({{g.Texte(r, col::lot), g.Texte(r, col::melange), a, g.Texte(r, col::ok) == QLatin1String("X")}});
+}
+
+void Semaine::Ajoute_ligne_QIR() {
+    foundation::Grille& g = *Page_QIR()->GRD_saisie;
+    namespace col = production::colonnes_saisie;
+    const int derniere = g.Nb_lignes() - 1;
+    const QString code = g.Texte(derniere, col::code).trimmed(), version = g.Texte(derniere, col::version).trimmed();
+    if (derniere < 1 || code.isEmpty() || code.size() > 7 || g.Texte(derniere, col::date).trimmed().isEmpty()) return;
+    auto& des = des_commis;
+    // Enter through the last row: a new row, the next batch number, the same day.
+    testsupport::Clique_cellule(g, derniere, col::reel);
+    QTest::keyClick(&g, Qt::Key_Return);
+    QTest::keyClick(&g, Qt::Key_Return);
+    const int r = g.Nb_lignes() - 1;
+    mois.Verifie(r == derniere + 1, QStringLiteral("Corrections QIR : Entrée sur la dernière ligne en ajoute une"));
+    const bool avec_code = des.Chance(75);
+    if (avec_code) {
+        QTest::keyClicks(&g, code);
+        QTest::keyClick(&g, Qt::Key_Return);
+        testsupport::Clique_cellule(g, r, col::version);
+        QTest::keyClicks(&g, version);
+    }
+    const QString texte = QString::number(des.Entre(20, 129) / 10.0, 'f', 1);
+    testsupport::Clique_cellule(g, r, col::reel);
+    QTest::keyClicks(&g, texte);
+    mois.Note(QStringLiteral("Corrections QIR : ligne ajoutée, lot %1, %2, Réel %3")
+                  .arg(g.Texte(r, col::lot),
+                       avec_code ? code + QStringLiteral(" v") + version : QStringLiteral("sans code"), texte));
+    qir_a_perdre = Page_QIR()->Donnees_modifiees();
+    std::vector<Correction_QIR> corrections;
+    if (avec_code) corrections.push_back({g.Texte(r, col::lot), QStringLiteral("0"), texte, false});
+    Enregistre_QIR(corrections);
+}
+
+void Semaine::Regle_ligne_sans_code_QIR() {
+    production::Onglet_corrections_QIR* page = Page_QIR();
+    foundation::Grille& g = *page->GRD_saisie;
+    namespace col = production::colonnes_saisie;
+    int r = 0;
+    for (int k = 1; k < g.Nb_lignes() && r == 0; ++k)
+        if (g.Texte(k, col::code).trimmed().isEmpty() && !g.Texte(k, col::reel).trimmed().isEmpty()) r = k;
+    if (r == 0 || des_commis.Chance(30)) {
+        Abandonne_QIR();
+        return;
+    }
+    // The row without a code removed, the rest saved.
+    testsupport::Clique_cellule(g, r, col::date);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    mois.Note(QStringLiteral("Corrections QIR : la ligne %1 sans code supprimée").arg(r));
+    Enregistre_QIR({});
+}
+
+void Semaine::Enregistre_QIR(const std::vector<Correction_QIR>& corrections) {
+    production::Onglet_corrections_QIR* page = Page_QIR();
+    foundation::Grille& g = *page->GRD_saisie;
+    namespace col = production::colonnes_saisie;
+    const std::size_t boites = mois.Boites().size();
+    QTest::mouseClick(page->BUT_enregistrer_QIR, Qt::LeftButton);
+    const QStringList dits = mois.Textes_depuis(boites);
+    const QString tout = dits.join(QLatin1Char('\n'));
+    const bool fait = tout.contains(QStringLiteral("Enregistrement effectué !")) ||
+                      tout.contains(QStringLiteral("Aucun changement effectué !")) ||
+                      tout.contains(QStringLiteral("rechargée"));
+    // A row typed or pasted without a code that holds his values: said and kept, never dropped.
+    for (int r = 1; r < g.Nb_lignes(); ++r) {
+        if (!g.Texte(r, col::code).trimmed().isEmpty() || !g.Texte(r, col::site).trimmed().isEmpty()) continue;
+        if (g.Texte(r, col::reel).trimmed().isEmpty() && g.Texte(r, col::version).trimmed().isEmpty()) continue;
+        if (fait)
+            mois.Echoue(QStringLiteral("Corrections QIR : la ligne %1, sans code (Réel %2), est perdue alors que "
+                                       "l'enregistrement dit \"%3\"")
+                            .arg(r)
+                            .arg(g.Texte(r, col::reel), Une_ligne(tout)));
+        mois.Verifie(tout.contains(QStringLiteral("La ligne %1 n'a pas de code").arg(r)) && page->Donnees_modifiees(),
+                     QStringLiteral("Corrections QIR : la ligne %1 sans code est dite, et reste à enregistrer").arg(r));
+        break;
+    }
+    qir_a_perdre = page->Donnees_modifiees();
+    if (!fait) return;
+    for (const Correction_QIR& c : corrections) {
+        // A record the base changed meanwhile is reloaded as it stands, and said so.
+        if (tout.contains(QStringLiteral("rechargée")) && tout.contains(c.lot.trimmed())) continue;
+        const QString enregistrement = Enregistrement(ouverte, c.lot, c.melange);
+        mois.Verifie(
+            std::abs(enregistrement.section(QLatin1Char('|'), 0, 0).toDouble() - c.reel.toDouble() * 1000) < 0.5,
+            QStringLiteral("Corrections QIR : le Réel %1 tapé pour le lot %2 est dans la base (elle tient %3)")
+                .arg(c.reel, c.lot.trimmed(), enregistrement));
+        // A batch posted already keeps its posted figures in the formulation system: the save says so.
+        if (c.integre)
+            mois.Verifie(tout.contains(QStringLiteral("Le lot ") + c.lot.trimmed() +
+                                       QStringLiteral(" était déjà intégré dans ORBEN")),
+                         QStringLiteral("Corrections QIR : le lot %1, intégré, corrigé, l'enregistrement le dit (il "
+                                        "dit \"%2\")")
+                             .arg(c.lot.trimmed(), Une_ligne(tout)));
+        // A batch held in "Retours Usine" now holds another figure than its line shows.
+        for (const auto& [cle, l] : carnet[size_t(ouverte)])
+            if (Cle_lot(l.lot, l.melange) == Cle_lot(c.lot, c.melange))
+                lots_changes[size_t(ouverte)].insert(Cle_lot(c.lot, c.melange));
+    }
+}
+
+void Semaine::Deflagge_QIR() {
+    production::Onglet_corrections_QIR* page = Page_QIR();
+    if (page->Donnees_modifiees()) return;
+    foundation::Grille& g = *page->GRD_saisie;
+    namespace col = production::colonnes_saisie;
+    // The batches shown flagged that the program posted (its own database notes them so).
+    auto propre = platform::Connexion::Ouvre_fichier(demo + QStringLiteral("USINES.MDB"));
+    QStringList postes;
+    for (int r = 1; r < g.Nb_lignes(); ++r) {
+        if (g.Texte(r, col::ok) != QLatin1String("X")) continue;
+        const QString melange =
+            g.Texte(r, col::melange).trimmed().isEmpty() ? QStringLiteral("1") : g.Texte(r, col::melange);
+        if (testsupport::Lignes(propre, QStringLiteral("SELECT count(*) FROM LOT_EN_INTEGRATION WHERE SITE = '%1' AND "
+                                                       "LOT = '%2' AND MELANGE = %3 AND ETAT IN ('I','F')")
+                                            .arg(QLatin1String(usines[ouverte].site),
+                                                 foundation::Texte_de_cle(g.Texte(r, col::lot)), melange))
+                .value(0) != QLatin1String("0"))
+            postes << Cle_lot(g.Texte(r, col::lot), melange);
+    }
+    question_commis = question_deflagger;
+    reponse_commis = des_commis.Chance(50) ? platform::Reponse::Oui : platform::Reponse::Non;
+    const std::size_t boites = mois.Boites().size();
+    mois.Note(QStringLiteral("Corrections QIR : \"Tout déflagger\" (%1 lot(s) intégré(s) parmi ceux montrés)")
+                  .arg(postes.size()));
+    QTest::mouseClick(page->BUT_deflagger, Qt::LeftButton);
+    question_commis.clear();
+    const bool demande = !mois.Textes_depuis(boites).filter(question_deflagger).isEmpty();
+    if (!postes.isEmpty() && !demande)
+        mois.Echoue(QStringLiteral("\"Tout déflagger\" a déflaggé sans rien demander %1 lot(s) dont ORBEN tient le "
+                                   "tonnage (%2) : la prochaine récupération les intègre une seconde fois")
+                        .arg(postes.size())
+                        .arg(postes.join(QStringLiteral(", "))));
+    if (demande && reponse_commis == platform::Reponse::Non)
+        for (const QString& cle : postes)
+            mois.Verifie(
+                Enregistrement(ouverte, cle.section(QLatin1Char('|'), 0, 0), cle.section(QLatin1Char('|'), 1, 1))
+                        .section(QLatin1Char('|'), 3, 3) == QLatin1String("1"),
+                QStringLiteral("\"Tout déflagger\" refusé : le lot %1 reste marqué").arg(cle));
+}
+
+void Semaine::Abandonne_QIR() {
+    production::Onglet_corrections_QIR* page = Page_QIR();
+    const bool modifiee = page->Donnees_modifiees();
+    question_commis = question_abandon_qir;
+    reponse_commis = des_commis.Chance(50) ? platform::Reponse::Oui : platform::Reponse::Non;
+    const std::size_t boites = mois.Boites().size();
+    QTest::mouseClick(page->BUT_abandon_QIR, Qt::LeftButton);
+    question_commis.clear();
+    const bool demande = !mois.Textes_depuis(boites).filter(question_abandon_qir).isEmpty();
+    mois.Note(QStringLiteral("Corrections QIR : \"Abandon\"%1")
+                  .arg(demande
+                           ? (reponse_commis == platform::Reponse::Oui ? QStringLiteral(", modifications abandonnées")
+                                                                       : QStringLiteral(", modifications gardées"))
+                           : QString()));
+    if (modifiee && !demande)
+        mois.Echoue(
+            QStringLiteral("Corrections QIR : \"Abandon\" a perdu sans rien demander ce qui n'était pas enregistré"));
+    qir_a_perdre = page->Donnees_modifiees();
+}
+
+void Semaine::Commis_autre_poste() {
+    // A batch held for the user, in a base factory, corrected on another workstation.
+    std::vector<std::pair<int, Ligne_vue>> retenus;
+    for (int u = 0; u < nb_usines; ++u) {
+        if (!usines[u].base) continue;
+        for (const auto& [cle, l] : carnet[size_t(u)])
+            if (!l.lot.isEmpty() &&
+                Enregistrement(u, l.lot, l.melange).section(QLatin1Char('|'), 3, 3) == QLatin1String("0"))
+                retenus.emplace_back(u, l);
+    }
+    if (retenus.empty()) return;
+    auto& des = des_commis;
+    const auto& [u, l] = des.Parmi(retenus);
+    const QString melange = l.melange.isEmpty() ? QStringLiteral("1") : l.melange;
+    const QString avant = Enregistrement(u, l.lot, melange);
+    auto base = platform::Connexion::Ouvre_fichier(demo + QLatin1String(usines[u].production));
+    QString ce_qui;
+    if (des.Chance(70)) {
+        const double kilos =
+            std::max(1000.0, avant.section(QLatin1Char('|'), 0, 0).toDouble() + 100.0 * des.Entre(-5, 9));
+        base->Execute_une_ligne(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_REEL = ? WHERE EFAB_NLOT = ? AND "
+                                               "EFAB_NMEL = ?"),
+                                {kilos, l.lot, melange.toInt()});
+        ce_qui = QStringLiteral("Réel %1 kg").arg(kilos);
+    } else {
+        const QDateTime jour =
+            QDateTime::fromString(avant.section(QLatin1Char('|'), 1, 1).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                .addDays(-1);
+        if (!jour.isValid()) return;
+        base->Execute_une_ligne(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_DATE = ? WHERE EFAB_NLOT = ? AND "
+                                               "EFAB_NMEL = ?"),
+                                {jour.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), l.lot, melange.toInt()});
+        ce_qui = QStringLiteral("fabriqué le %1").arg(jour.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    }
+    lots_changes[size_t(u)].insert(Cle_lot(l.lot, melange));
+    mois.Note(
+        QStringLiteral("un autre poste corrige le lot %1 de %2 : %3").arg(l.lot, QLatin1String(usines[u].nom), ce_qui));
+    // Then, now and then, the clerk validates its line at once.
+    if (des.Chance(50) && (ouverte == u || (!usines[u].automatique && Ouvre_usine_du_commis({u}))) && Page() &&
+        fenetre->SST_chemins->isTabVisible(7))
+        Valide();
+}
+
+void Semaine::Commis_editeur() {
+    if (!Ouvre_usine_du_commis({lisle})) return;
+    production::Onglet_retours_usine* page = Page();
+    if (!page || !fenetre->SST_chemins->isTabVisible(7) || !page->BUT_visu_fichier->isVisibleTo(page)) return;
+    const QString depot = demo + QStringLiteral("TEMP/livraisons/L'ISLE/production/");
+    const QStringList noms = QDir(depot).entryList({QStringLiteral("FABR*.DAT")}, QDir::Files, QDir::Name);
+    if (noms.isEmpty()) return;
+    auto& des = des_commis;
+    const QString nom = noms.at(des.Entre(0, int(noms.size()) - 1));
+    const QString chemin = depot + nom;
+    fenetre->SST_chemins->setCurrentWidget(page);
+    const bool l_usine_ecrit = des.Chance(60);
+    const bool recharge = des.Chance(50);
+    QString ligne_usine;
+    auto fini = std::make_shared<bool>(false);
+    Sur_dialogue(QStringLiteral("FRM_choix_fichier"), fini, [nom](QWidget* w) {
+        auto* choix = static_cast<production::FRM_choix_fichier*>(w);
+        choix->FLB_fichier->Choisit(nom);
+        QTest::mouseClick(choix->BUT_ouvrir, Qt::LeftButton);
+    });
+    Sur_dialogue(QStringLiteral("FRM_saisie"), fini, [&](QWidget* w) {
+        auto* f = static_cast<production::FRM_saisie*>(w);
+        foundation::Grille& g = *f->GRD_saisie;
+        namespace col = production::colonnes_fichier;
+        std::vector<int> rangs;
+        for (int r = 1; r < g.Nb_lignes(); ++r)
+            if (!g.Texte(r, col::code).trimmed().isEmpty()) rangs.push_back(r);
+        if (rangs.empty()) {
+            QTest::mouseClick(f->BUT_quitter, Qt::LeftButton);
+            return;
+        }
+        const int r = des.Parmi(rangs);
+        const QString kilos = QString::number(10 * des.Entre(100, 900));
+        const auto tape = [&] {
+            testsupport::Clique_cellule(g, r, col::quantite);
+            QTest::keyClicks(&g, kilos);
+        };
+        tape();
+        if (l_usine_ecrit) {
+            // The factory writes its next batch meanwhile.
+            const auto& [numero, version] = des.Parmi(produites[lisle]);
+            ligne_usine = production::Ligne_frmm(mois.Maintenant().date(), numero, version,
+                                                 100 * 10 * des.Entre(300, 900), false);
+            if (!platform::Ajoute_lignes_windows(chemin, {ligne_usine}))
+                mois.Echoue(QStringLiteral("l'usine n'a pu écrire"));
+            codes[lisle].insert(numero);
+        }
+        question_commis = QStringLiteral(" a changé depuis son ouverture");
+        reponse_commis = recharge ? platform::Reponse::Oui : platform::Reponse::Non;
+        const std::size_t boites = mois.Boites().size();
+        QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+        const bool change_dit = !mois.Textes_depuis(boites).filter(question_commis).isEmpty();
+        mois.Verifie(change_dit == l_usine_ecrit,
+                     QStringLiteral("éditeur de fichier : l'écriture de l'usine pendant la saisie est dite"));
+        if (l_usine_ecrit && recharge) {
+            // Read again: every day shown whole, then his quantity typed again and saved.
+            for (int k = 1; k < g.Nb_lignes(); ++k)
+                if (g.columnWidth(col::date) < g.fontMetrics().horizontalAdvance(g.Texte(k, col::date)))
+                    mois.Echoue(QStringLiteral("éditeur de fichier relu : la colonne Date (%1 px) coupe \"%2\"")
+                                    .arg(g.columnWidth(col::date))
+                                    .arg(g.Texte(k, col::date)));
+            tape();
+            QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+        }
+        question_commis = QStringLiteral("Voulez-vous abandonner les changements effectués ?");
+        reponse_commis = platform::Reponse::Oui;
+        QTest::mouseClick(f->BUT_quitter, Qt::LeftButton);
+        question_commis.clear();
+    });
+    mois.Note(QStringLiteral("éditeur de fichier : %1%2")
+                  .arg(nom, l_usine_ecrit ? QStringLiteral(", l'usine y écrit pendant la saisie") : QString()));
+    QTest::mouseClick(page->BUT_visu_fichier, Qt::LeftButton);
+    *fini = true;
+    question_commis.clear();
+    // What the factory wrote is in the file, whatever he did.
+    if (!ligne_usine.isEmpty() && !platform::Lit_lignes_windows(chemin).value_or(QStringList()).contains(ligne_usine))
+        mois.Echoue(
+            QStringLiteral("éditeur de fichier : la fabrication que l'usine a écrite pendant la saisie n'est plus "
+                           "dans %1")
+                .arg(nom));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -897,8 +1625,11 @@ void Semaine::Verifie_messages(std::size_t depuis, const QString& apres) {
                                                  .remove(QRegularExpression(QStringLiteral("\\(\\d{3} [^)]*\\)")));
         if (sans_mots_du_serveur.contains(anglais))
             mois.Echoue(QStringLiteral("un message %1 n'est pas en français : \"%2\"").arg(apres, Une_ligne(texte)));
-        // The question about his own corrections names their tab.
-        if (!texte.contains(echec) || texte.startsWith(QStringLiteral("Des corrections faites dans l'onglet")))
+        // The question about his own corrections names their tab; the re-posting's last box counts the
+        // lines that stay in "la liste des erreurs", each said before with its batch.
+        if (!texte.contains(echec) || texte.startsWith(QStringLiteral("Des corrections faites dans l'onglet")) ||
+            texte.contains(QStringLiteral("restent dans la liste des erreurs !")) ||
+            texte.contains(QStringLiteral("restée(s) dans la liste des erreurs !")))
             continue;
         bool nomme = texte.contains(fichier) || texte.contains(serveur);
         for (const Usine_demo& u : usines) nomme = nomme || texte.contains(QLatin1String(u.nom));
@@ -993,7 +1724,8 @@ void Semaine::Joue() {
     parc.Remet_a_neuf();
     smtp.Prend_messages();
     Prepare();
-    mois.Fixe_reponses([](const platform::Message& m) -> std::optional<platform::Reponse> {
+    mois.Fixe_reponses([this](const platform::Message& m) -> std::optional<platform::Reponse> {
+        if (const auto r = Reponse_commis(m)) return r;
         if (m.texte.startsWith(QStringLiteral("Etes-vous sûr de vouloir transférer")) ||
             m.texte.startsWith(QStringLiteral("Des corrections faites dans l'onglet \"Retours Usine\"")) ||
             m.texte == QStringLiteral("Etes-vous sûr de ne plus vouloir transférer pour cette usine ?") ||
@@ -1003,6 +1735,7 @@ void Semaine::Joue() {
     });
     // What the user's own clicks ask him to confirm.
     mois.Fixe_questions_voulues([this](const platform::Message& m) {
+        if (Question_du_commis(m)) return true;
         if (m.texte.startsWith(QStringLiteral("Des corrections faites dans l'onglet \"Retours Usine\"")))
             return corrections_a_perdre;
         return m.texte.startsWith(QStringLiteral("Etes-vous sûr de vouloir transférer")) ||
@@ -1011,7 +1744,11 @@ void Semaine::Joue() {
                (m.texte.startsWith(QStringLiteral("Attention, la formule ")) &&
                 m.texte.endsWith(QStringLiteral(" est un aliment LABEL, voulez-vous vraiment l'envoyer ?")));
     });
-    mois.Fixe_saisies([](const platform::Saisie&) { return std::optional<QString>(QStringLiteral("L2612")); });
+    mois.Fixe_saisies([](const platform::Saisie& saisie) {
+        // The version of a code the clerk types in "Corrections QIR": he types it in its cell.
+        if (saisie.invite.contains(QStringLiteral("quelle version a été fabriquée"))) return std::optional<QString>();
+        return std::optional<QString>(QStringLiteral("L2612"));
+    });
     Demarre();
     auto& des = mois.Des();
     for (int jour = 0; jour < 5; ++jour) {
@@ -1019,6 +1756,16 @@ void Semaine::Joue() {
         Production_du_jour(true);
         const int pas = des.Entre(12, 24);
         for (int k = 0; k < pas; ++k) {
+            // The plant clerk's gesture, now and then, drawn apart: the rest of the week as it was.
+            if (Commis()) {
+                if (!fenetre) Ouvre_fenetre();
+                Verifie(QStringLiteral("après le commis"));
+                ouverture_recente = false;
+            }
+            if (des_commis_etiquettes.Chance(10)) {
+                Commis_etiquettes();
+                Verifie(QStringLiteral("après le commis des étiquettes"));
+            }
             // A factory is open for most of the day's work.
             const int tirage = ouverte < 0 && des.Chance(80) ? 0 : des.Entre(0, 99);
             QString apres;

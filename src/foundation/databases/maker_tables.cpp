@@ -533,6 +533,13 @@ void Verifie_existence_tables_supplementation(const platform::Connexion_ptr& bas
         Ajoute_colonne(base, t::form_suppl, QStringLiteral("VERSION_ORBEN_ETIQ Int"));
         Ajoute_colonne(base, t::form_suppl_arch, QStringLiteral("VERSION_ORBEN_ETIQ Int"));
     }
+    // The composition of the supplementation a supplemented formula's label was computed for: a label
+    // states it, and one computed for another composition is not that formula's label.
+    if (Verifie_existence_table(base, t::form_suppl) &&
+        !Verifie_existence_colonne(base, t::form_suppl, QStringLiteral("COMPOSITION_ETIQ"))) {
+        Ajoute_colonne(base, t::form_suppl, QStringLiteral("COMPOSITION_ETIQ Varchar(40)"));
+        Ajoute_colonne(base, t::form_suppl_arch, QStringLiteral("COMPOSITION_ETIQ Varchar(40)"));
+    }
     Ecrit_journal(QStringLiteral("Verifie_existence_tables_supplementation passee"));
     if (Absente_du_dictionnaire(base, t::deduction)) Cree_table(base, t::deduction);
     Ecrit_journal(QStringLiteral("Verifie_existence_tables_supplementation passee"));

@@ -467,14 +467,31 @@ std::vector<Table_schema> Construit_schema() {
     // The error lines a retrieval from a factory's production base held for the user, as the tab
     // "Retours Usine" showed them once the run or his re-posting ended, in their order (RANG): their
     // kind, the grid's texts, the batch (LOT as Texte_de_cle writes it) and mix, why a line may be
-    // posted already (DOUTE), what the problem list says of it (its lines joined by line feeds). A
+    // posted already (DOUTE), what the problem list says of it (its lines joined by line feeds), what
+    // its batch's record made of it when it was held (RELEVE: version|yyyymmdd|tonnes|code). A
     // factory's rows are replaced at each run and re-posting: its held lines show whenever it is
     // opened, on any workstation, until they are settled.
     t.push_back({QStringLiteral("LIGNES_RETENUES_BASE"),
-                 {IN("CODE_USINE"), IN("RANG"), I("GENRE"), T("CODE", 150), T("FORMULE", 60), T("VERSION", 20),
-                  T("LIBELLE", 60), T("JOUR", 10), T("QUANTITE", 30), T("TONNES", 30), T("SUPPLEMENTATION", 60),
-                  T("DATE_DEBUT", 20), T("DATE_FIN", 20), T("LOT", 200), T("MELANGE", 20), T("SITE", 10), I("DOUTE"),
-                  T("MESSAGES", 2000), D("DATE_RETENUE")},
+                 {IN("CODE_USINE"),
+                  IN("RANG"),
+                  I("GENRE"),
+                  T("CODE", 150),
+                  T("FORMULE", 60),
+                  T("VERSION", 20),
+                  T("LIBELLE", 60),
+                  T("JOUR", 10),
+                  T("QUANTITE", 30),
+                  T("TONNES", 30),
+                  T("SUPPLEMENTATION", 60),
+                  T("DATE_DEBUT", 20),
+                  T("DATE_FIN", 20),
+                  T("LOT", 200),
+                  T("MELANGE", 20),
+                  T("SITE", 10),
+                  I("DOUTE"),
+                  T("MESSAGES", 2000),
+                  D("DATE_RETENUE"),
+                  T("RELEVE", 100)},
                  Cle({"CODE_USINE", "RANG"})});
     return t;
 }

@@ -862,7 +862,8 @@ void Derniers_patches(Patcheur& p) {
                     QStringList{"TAILLE_TOTALE", "EMPREINTE_TOTALE", "IDENTITE", "NB_LIGNES", "CHAINE", "COMPLET",
                                 "JOUR", "NOM_PRECEDENT"}},
           std::pair{QStringLiteral("LIGNES_RECUP_USINE"), QStringList{"CONTENU", "DOUTE", "RAISON", "GABARIT"}},
-          std::pair{QStringLiteral("LOT_EN_INTEGRATION"), QStringList{"TONNES"}}})
+          std::pair{QStringLiteral("LOT_EN_INTEGRATION"), QStringList{"TONNES"}},
+          std::pair{QStringLiteral("LIGNES_RETENUES_BASE"), QStringList{"RELEVE"}}})
         for (const QString& colonne : colonnes)
             if (p.Manque(table, colonne)) Patch(table + QLatin1Char('.') + colonne, [&] { p.Ajoute(table, colonne); });
 }

@@ -15,6 +15,8 @@
 #include "label_delivery/formats/text_formats.h"
 #include "label_delivery/sending/label_batch.h"
 #include "label_delivery/sending/label_destination.h"
+#include "labels/label_file/label_file.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/system/file_identity.h"
 #include "platform/system/file_names.h"
 #include "platform/text/textfile.h"
@@ -131,6 +133,7 @@ Issue_format Envoi_balise(Envoi_etiquettes& envoi, int i, Format_balise format) 
         if (!e.portee.en_attente) traites << QFileInfo(e.portee.fichier).fileName();
         ecrites.push_back({code, lignes, Ligne_affichee(lignes), e.portee});
         portees.push_back(e.portee);
+        envoi.versions_portees.insert(code, l.version_affichee);
     }
     const Issue_format issue = Termine_fichier_unique(d, chemin, fichier.octets, ecrites, portees, traites);
     if (!ecrites.empty() && QFile::exists(chemin) && d.Annonce_fin())
@@ -285,6 +288,11 @@ std::optional<Etiquette_lue> Lit_etiquette_envoi(const Destination_format& d, co
     if (!Lit_etiquette(d, nom, e.lignes)) return std::nullopt;
     e.portee = {Code_etiquette(d.envoi.dossier, nom, e.lignes), e.lignes.front().langue, d.envoi.dossier + nom};
     e.base = nom.left(nom.size() - 4);
+    // A file noted under a code its name does not give (the platform's label of a formula version,
+    // named after the formula and version asked for) goes out under its label's code, in the file
+    // a send of that label writes: a second file beside it would name a label that does not exist.
+    if (labels::Code_etiquette_note(d.envoi.dossier + nom))
+        e.base = labels::Chemin_fichier_llb(QString(), e.portee.code, e.portee.langue).chopped(4);
     return e;
 }
 

@@ -6,13 +6,17 @@
 #include "factories/record/factory_record.h"
 #include "formula/codes/administrative_codes.h"
 #include "formula/formulation/schema_lookups.h"
+#include "formula/labels/label_lines.h"
 #include "formula/rje/rje_file.h"
 #include "formula/sent_list/sent_list.h"
 #include "foundation/services/file_helpers.h"
+#include "foundation/startup/globals.h"
 #include "foundation/startup/journal.h"
 #include "foundation/startup/site_config.h"
 #include "label_delivery/label_platform/exchange.h"
 #include "label_delivery/label_platform/platform_answer.h"
+#include "labels/label_file/label_file.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/messages.h"
 #include "transfer/command/transfer_command.h"
@@ -22,6 +26,29 @@ namespace {
 
 using factories::usine;
 using foundation::Ecrit_journal;
+
+// The computed label's file is named after the formula and version it was asked for, but it is
+// its product's label (the code of its lines): the send that takes it stamps that label as sent,
+// not a label "<formula>_<version>" the formulation system does not know, which left the label
+// the factory now holds stamped with its older text.
+void Note_code_du_produit(const QString& nom_base) {
+    const QString langue = formula::nb_lignes_etiquette > 0 && !formula::lignes_etiquette.empty()
+                               ? formula::lignes_etiquette.front().langue
+                               : QString();
+    const QString chemin = labels::Chemin_fichier_llb(foundation::REP_TEMP, nom_base, langue);
+    for (const QString& texte : platform::Lit_lignes_windows(chemin).value_or(QStringList{})) {
+        if (labels::Est_ligne_logo(texte)) continue;
+        labels::Type_ligne_etiquette_simplifiee ligne;
+        if (labels::Lit_ligne_texte_llb(texte, 0, ligne) != labels::Lecture_ligne_llb::Lue) return;
+        const QString code = ligne.code_produit.trimmed();
+        if (code.isEmpty() || code == nom_base) return;
+        if (!labels::Note_code_etiquette(chemin, code,
+                                         labels::Origine_etiquette_notee(chemin).value_or(labels::Origine_etiquette{})))
+            Ecrit_journal(QStringLiteral("Le code ") + code + QStringLiteral(" de l'étiquette ") + chemin +
+                          QStringLiteral(" n'a pas pu être noté"));
+        return;
+    }
+}
 
 // Reads the answer at `reponse` of a formula version's request: a computed label becomes the
 // label file, the answer goes to "old/" of the answer folder and the request stops waiting.
@@ -53,6 +80,7 @@ bool Consomme_reponse(const QString& reponse, const Dossiers_echange& dossiers, 
     // The label file first: an answer is set aside only once its label is written.
     const QString nom_base = formule + QLatin1Char('_') + QString::number(version);
     if (!Ecrit_etiquette_calculee(r.numero_etiquette, {nom_base}, false)) return false;
+    Note_code_du_produit(nom_base);
     // An answer that stays is read again at the next request, which writes the same label again.
     if (!foundation::Cree_repertoire(anciennes) || !foundation::Copie_fichier(reponse, anciennes + nom, true) ||
         !platform::Efface_fichier(reponse))

@@ -1,5 +1,6 @@
 #include "label_delivery/label_platform/supplemented_label_request.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -147,26 +148,36 @@ void Ouvre_gescom_toskar() {
     }
 }
 
-// The supplemented formula's row as stored, looked up by its code then by its base.
+// The supplemented formula's row as stored, looked up by its code then by its base. The row's key
+// as found, that what the program records later goes to that row.
 struct Ligne_stockee {
     bool trouvee = false;
     QString version_orben, version_orben_etiq, code_etiquette, code_gestion, code_gestion_base;
+    // The fingerprint of the composition its label was computed for (Empreinte_composition); empty
+    // for a label computed before the program recorded it, or a table without the column.
+    QString composition_etiq;
+    QString condition;
+    QVariantList cle;
 };
 Ligne_stockee Lit_ligne_stockee(const QString& site, const Demande_etiquette_supplementee& d) {
     Ligne_stockee l;
     const QString colonnes =
         QStringLiteral("Select Version_ORBEN,Version_ORBEN_etiq,Code_etiquette,Code_gescom,Code_gescom_base from ");
+    const QString par_code =
+        QStringLiteral(" where CODE_USINE = ? and Code_gescom = ? and NOM_FORMULE_SUPPLEMENTEE = ?");
+    const QString par_base = QStringLiteral(
+        " where CODE_USINE = ? and CODE_ORBEN_BASE = ? and CODE_SUPPLEMENTATION = ? and NOM_FORMULE_SUPPLEMENTEE = ?");
     platform::Resultat_ptr r;
-    if (!d.code_etiquette.isEmpty())
-        r = formula::suppl::Lit(colonnes + factories::table_form_suppl +
-                                    QStringLiteral(" where CODE_USINE = ? and Code_gescom = ? and "
-                                                   "NOM_FORMULE_SUPPLEMENTEE = ?"),
-                                {formula::Site_lie(site), d.code_etiquette, d.nom_produit});
-    if (!r || r->Fin())
-        r = formula::suppl::Lit(colonnes + factories::table_form_suppl +
-                                    QStringLiteral(" where CODE_USINE = ? and CODE_ORBEN_BASE = ? and "
-                                                   "CODE_SUPPLEMENTATION = ? and NOM_FORMULE_SUPPLEMENTEE = ?"),
-                                {formula::Site_lie(site), d.base, d.supplementation, d.nom_produit});
+    if (!d.code_etiquette.isEmpty()) {
+        l.condition = par_code;
+        l.cle = {formula::Site_lie(site), d.code_etiquette, d.nom_produit};
+        r = formula::suppl::Lit(colonnes + factories::table_form_suppl + l.condition, l.cle);
+    }
+    if (!r || r->Fin()) {
+        l.condition = par_base;
+        l.cle = {formula::Site_lie(site), d.base, d.supplementation, d.nom_produit};
+        r = formula::suppl::Lit(colonnes + factories::table_form_suppl + l.condition, l.cle);
+    }
     if (!r || r->Fin()) return l;
     l.trouvee = true;
     l.version_orben = formula::Texte(r->Valeur(0));
@@ -175,7 +186,35 @@ Ligne_stockee Lit_ligne_stockee(const QString& site, const Demande_etiquette_sup
     l.code_gestion = formula::Texte(r->Valeur(3));
     l.code_gestion_base = formula::Texte(r->Valeur(4));
     r->Ferme();
+    // Read apart: a table that lacks the column still gives the rest.
+    l.composition_etiq =
+        formula::Texte(
+            formula::suppl::Premiere_valeur(
+                QStringLiteral("Select COMPOSITION_ETIQ from ") + factories::table_form_suppl + l.condition, l.cle))
+            .trimmed();
     return l;
+}
+
+// The fingerprint of a supplementation's composition as a label states it: its components and their
+// percentages, in whatever order the base gives them.
+QString Empreinte_composition(const formula::Composition_supplementation& composition) {
+    QStringList composants;
+    for (int i = 0; i < composition.Nb(); ++i)
+        composants << composition.codes.value(i).trimmed() + QLatin1Char('=') +
+                          Nombre_simple(composition.pourcentages.value(i));
+    composants.sort();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(composants.join(QLatin1Char(';')).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// Records on the supplemented formula the composition its label was computed for.
+void Enregistre_composition(const QString& condition, const QVariantList& cle, const QString& empreinte,
+                            const QString& nom_produit) {
+    if (empreinte.isEmpty()) return;
+    Journalise_si_non_ecrit(formula::suppl::Execute(QStringLiteral("Update ") + factories::table_form_suppl +
+                                                        QStringLiteral(" set COMPOSITION_ETIQ = ?") + condition,
+                                                    QVariantList{empreinte} + cle),
+                            QStringLiteral("Composition de l'étiquette de la formule supplémentée ") + nom_produit);
 }
 
 // The raw materials of the request: the supplementation's components, then what the base gives up.
@@ -238,6 +277,7 @@ struct Contexte {
     bool avec_version_etiquette = false;
     QString code_gestion_produit;
     QString code_gestion_base;
+    QString composition;  // the fingerprint of the supplementation's composition (Empreinte_composition)
 };
 
 Nommage_etiquette Nommage(const Demande_etiquette_supplementee& d, const Contexte& c) {
@@ -282,6 +322,11 @@ bool Consomme_etiquette(Demande_etiquette_supplementee& d, Contexte& c, const QS
                  d.supplementation, d.nom_produit}),
             QStringLiteral("Etiquette ") + QString::number(numero) + QStringLiteral(" de la formule supplémentée ") +
                 d.nom_produit);
+    if (!d.supplementation.isEmpty())
+        Enregistre_composition(QStringLiteral(" where CODE_USINE = ? and CODE_ORBEN_BASE = ? and CODE_SUPPLEMENTATION "
+                                              "= ? and NOM_FORMULE_SUPPLEMENTEE = ?"),
+                               {formula::Site_lie(c.site), d.base, d.supplementation, d.nom_produit}, c.composition,
+                               d.nom_produit);
     const QString lignes = QStringLiteral("UPDATE ") + formula::Table_orben(QStringLiteral("ST_LBL_LN")) +
                            QStringLiteral(" set TXT = ? where ST_LBL_NR = ? and LBL_SEC_TYPE_NR = ?");
     if (!d.nom_produit.isEmpty())
@@ -354,29 +399,37 @@ Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QS
 }
 
 // The archive copy of the last request sent under an exchange name (Envoie_demande), and beside it
-// what that request was asked for: the base's internal and displayed versions and its label's
-// release ("interne affichee indice"), which the request itself does not all carry.
+// what that request was asked for: the base's internal and displayed versions, its label's release
+// and the fingerprint of the supplementation's composition ("interne affichee indice empreinte"),
+// which the request itself does not all carry.
 QString Demande_archivee(const QString& nom) { return foundation::REP_TEMP + QStringLiteral("ARCHIVES/") + nom; }
 QString Base_demandee(const QString& nom) { return Demande_archivee(nom) + QStringLiteral(".base"); }
 QByteArray Texte_base(const Contexte& c) {
     return QByteArray::number(c.version_interne) + ' ' + QByteArray::number(c.version_affichee) + ' ' +
-           QByteArray::number(c.publication);
+           QByteArray::number(c.publication) +
+           (c.composition.isEmpty() ? QByteArray() : ' ' + c.composition.toLatin1());
 }
 
 // Why the answer of an earlier request, the last one sent under this exchange name, does not fit
 // the base as it stands (empty when it does, or when nothing says what that request was for): it was
 // asked for another version of the base, or another release of its label, than the one in
-// production now. Without the note of the request, the versions its archive copy carries.
+// production now, or for another composition of the supplementation. Without the note of the
+// request, the versions its archive copy carries.
 QString Reponse_d_une_autre_base(const Contexte& c, const QString& nom) {
-    QString interne, affichee, indice;
+    QString interne, affichee, indice, composition;
     if (const auto note = platform::Lit_fichier_octets(Base_demandee(nom))) {
         const QList<QByteArray> champs = note->trimmed().split(' ');
-        if (champs.size() == 3) {
+        if (champs.size() == 3 || champs.size() == 4) {
             interne = QString::fromLatin1(champs[0]);
             affichee = QString::fromLatin1(champs[1]);
             indice = QString::fromLatin1(champs[2]);
+            composition = QString::fromLatin1(champs.value(3));
         }
     }
+    if (!composition.isEmpty() && !c.composition.isEmpty() && composition != c.composition)
+        return QStringLiteral(
+            "elle répond à la demande faite pour une autre composition de la supplémentation que "
+            "celle d'aujourd'hui");
     if (interne.isEmpty()) {
         QFile f(Demande_archivee(nom));
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -655,6 +708,7 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
                           QStringLiteral(" illisible"));
             return false;
         }
+        c.composition = Empreinte_composition(composition);
         if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) {
             // The row the label is recorded on once computed (Consomme_etiquette): the site's own
             // supplemented formula, also for a factory whose formulas are made elsewhere, whose
@@ -667,12 +721,23 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
                               QStringLiteral(" <--> Version envoyée : ") + QString::number(c.version_affichee));
                 Ecrit_journal(QStringLiteral("Indice étiquette precédent : ") + l.version_orben_etiq +
                               QStringLiteral(" <--> Indice envoyé : ") + QString::number(c.publication));
+                Ecrit_journal(QStringLiteral("Composition précédente : ") + l.composition_etiq +
+                              QStringLiteral(" <--> Composition envoyée : ") + c.composition);
                 const bool numerique = platform::IsNumeric(l.code_etiquette);
+                // A label states the composition of the supplementation: one computed for another is
+                // not this formula's, as one computed for another base label.
+                const bool autre_composition = !l.composition_etiq.isEmpty() && l.composition_etiq != c.composition;
                 if (l.version_orben_etiq != QString::number(c.publication) || l.code_etiquette.isEmpty() ||
-                    !numerique || Numero(l.code_etiquette) == 0 || c.site == site_toujours_recalcule)
+                    !numerique || Numero(l.code_etiquette) == 0 || c.site == site_toujours_recalcule ||
+                    autre_composition) {
                     c.recalcule = true;
-                else
+                } else {
                     d.numero_etiquette = Numero(l.code_etiquette);
+                    // A label computed before the composition was recorded is taken, as it always was,
+                    // for the composition of today: from now on a change of it asks again.
+                    if (l.composition_etiq.isEmpty())
+                        Enregistre_composition(l.condition, l.cle, c.composition, d.nom_produit);
+                }
             } else {
                 c.recalcule = true;
             }
@@ -724,6 +789,7 @@ bool Demande_calcul_etiquette_supplementee(Demande_etiquette_supplementee& d) {
         return false;
     }
     Mouchard(QStringLiteral("     L'étiquette n'est pas revenue de la demande TAVLIN !"));
+    d.en_attente = livree;
     return livree;
 }
 
@@ -767,7 +833,7 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
         d.code_gestion_base = f.code_gestion_base;
         d.code_gestion = f.code_gestion;
         const bool reussie = Demande_calcul_etiquette_supplementee(d);
-        resultats.push_back({d.code_etiquette, reussie, false});
+        resultats.push_back({d.code_etiquette, reussie, false, d.en_attente});
         if (reussie || (site != QLatin1String("25") && site != QLatin1String("49"))) continue;
         // These sites label each bag size of a formula by a label version of its own: the
         // supplemented formula gets one for each of them too.
@@ -781,7 +847,8 @@ std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(cons
             x.code_gestion_base = f.code_gestion_base;
             x.code_gestion = f.code_gestion;
             x.version_sac = v.version;
-            resultats.push_back({x.code_etiquette, Demande_calcul_etiquette_supplementee(x), true});
+            const bool reussie_sac = Demande_calcul_etiquette_supplementee(x);
+            resultats.push_back({x.code_etiquette, reussie_sac, true, x.en_attente});
         }
     }
     return resultats;

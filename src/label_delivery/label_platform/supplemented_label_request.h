@@ -2,9 +2,9 @@
 // The label of a supplemented formula asked of the label platform. A supplemented formula is a
 // base formula with a supplementation added; it has no label of its own in the formulation system:
 // the platform computes one from the base formula's label and the supplementation's components.
-// The label number, the base's internal version and the base label's release it was computed for
-// are recorded on the supplemented formula (VESTRIM_FORM_SUPPL), so that later sends reuse the
-// stored label while neither has changed.
+// The label number, the base's internal version, the base label's release and the supplementation's
+// composition it was computed for are recorded on the supplemented formula (VESTRIM_FORM_SUPPL), so
+// that later sends reuse the stored label while none has changed.
 //
 // Each request appends a record to the work folder's trace file MOUCHARD_DEMANDE_ETIQUETTE.TXT.
 #include <QDateTime>
@@ -37,18 +37,22 @@ struct Demande_etiquette_supplementee {
     // Another bag label version of the base asked for (sites 25 and 49): its label files carry the
     // version after their name, so that each version of each base has its own.
     QString version_sac;
+    // Receives: the request is with the platform, its answer not back yet; no label was written.
+    bool en_attente = false;
 };
 
 // Asks the platform for the label of a supplemented formula, or reuses the stored one:
 //  - the stored label is reused (written as label file, no request) while the base label's release
-//    is the one it was computed for and its number is known (site 45 always asks again);
+//    and the supplementation's composition (its components and their percentages) are those it was
+//    computed for and its number is known (site 45 always asks again); a label computed before its
+//    composition was recorded is taken for today's, which is then recorded;
 //  - otherwise the request goes to the platform (work copy, archive copy, trace copy, request
 //    folder) and its answer is awaited for the site's ATTENTE_REPONSE_TAVLIN seconds. An answer
 //    of an earlier request still lying in the answer folder is read first: a computed label is
 //    taken and nothing is asked again, a refusal is recorded, an unreadable answer is set aside
 //    with a message, and so is one whose request (as its archive copy and the note beside it say)
 //    was made for another version of the base, or another release of its label, than the one in
-//    production;
+//    production, or for another composition of the supplementation;
 //  - an answer with a label number: the label is written as label file(s) named as the factory's
 //    TYPE_NOM_ETIQUETTE says, recorded on the supplemented formula, and its name and code sections
 //    in the formulation system rewritten; the answer goes to the answer folder's month folder;
@@ -107,6 +111,7 @@ struct Resultat_demande_supplementee {
     QString code_etiquette;
     bool reussie = false;
     bool version_sac = false;  // a request for another bag label version of the base
+    bool en_attente = false;   // asked, its answer not back yet: no label leaves for it now
 };
 std::vector<Resultat_demande_supplementee> Demande_etiquettes_supplementees(const QString& code_gestion,
                                                                             const QString& base,

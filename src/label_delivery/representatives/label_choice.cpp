@@ -40,18 +40,33 @@ void Remplit_grille_choix_etiquettes(foundation::Modele_grille& g, const QList<Q
 }
 
 void Marque_etiquettes_commerciaux(foundation::Modele_grille& g) {
-    for (int i = 1; i < g.Nb_lignes(); ++i)
-        g.Fixe_texte(
-            i, colonne_ok_choix,
-            labels::Verifie_envoi_commerciaux(g.Texte(i, colonne_code_choix)) ? foundation::marque_grille : QString());
+    // Read whole before anything is shown: a table that cannot be read leaves no row half told.
+    std::vector<std::optional<bool>> envois;
+    try {
+        for (int i = 1; i < g.Nb_lignes(); ++i)
+            envois.push_back(labels::Lit_envoi_commerciaux(g.Texte(i, colonne_code_choix)));
+    } catch (const platform::Erreur_base&) {
+        for (int i = 1; i < g.Nb_lignes(); ++i) {
+            g.Fixe_texte(i, colonne_ok_choix, QString());
+            g.Fixe_donnee_ligne(i, QVariant());
+        }
+        throw;
+    }
+    for (int i = 1; i < g.Nb_lignes(); ++i) {
+        const std::optional<bool>& envoi = envois[size_t(i - 1)];
+        g.Fixe_texte(i, colonne_ok_choix, envoi.value_or(false) ? foundation::marque_grille : QString());
+        g.Fixe_donnee_ligne(i, envoi ? QVariant() : QVariant(true));
+    }
 }
+
+bool Sans_choix_enregistre(const foundation::Modele_grille& g, int ligne) { return g.Donnee_ligne(ligne).toBool(); }
 
 std::vector<Choix_etiquette> Changements_choix_etiquettes(const foundation::Modele_grille& g,
                                                           const foundation::Modele_grille& controle) {
     std::vector<Choix_etiquette> choix;
     QStringList vus;
     for (int i = 1; i < g.Nb_lignes(); ++i) {
-        if (!foundation::Ligne_modifiee(g, i, controle)) continue;
+        if (!foundation::Ligne_modifiee(g, i, controle) && !Sans_choix_enregistre(g, i)) continue;
         const QString code = g.Texte(i, colonne_code_choix);
         if (vus.contains(code)) continue;
         vus << code;
@@ -68,12 +83,23 @@ void Ecrit_choix_etiquettes(const std::vector<Choix_etiquette>& choix) {
                                     QStringLiteral("la base d'origine des étiquettes n'est pas ouverte"));
     const int site = factories::usine.CODE_USINE_ORBEN.toInt();
     platform::Transaction transaction(*base);
-    for (const Choix_etiquette& c : choix)
-        factories::Execute_journalise(
-            *base,
-            QStringLiteral(
-                "Update VESTRIM_ECHELLE_ETIQ set ENVOI_COMMERCIAUX = ? where CODE_USINE = ? and CODE_ETIQUETTE = ?"),
-            {c.envoi ? 1 : 0, site, foundation::Texte_lie(c.code)});
+    for (const Choix_etiquette& c : choix) {
+        const QVariantList valeurs{c.envoi ? 1 : 0, site, foundation::Texte_lie(c.code)};
+        if (factories::Execute_journalise(*base,
+                                          QStringLiteral("Update VESTRIM_ECHELLE_ETIQ set ENVOI_COMMERCIAUX = ? where "
+                                                         "CODE_USINE = ? and CODE_ETIQUETTE = ?"),
+                                          valeurs) > 0)
+            continue;
+        // A label never chosen nor sent: its choice is a row of its own, as the label sending gives one.
+        if (factories::Execute_journalise(
+                *base,
+                QStringLiteral("Insert into VESTRIM_ECHELLE_ETIQ(ENVOI_COMMERCIAUX,CODE_USINE,"
+                               "CODE_ETIQUETTE) values(?,?,?)"),
+                valeurs) != 1)
+            throw platform::Erreur_base(
+                platform::erreurs_base::lignes_inattendues,
+                QStringLiteral("le choix de l'étiquette ") + c.code + QStringLiteral(" n'a pas été enregistré"));
+    }
     transaction.Valide();
 }
 

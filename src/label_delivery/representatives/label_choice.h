@@ -21,22 +21,29 @@ inline constexpr int colonne_ok_choix = 4;
 // The grid's five columns and header, then one row per entry of `lignes` (number, code, name and
 // formula number, as the transfer window hands them), unticked.
 void Remplit_grille_choix_etiquettes(foundation::Modele_grille& grille, const QList<QStringList>& lignes);
-// Ticks each row whose label goes to the representatives (labels::Verifie_envoi_commerciaux,
-// which gives a label seen for the first time its row, flag set).
+// Ticks each row whose label goes to the representatives, as the label-scale table holds its flag
+// (labels::Lit_envoi_commerciaux); nothing is written. A label without a stored choice (never chosen
+// nor sent) shows unticked, and its row says it has none (Sans_choix_enregistre): validating the
+// window stores it as shown, as the clerk saw it. Throws platform::Erreur_base when the table cannot
+// be read: every row is then unticked and says nothing, and only those the clerk changes are
+// written.
 void Marque_etiquettes_commerciaux(foundation::Modele_grille& grille);
+// Whether the label of row `ligne` had no stored choice when the grid was filled.
+bool Sans_choix_enregistre(const foundation::Modele_grille& grille, int ligne);
 
 struct Choix_etiquette {
     QString code;
     bool envoi = false;
     bool operator==(const Choix_etiquette&) const = default;
 };
-// The labels whose row differs from the snapshot, with their new choice; a label listed twice (in
-// both lists) once, as its first changed row says.
+// The labels whose row differs from the snapshot, or that had no stored choice, with the choice
+// shown; a label listed twice (in both lists) once, as its first such row says.
 std::vector<Choix_etiquette> Changements_choix_etiquettes(const foundation::Modele_grille& grille,
                                                           const foundation::Modele_grille& controle);
-// Writes the choices for the open factory's site, every language of each label, in one
-// transaction on the label origin's connection: the base refusing one leaves every flag as it
-// was. Throws platform::Erreur_base, connexion_fermee when the label origin is not open.
+// Writes the choices for the open factory's site, every language of each label (a label without a
+// row gets one, without language), in one transaction on the label origin's connection: the base
+// refusing one leaves every flag as it was. Throws platform::Erreur_base, connexion_fermee when the
+// label origin is not open.
 void Ecrit_choix_etiquettes(const std::vector<Choix_etiquette>& choix);
 
 }  // namespace label_delivery

@@ -5,6 +5,7 @@
 
 #include "foundation/widgets/control_builders.h"
 #include "foundation/widgets/grid.h"
+#include "foundation/widgets/keys.h"
 #include "foundation/widgets/window_helpers.h"
 #include "label_delivery/representatives/choice_grid_window.h"
 #include "label_delivery/representatives/label_choice.h"
@@ -43,6 +44,13 @@ FRM_selection_etiquettes::FRM_selection_etiquettes(const QList<QStringList>& lig
     foundation::Garde_centree(this);
 
     Relie_colonne_marques(*GRD_etiq, colonne_ok_choix);
+    // Nothing is typed in this grid: Escape leaves as "&Quitter" does, where the grid, which holds
+    // the keyboard from the start, would take it for a key typed into its "OK" column.
+    connect(GRD_etiq, &Grille::Touche_pressee, this, [this](int& code) {
+        if (code != foundation::touche_echap) return;
+        code = 0;
+        reject();
+    });
     connect(BUT_tous, &QPushButton::clicked, this, [this] { Marque_colonne(*GRD_etiq, colonne_ok_choix, true); });
     connect(BUT_aucun, &QPushButton::clicked, this, [this] { Marque_colonne(*GRD_etiq, colonne_ok_choix, false); });
     connect(BUT_valider, &QPushButton::clicked, this, [this] { Valider(); });
@@ -56,21 +64,33 @@ void FRM_selection_etiquettes::showEvent(QShowEvent* e) {
 
 void FRM_selection_etiquettes::Charge() {
     charge = true;
+    QString erreur;
     {
         foundation::Sablier sablier;
         foundation::Tri_grille(*GRD_etiq, colonne_nom_choix);
-        Marque_etiquettes_commerciaux(*GRD_etiq);
+        try {
+            Marque_etiquettes_commerciaux(*GRD_etiq);
+        } catch (const platform::Erreur_base& e) {
+            erreur = e.description;
+        }
         foundation::Copie_grille_controle(*GRD_etiq, GRD_controle);
     }
+    if (!erreur.isEmpty())
+        platform::MsgBox(QStringLiteral("Impossible de lire quelles étiquettes vont aux commerciaux, aucune n'est "
+                                        "cochée : ") +
+                             erreur,
+                         platform::Boutons::Ok, platform::Icone::Exclamation);
     GRD_etiq->Fixe_cellule(GRD_etiq->Nb_lignes() > 1 ? 1 : 0, colonne_ok_choix);
     GRD_etiq->setFocus();
 }
 
 bool FRM_selection_etiquettes::Valider() {
-    if (foundation::Grille_modifiee(*GRD_etiq, GRD_controle)) {
+    // What the clerk validates is what he sees: the labels he changed, and those shown unticked that
+    // had no choice stored yet.
+    if (const auto choix = Changements_choix_etiquettes(*GRD_etiq, GRD_controle); !choix.empty()) {
         try {
             foundation::Sablier sablier;
-            Ecrit_choix_etiquettes(Changements_choix_etiquettes(*GRD_etiq, GRD_controle));
+            Ecrit_choix_etiquettes(choix);
         } catch (const platform::Erreur_base& e) {
             platform::MsgBox(QStringLiteral("Impossible d'enregistrer le choix des étiquettes, rien n'a été "
                                             "enregistré : ") +

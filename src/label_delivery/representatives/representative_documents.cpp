@@ -128,6 +128,37 @@ void Envoie_document(const labels::Lignes_simplifiees& lignes, const QString& ch
     if (!a_dire) Dit(ici);
 }
 
+// A document that could not be made, said with the representatives it misses and why: gathered in
+// `a_dire`, or said at once.
+void Dit_document_non_fait(const labels::Lignes_simplifiees& lignes, const QStringList& commerciaux,
+                           const QString& raison, Documents_a_dire* a_dire) {
+    QString texte = QStringLiteral("Le document de l'étiquette ") + lignes.front().code_produit +
+                    QStringLiteral(" de ") + factories::usine.NOM_USINE + QStringLiteral(" n'a pas été fait");
+    if (!commerciaux.isEmpty()) texte += QStringLiteral(" pour ") + commerciaux.join(QStringLiteral(", "));
+    texte += QStringLiteral(" : ") + raison + QLatin1Char('.');
+    Ecrit_journal(texte);
+    if (a_dire) {
+        a_dire->textes << texte;
+        return;
+    }
+    Documents_a_dire ici;
+    ici.textes << texte;
+    Dit(ici);
+}
+
+QStringList Noms(const std::vector<Commercial_sequence>& commerciaux) {
+    QStringList noms;
+    for (const Commercial_sequence& c : commerciaux) noms << c.nom;
+    return noms;
+}
+
+// Where the factory's sequences are given their folder, for the user who must set one.
+QString Ou_regler_dossiers() {
+    return QStringLiteral(
+        " (fiche de l'usine, \"Paramétrage de l'envoi des étiquettes\", \"Configurer "
+        "destinations\")");
+}
+
 // The document of a product in a folder. The product code comes from the label file: cleaned as
 // every file name, a code holding "/" or ".." still names a file of that folder.
 QString Dans_dossier(const QString& dossier, const QString& code_produit, const QString& extension) {
@@ -148,8 +179,8 @@ QString Renvoie_destination_sequence(QString& sequence) {
                                 {foundation::Texte_lie(sequence.trimmed()), foundation::Texte_lie(sequence.toUpper())});
 }
 
-QStringList Renvoie_courriels_sequence(const QString& sequence) {
-    QStringList adresses;
+std::vector<Commercial_sequence> Renvoie_commerciaux_sequence(const QString& sequence) {
+    std::vector<Commercial_sequence> commerciaux;
     try {
         QString sql = QStringLiteral("Select Distinct(CODE_COMMERCIAL) from SEQUENCE_COMMERCIAL where CODE_USINE = ?");
         QVariantList valeurs{factories::CODE_USINE};
@@ -162,13 +193,21 @@ QStringList Renvoie_courriels_sequence(const QString& sequence) {
              r->Suivant())
             codes << r->Valeur(0).toInt();
         for (int code : codes) {
-            const QString email = foundation::Renvoie_email_commercial(code).trimmed();
-            if (!email.isEmpty()) adresses << email;
+            QString nom = foundation::Renvoie_nom_commercial(code).trimmed();
+            if (nom.isEmpty()) nom = QStringLiteral("le commercial n°") + QString::number(code);
+            commerciaux.push_back({nom, foundation::Renvoie_email_commercial(code).trimmed()});
         }
     } catch (const platform::Erreur_base& e) {
         Ecrit_journal(QStringLiteral("Adresses des commerciaux illisibles : ") + e.description);
         return {};
     }
+    return commerciaux;
+}
+
+QStringList Renvoie_courriels_sequence(const QString& sequence) {
+    QStringList adresses;
+    for (const Commercial_sequence& c : Renvoie_commerciaux_sequence(sequence))
+        if (!c.email.isEmpty()) adresses << c.email;
     return adresses;
 }
 
@@ -209,7 +248,10 @@ Route_document Route_document_rtf(const QString& sequence_etiquette, const QStri
     QString sequence = sequence_etiquette.isEmpty() ? sequence_tous : sequence_etiquette;
     Route_document route;
     const QString dossier = Renvoie_destination_sequence(sequence);
-    route.adresses = Renvoie_courriels_sequence(sequence);
+    const std::vector<Commercial_sequence> commerciaux = Renvoie_commerciaux_sequence(sequence);
+    for (const Commercial_sequence& c : commerciaux)
+        if (!c.email.isEmpty()) route.adresses << c.email;
+    route.commerciaux = Noms(commerciaux);
     if (!dossier.isEmpty()) {
         route.chemin = Dans_dossier(dossier, code_produit, QStringLiteral(".rtf"));
     } else if (!route.adresses.isEmpty()) {
@@ -265,7 +307,11 @@ bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, co
     Ecrit_journal(QStringLiteral("Avant création fichier RTF"));
     if (route.chemin.isEmpty() || lignes.empty()) return true;
     Ecrit_journal(QStringLiteral("Nom fichier : ") + route.chemin);
-    if (!QFileInfo(QFileInfo(route.chemin).absolutePath()).isDir()) return true;
+    if (const QString dossier = QFileInfo(route.chemin).absolutePath(); !QFileInfo(dossier).isDir()) {
+        Dit_document_non_fait(lignes, route.commerciaux,
+                              QStringLiteral("son dossier ") + dossier + QStringLiteral("/ n'existe pas"), a_dire);
+        return true;
+    }
     // A document of the work folder is there only to be mailed: a work file, which a workstation of a
     // group sharing the folder replaces whoever wrote it last, and leaves the group's.
     const QByteArray document = Document_rtf_etiquette(lignes, textes, facteur);
@@ -285,12 +331,31 @@ bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes, D
     Ecrit_journal(QStringLiteral("Début création du fichier word..."));
     if (lignes.empty()) return true;
     QString sequence = formula::Renvoie_sequence_produit(lignes.front());
+    // No representative follows a label without sequence on this road: nobody misses its document.
     if (sequence.isEmpty()) return true;
     const QString dossier = Renvoie_destination_sequence(sequence);
-    const QStringList adresses = Renvoie_courriels_sequence(sequence);
-    if (dossier.isEmpty()) return true;
+    const std::vector<Commercial_sequence> commerciaux = Renvoie_commerciaux_sequence(sequence);
+    QStringList adresses;
+    for (const Commercial_sequence& c : commerciaux)
+        if (!c.email.isEmpty()) adresses << c.email;
+    if (dossier.isEmpty()) {
+        // Nobody follows the sequence: nobody misses its document.
+        if (commerciaux.empty()) return true;
+        Dit_document_non_fait(lignes, Noms(commerciaux),
+                              QStringLiteral("la séquence ") + sequence.trimmed() +
+                                  QStringLiteral(" n'a pas de dossier de destination") + Ou_regler_dossiers(),
+                              a_dire);
+        return true;
+    }
     const QString chemin = Dans_dossier(dossier, lignes.front().code_produit, QStringLiteral(".doc"));
     Ecrit_journal(QStringLiteral("Nom fichier : ") + chemin);
+    if (const QString parent = QFileInfo(chemin).absolutePath(); !QFileInfo(parent).isDir()) {
+        Dit_document_non_fait(lignes, Noms(commerciaux),
+                              QStringLiteral("le dossier ") + parent + QStringLiteral("/ de la séquence ") +
+                                  sequence.trimmed() + QStringLiteral(" n'existe pas"),
+                              a_dire);
+        return true;
+    }
     if (!QFileInfo::exists(
             platform::Chemin_sans_casse(foundation::repertoire_modeles, QStringLiteral("MODELE_LLB.DOC")))) {
         platform::MsgBox(QStringLiteral("Impossible, le modèle ") + foundation::repertoire_modeles +

@@ -36,10 +36,20 @@ struct Etiquette_document {
 };
 QByteArray Document_rtf_etiquettes(const std::vector<Etiquette_document>& etiquettes);
 
+// A representative who follows a sequence in the current factory.
+struct Commercial_sequence {
+    QString nom;
+    QString email;  // empty: he gets no mail
+};
+// The representatives who follow the sequence in the current factory (every representative of the
+// factory for " TOUS"), in the order of their codes. Empty when the base cannot be read (journaled).
+std::vector<Commercial_sequence> Renvoie_commerciaux_sequence(const QString& sequence);
+
 // Where a label's document goes, and to whom.
 struct Route_document {
-    QString chemin;        // empty: nowhere
-    QStringList adresses;  // who gets it by mail
+    QString chemin;                // empty: nowhere
+    QStringList adresses;          // who gets it by mail
+    QStringList commerciaux = {};  // the names of the representatives who follow its sequence
 };
 // The route of the RTF document of a label whose product sequence is `sequence` (" TOUS" when it
 // has none): the sequence's folder + code + ".rtf", or the work folder when the sequence has no
@@ -63,21 +73,24 @@ QString Message_documents_en_attente(const Documents_a_dire& a_dire);
 // gives is gathered in `a_dire`. Nothing is done when none waits.
 void Envoie_documents_en_attente(Documents_a_dire& a_dire);
 
-// Writes the document at the route's path (its folder must exist) and mails it to each address
+// Writes the document at the route's path and mails it to each address
 // ("Envoi d'étiquette", the label as the one item). False after a message when it cannot be
 // written: nothing is mailed then. The mail goes through the work folder's mail queue
 // (foundation/services/mail_queue.h), with a copy of the document: the documents that wait from
 // earlier sends leave first, one of the same name waiting for an address gives way to this one, and
 // an address this one misses (the mail server down) is said, the document kept for it until a
-// later send delivers it, once. Said at once, or gathered in `a_dire` when one is given.
+// later send delivers it, once. Said at once, or gathered in `a_dire` when one is given. A route
+// whose folder does not exist makes no document: said, with the representatives it misses.
 [[nodiscard]] bool Ecrit_document_rtf_commerciaux(const labels::Lignes_simplifiees& lignes, const QStringList& textes,
                                                   const Route_document& route, double facteur = 1,
                                                   Documents_a_dire* a_dire = nullptr);
 
 // The document as a word processor's: the label typed by the labels' document writer into
 // <folder of the sequence><code>.doc, then mailed as above. Only a label with a product sequence
-// whose folder is known gets one (no " TOUS" fallback); the site's model MODELE_LLB.DOC must be in
-// the model folder. False after a message when the model is missing or the file cannot be written.
+// whose folder is known and exists gets one (no " TOUS" fallback); the site's model MODELE_LLB.DOC
+// must be in the model folder. False after a message when the model is missing or the file cannot
+// be written. A label whose sequence has no folder, or a folder that does not exist, gets no
+// document either: said, when representatives follow the sequence, naming them and why.
 [[nodiscard]] bool Ecrit_document_word_commerciaux(const labels::Lignes_simplifiees& lignes,
                                                    Documents_a_dire* a_dire = nullptr);
 

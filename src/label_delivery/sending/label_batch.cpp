@@ -449,6 +449,384 @@ void Termine_envoi(Envoi_etiquettes& e, Bilan_destination (&bilans)[3], const QS
         Avertit(documents);
 }
 
+// The settings that share a sending's label files between the factory's destinations.
+struct Repartition {
+    bool separees = false;      // the bag labels have their own destination
+    bool sac_sur_vrac = false;  // the bag labels go to the bulk destination too
+    bool systematique = false;  // the .LLB files delivered as they are too, whatever the format
+    bool site_21 = false;       // its mineral orders' labels always go by FTP
+};
+
+Repartition Lit_repartition() {
+    Repartition r;
+    r.separees = usine.DIFF_DEST_ETIQ_VRAC_SAC && !Destinations_confondues();
+    if (usine.DIFF_DEST_ETIQ_VRAC_SAC && !r.separees)
+        Ecrit_journal(QStringLiteral("Destinations vrac et sac identiques : une seule destination"));
+    r.sac_sur_vrac = usine.DEST_ETIQ_SAC_SUR_VRAC;
+    r.systematique = usine.ENVOI_SYSTEMATIQUE_LLB;
+    r.site_21 = usine.CODE_USINE_ORBEN.toInt() == 21;
+    return r;
+}
+
+// What a sending does, from its start to its last destination: its settings, its files by
+// destination, and what the destinations did as they are served one after the other.
+struct Etat_envoi {
+    Repartition r;
+    QStringList vrac, sac;
+    // The bag labels the bulk destination took and the bag one not (an earlier sending): hidden as
+    // .LLS, for the bag destination alone.
+    QStringList dues;
+    int nb_destinations = 1;
+    // The labels that waited for the destinations' FTP addresses when the sending began.
+    QStringList en_attente_avant;
+    int ecrites_feru = 0, ecrites_nutriciel = 0;  // labels written into label tables
+    QStringList non_caches;                       // bag labels that could not be hidden: they wait for a later sending
+    QStringList prises_par_vrac;    // bag labels the bulk destination took (or took in an earlier sending)
+    QStringList gardees_pour_vrac;  // bag labels the bulk destination did not take: kept for both
+    Bilan_destination bilans[3];
+    Manquantes manquantes;
+};
+
+// The files of each destination: every file of the sending to the bulk one, but the bag labels when
+// they have their own destination (and do not go to the bulk one too).
+void Repartit_fichiers(const Envoi_etiquettes& e, Etat_envoi& s) {
+    s.sac = s.dues;
+    for (const QString& nom : Fichiers(e.dossier, e.mineral)) {
+        if (!s.r.separees) {
+            s.vrac << nom;
+            continue;
+        }
+        const bool est_sac =
+            !nom.contains(QLatin1String("CM"), Qt::CaseInsensitive) && Est_etiquette_sac(e.dossier + nom);
+        if (est_sac) s.sac << nom;
+        if (!est_sac || s.r.sac_sur_vrac) s.vrac << nom;
+    }
+}
+
+// Each file's copy is noted with its destinations before anything leaves; what an earlier sending
+// already delivered to all of them is not sent again, nor what the sending did not take. False,
+// said, when nothing may leave.
+bool Prend_fichiers(Envoi_etiquettes& e, Etat_envoi& s, const std::vector<Attente_usine>& attentes) {
+    QHash<QString, QStringList> destinations;
+    for (const QString& nom : s.vrac) destinations[nom] << Destination_journal(1);
+    for (const QString& nom : s.sac) destinations[nom] << Destination_journal(s.r.separees ? 2 : 1);
+    if (!Prend_fichiers_envoi(e, destinations, attentes)) return false;
+    const auto non_pris = [&e](const QString& nom) { return !e.copies.contains(nom); };
+    s.vrac.removeIf(non_pris);
+    s.sac.removeIf(non_pris);
+    return true;
+}
+
+// Where a bag label's file stands while the bulk destination (1) then the bag one (2) is served: the
+// first row of its destination whose case holds decides.
+enum class Sort_sac {
+    Laissee,           // left as it is
+    Cachee,            // hidden from the bulk destination as .LLS (copied there when it goes to both)
+    Jumelle_retiree,   // its hidden twin has nothing left to do: removed
+    Gardee_pour_vrac,  // stays whole as .LLB, for both destinations at the next sending
+    Rendue,            // its .LLB name given back, for the bag destination
+};
+
+struct Cas_sac {
+    bool due;           // hidden since the bulk destination took it (an earlier sending)
+    bool tenue_vrac;    // the bulk destination has its copy (a sending stopped before its end)
+    bool tenue_sac;     // the bag destination has its copy
+    bool non_cachee;    // it could not be hidden, or given its name back
+    bool cachee;        // its .LLS is there
+    bool llb;           // its .LLB is there
+    bool sac_sur_vrac;  // bag labels go to the bulk destination too
+};
+
+struct Regle_sac {
+    int destination;
+    bool (*tient)(const Cas_sac&);
+    Sort_sac sort;
+};
+
+constexpr Regle_sac regles_sac[] = {
+    // It stays hidden: the bulk destination has it.
+    {1, [](const Cas_sac& c) { return c.due; }, Sort_sac::Laissee},
+    // The bulk destination has it since a sending stopped before its end: it stays for the bag one
+    // alone (the bulk one leaves it, by the journal).
+    {1, [](const Cas_sac& c) { return c.tenue_vrac; }, Sort_sac::Laissee},
+    {1, [](const Cas_sac&) { return true; }, Sort_sac::Cachee},
+    // Served by neither destination rather than by the wrong one, or by one only.
+    {2, [](const Cas_sac& c) { return c.non_cachee || !c.cachee; }, Sort_sac::Laissee},
+    // The bag destination has that very text already (an earlier copy of the label reached it).
+    {2, [](const Cas_sac& c) { return c.tenue_sac; }, Sort_sac::Jumelle_retiree},
+    // The bulk destination did not take it: served now by the bag one, it would leave the folder and
+    // never reach the bulk one.
+    {2, [](const Cas_sac& c) { return c.sac_sur_vrac && c.llb; }, Sort_sac::Gardee_pour_vrac},
+    {2, [](const Cas_sac&) { return true; }, Sort_sac::Rendue},
+};
+
+Sort_sac Sort_etiquette_sac(const Envoi_etiquettes& e, const Etat_envoi& s, int i, const QString& nom) {
+    const QString llb = e.dossier + nom;
+    const Cas_sac cas{s.dues.contains(nom),
+                      Tenue_par(e, nom, Destination_journal(1)),
+                      Tenue_par(e, nom, Destination_journal(2)),
+                      s.non_caches.contains(nom),
+                      QFileInfo::exists(llb.left(llb.size() - 4) + QStringLiteral(".LLS")),
+                      QFileInfo::exists(llb),
+                      s.r.sac_sur_vrac};
+    for (const Regle_sac& r : regles_sac)
+        if (r.destination == i && r.tient(cas)) return r.sort;
+    return Sort_sac::Laissee;
+}
+
+// A file that could not be removed is only journaled: the next sending finds it by the journal.
+void Retire_jumelle(const QString& lls) {
+    if (!platform::Efface_fichier(lls))
+        Ecrit_journal(QStringLiteral("Copie non supprimée : ") + lls + QStringLiteral(" (") +
+                      platform::Erreur_ecriture() + QLatin1Char(')'));
+}
+
+// The bag label `nom` as its row says, before destination i is served.
+void Place_etiquette_sac(Envoi_etiquettes& e, Etat_envoi& s, const QString& nom, Sort_sac sort) {
+    const QString llb = e.dossier + nom;
+    const QString lls = llb.left(llb.size() - 4) + QStringLiteral(".LLS");
+    switch (sort) {
+        case Sort_sac::Laissee: return;
+        case Sort_sac::Cachee: {
+            std::optional<QByteArray> copie;
+            const bool cachee = s.r.sac_sur_vrac ? (copie = platform::Lit_fichier_octets(llb)) &&
+                                                       platform::Remplace_fichier_de_travail(lls, *copie)
+                                                 : platform::Renomme_fichier(llb, lls);
+            // The hidden copy is the same copy of the label, in another file.
+            if (cachee && s.r.sac_sur_vrac) Note_autre_fichier(e, nom, lls);
+            if (cachee) return;
+            s.non_caches << nom;
+            e.ecartes << nom;
+            Avertit(QStringLiteral("L'étiquette sac ") + nom +
+                    QStringLiteral(" n'a pas pu être mise de côté pendant l'envoi des étiquettes vrac (") +
+                    platform::Erreur_ecriture() + QStringLiteral(") : elle reste dans ") + e.dossier +
+                    QStringLiteral(" et n'est pas envoyée ni marquée envoyée."));
+            return;
+        }
+        case Sort_sac::Jumelle_retiree: Retire_jumelle(lls); return;
+        case Sort_sac::Gardee_pour_vrac:
+            Retire_jumelle(lls);
+            s.gardees_pour_vrac << nom;
+            return;
+        case Sort_sac::Rendue: {
+            if (s.r.sac_sur_vrac) s.prises_par_vrac << nom;
+            if (platform::Renomme_fichier(lls, llb)) return;
+            s.non_caches << nom;
+            Dit_etiquette_sac_cachee(e.dossier, lls.mid(e.dossier.size()));
+            // The bulk destination has it, the bag one will not have it from this sending.
+            labels::Lignes_simplifiees lignes;
+            if (s.r.sac_sur_vrac && labels::Lit_etiquette_simplifiee(lls, lignes) > 0)
+                Note_manquantes(s.manquantes,
+                                {Cle_etiquette(Code_etiquette(e.dossier, nom, lignes), lignes.front().langue)}, {},
+                                Destination_nommee(2, 2));
+            return;
+        }
+    }
+}
+
+// Before the bag destination: a bulk label the bulk destination did not take (its copy failed, it
+// was only listed) stays for the next send, and so does a bag label kept for both: the bag
+// destination is not their destination.
+void Ecarte_etiquettes_vrac(Envoi_etiquettes& e, const Etat_envoi& s) {
+    e.ecartes = s.non_caches + s.gardees_pour_vrac;
+    const QStringList& gardees = s.gardees_pour_vrac;
+    if (!gardees.isEmpty())
+        Avertit((gardees.size() == 1
+                     ? QStringLiteral("L'étiquette sac ") + gardees.front() +
+                           QStringLiteral(", que la destination vrac n'a pas prise, n'est pas envoyée à "
+                                          "la destination sac non plus : elle reste dans ")
+                     : QStringLiteral("Les étiquettes sac ") + gardees.join(QStringLiteral(", ")) +
+                           QStringLiteral(", que la destination vrac n'a pas prises, ne sont pas envoyées "
+                                          "à la destination sac non plus : elles restent dans ")) +
+                e.dossier + QStringLiteral(" pour les deux destinations au prochain envoi."));
+    for (const QString& nom : Fichiers(e.dossier, e.mineral))
+        if (!s.sac.contains(nom)) e.ecartes << nom;
+    if (!e.ecartes.isEmpty())
+        Ecrit_journal(QStringLiteral("Etiquettes vrac non envoyées, gardées hors de la destination sac : ") +
+                      e.ecartes.join(QStringLiteral(", ")));
+}
+
+// The bag files wait as .LLS while the bulk destination is served, and come back for the bag one.
+void Place_etiquettes_sac(Envoi_etiquettes& e, Etat_envoi& s, int i) {
+    for (const QString& nom : s.sac) Place_etiquette_sac(e, s, nom, Sort_etiquette_sac(e, s, i, nom));
+    if (i == 2) Ecarte_etiquettes_vrac(e, s);
+}
+
+// The systematic .LLB copy of destination i, before its own format: each label file delivered as it
+// is (uploaded whatever the channel), and mailed when the destination has a mailbox. A failed upload
+// is said in the box that ends the sending.
+void Copie_systematique_llb(Envoi_etiquettes& e, int i) {
+    const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
+    Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + usine.FORMAT_FICHIER_ETIQ_DEST[i]);
+    e.courriel_a_suivre = !courriel.isEmpty();
+    e.destination_journal = Destination_journal(i, true);
+    Envoi_fichiers_LLB_destination(e, i, true, true);
+    foundation::Resultat_courriel resultat;
+    resultat.envoye = true;
+    if (!courriel.isEmpty())
+        resultat = Envoie_courriel(e, QStringLiteral("Envoi d'étiquettes LLB pour l'usine de ") + usine.NOM_USINE,
+                                   courriel, e.fichiers_joints);
+    if (Courriel_parti(resultat)) {
+        Note_livraisons_differees(e);
+        Retient_livrees(e);
+    } else {
+        Dit_courriel_llb_refuse(e, courriel);
+    }
+    Dit_courriel_incomplet(e, resultat, true);
+    Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB fait."));
+    Remet_elements(e);
+    e.destination_journal = Destination_journal(i);
+}
+
+// What a destination's own channel and format did with its labels.
+struct Livraison {
+    bool delivrable = false;  // its settings give it its files
+    bool echec_llb = false;   // an upload of its .LLB files failed
+    bool arret = false;       // a missing document model stops the whole sending
+};
+
+// Destination i's labels by its channel (`canal`) and format: rows into its label tables, or files in
+// its format, into its folder, uploaded or mailed.
+Livraison Livre_destination(Envoi_etiquettes& e, Etat_envoi& s, int i, const QString& canal) {
+    Livraison l;
+    const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
+    if (Canal_tables(canal)) {
+        l.delivrable = true;
+        (canal == QLatin1String("NUTRICIEL") ? s.ecrites_nutriciel : s.ecrites_feru) += Envoi_tables(e, i, canal);
+    } else if (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") || canal == QLatin1String("FTP")) {
+        if (usine.NOM_FICHIER_ETIQ_DEST[i] == QLatin1String("?")) Demande_nom_fichier_destination(i);
+        e.courriel_a_suivre = canal == QLatin1String("EMAIL") && !usine.EMAIL_FICHIER_ETIQ_DEST[i].isEmpty();
+        if (format == QLatin1String("LLB")) {
+            l.delivrable = true;
+            // A failed upload is said in the box that ends the sending.
+            if (!Envoi_fichiers_LLB_destination(e, i, false, e.mineral && s.r.site_21)) l.echec_llb = true;
+        } else if (const Format_etiquette* f = Format_etiquette_de(format)) {
+            const Issue_format issue = f->envoi(e, i);
+            l.arret = issue == Issue_format::Arret_envoi;
+            l.delivrable = issue == Issue_format::Traitee;
+        } else {
+            Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
+                    QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, elles restent dans ") +
+                    e.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
+        }
+    } else {
+        Avertit(QStringLiteral("Aucun envoi d'étiquettes n'est possible vers une destination de type ") + canal +
+                QStringLiteral(" : les étiquettes ne sont pas envoyées ni marquées envoyées, elles restent dans ") +
+                e.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
+    }
+    // A destination that took nothing (its settings give no file) leaves its labels where they are,
+    // said: they leave with a later sending, once its settings are put right.
+    if (!l.delivrable && !l.arret) Ecrit_journal(QStringLiteral("Etiquettes gardées dans ") + e.dossier);
+    return l;
+}
+
+// After destination i: its mail, then what it delivered, noted and kept for its confirmations and its
+// message at the end of the sending; what it missed of the labels it was given (`confiees`).
+void Termine_destination(Envoi_etiquettes& e, Etat_envoi& s, int i, const QString& canal, const QStringList& confiees,
+                         bool echec_llb) {
+    const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
+    const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
+    bool parti = true;
+    if (canal == QLatin1String("EMAIL") && !courriel.isEmpty() && !e.fichiers_joints.isEmpty()) {
+        const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
+        const foundation::Resultat_courriel resultat = Envoie_courriel(e, sujet, courriel, e.fichiers_joints);
+        parti = Courriel_parti(resultat);
+        // What it carried is noted before anything else.
+        if (parti) Note_livraisons_differees(e);
+        if (!parti)
+            Courriel_refuse(e, courriel);
+        else if (!resultat.envoye)
+            Dit_courriel_incomplet(e, resultat);
+        else if (e.fichiers_joints.size() == 1)
+            Annonce(QStringLiteral("1 fichier envoyé en EMAIL à ") + courriel);
+        else
+            Annonce(QString::number(e.fichiers_joints.size()) + QStringLiteral(" fichiers envoyés en EMAIL à ") +
+                    courriel);
+    }
+    Note_manquantes(s.manquantes, confiees, parti ? e.livrees : std::vector<Etiquette_envoyee>{},
+                    Destination_nommee(i, s.nb_destinations));
+    if (!parti) {
+        e.a_noter.clear();
+        e.documents_differes.clear();
+        return;
+    }
+    Note_livraisons_differees(e);
+    // The label files its mail carried leave the folder now, each while it is still the copy the
+    // mail carried; one that cannot is said, and the journal tells the next sending.
+    for (const QString& f : e.a_retirer) static_cast<void>(Retire_copie_livree(e, f.mid(e.dossier.size())));
+    Retient_livrees(e);
+    // The files only listed left with the mail.
+    for (const QString& f : e.fichiers_listes) static_cast<void>(Retire_copie_livree(e, f));
+    if ((canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL")) && format == QLatin1String("ALL"))
+        for (const Etiquette_envoyee& l : e.livrees)
+            if (!e.codes_avec_formule.contains(l.code)) e.codes_avec_formule << l.code;
+    if (e.livrees.empty()) return;
+    // Its confirmations and its message follow what waited for its address, at the end.
+    Bilan_destination& b = s.bilans[i];
+    b.canal = canal;
+    b.echec_llb = echec_llb;
+    b.codes = e.codes_elements;
+    b.lignes = e.lignes_elements;
+    b.livrees = e.livrees;
+}
+
+// The end of the sending: what waits leaves, the destinations' confirmations and messages, the stamps
+// left to record, the label folder's files archived.
+void Finit_envoi(Envoi_etiquettes& e, Etat_envoi& s) {
+    Termine_envoi(e, s.bilans, s.en_attente_avant, s.manquantes, s.nb_destinations);
+    Marque_restantes(e);
+    Archive_sources_envoyees(e);
+}
+
+// Serves destination i: its systematic .LLB copy, its own channel and format, its mail. False when
+// the sending stopped there (a missing document model): its label files stay, the bag labels as .LLB
+// again, and the sending is ended.
+bool Sert_destination(Envoi_etiquettes& e, Etat_envoi& s, int i) {
+    Remet_elements(e);
+    e.destination_journal = Destination_journal(i);
+    const QStringList confiees = Etiquettes_confiees(e);
+    QString canal = usine.TYPE_DEST_ETIQ[i];
+    if (s.r.site_21 && e.mineral) canal = QStringLiteral("FTP");
+    // A destination that takes its labels as .LLB files has them so already: a systematic copy would
+    // deliver each twice (twice in its combined file, a second mail).
+    const bool format_llb =
+        usine.FORMAT_FICHIER_ETIQ_DEST[i] == QLatin1String("LLB") &&
+        (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") || canal == QLatin1String("FTP"));
+    if (s.r.systematique && !format_llb && (i == 1 || !s.r.sac_sur_vrac)) Copie_systematique_llb(e, i);
+    const Livraison l = Livre_destination(e, s, i, canal);
+    if (l.arret) {
+        Note_manquantes(s.manquantes, confiees, {}, Destination_nommee(i, s.nb_destinations));
+        Garde_dues_au_sac(e.dossier, s.prises_par_vrac);
+        Remet_etiquettes_sac(e.dossier, s.r.separees && s.r.sac_sur_vrac);
+        Finit_envoi(e, s);
+        return false;
+    }
+    Termine_destination(e, s, i, canal, confiees, l.echec_llb);
+    return true;
+}
+
+// A label leaves the work folder once delivered: a folder that cannot give it up would deliver it
+// again with every later sending. Refused, said, before anything leaves.
+bool Dossier_refuse(const Envoi_etiquettes& e) {
+    const QString refus = Refus_dossier_envoi(e.dossier, e.mineral);
+    if (refus.isEmpty()) return false;
+    Avertit(refus);
+    return true;
+}
+
+// Where the earlier sendings left things, put right before this one takes its files: the folder's
+// journal of deliveries read, and what they left in the queue of the FTP addresses. False, said,
+// when nothing may leave.
+bool Reprend_envoi(Envoi_etiquettes& e) {
+    // What the earlier sendings delivered, as the folder's journal keeps it.
+    if (!Ouvre_journal_livraisons(e)) return false;
+    // A file a stopped sending uploaded from the queue, before it could leave it, does not go again.
+    Retire_attentes_livrees(e);
+    // One an earlier sending made older and stopped before it could withdraw it.
+    Retire_attentes_depassees(e);
+    return true;
+}
+
 }  // namespace
 
 void Document_commerciaux(Envoi_etiquettes& envoi, const labels::Lignes_simplifiees& lignes) {
@@ -548,19 +926,9 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
     e.commentaire = commentaire;
     e.dossier = platform::Avec_separateur_final(dossier);
     e.mineral = mineral;
-    const bool separees = usine.DIFF_DEST_ETIQ_VRAC_SAC && !Destinations_confondues();
-    if (usine.DIFF_DEST_ETIQ_VRAC_SAC && !separees)
-        Ecrit_journal(QStringLiteral("Destinations vrac et sac identiques : une seule destination"));
-    const bool sac_sur_vrac = usine.DEST_ETIQ_SAC_SUR_VRAC;
-    const bool systematique = usine.ENVOI_SYSTEMATIQUE_LLB;
-    const bool site_21 = usine.CODE_USINE_ORBEN.toInt() == 21;
-
-    // A label leaves the work folder once delivered: a folder that cannot give it up would deliver it
-    // again with every later sending. Refused before anything leaves.
-    if (const QString refus = Refus_dossier_envoi(e.dossier, mineral); !refus.isEmpty()) {
-        Avertit(refus);
-        return e;
-    }
+    Etat_envoi s;
+    s.r = Lit_repartition();
+    if (Dossier_refuse(e)) return e;
     // Two sendings from one work folder at once (two workstations sharing it) would each take the
     // same label files and deliver them both, before either could note it: one at a time.
     const platform::Verrou_dossier verrou(e.dossier);
@@ -571,266 +939,30 @@ Envoi_etiquettes Envoi_fichiers_LLB(const QString& dossier, bool mineral, const 
                                "ne sont pas marquées envoyées ; recommencez l'envoi une fois l'autre fini."));
         return e;
     }
-    // What the earlier sendings delivered, as the folder's journal keeps it.
-    if (!Ouvre_journal_livraisons(e)) return e;
-    // A file a stopped sending uploaded from the queue, before it could leave it, does not go again.
-    Retire_attentes_livrees(e);
-    // One an earlier sending made older and stopped before it could withdraw it.
-    Retire_attentes_depassees(e);
+    if (!Reprend_envoi(e)) return e;
     // A bag label the bulk destination took and the bag one not waits for the bag one alone.
-    const QStringList dues = Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
-
-    // The files of each destination.
-    QStringList vrac, sac = dues;
-    for (const QString& nom : Fichiers(e.dossier, mineral)) {
-        if (!separees) {
-            vrac << nom;
-            continue;
-        }
-        const bool est_sac =
-            !nom.contains(QLatin1String("CM"), Qt::CaseInsensitive) && Est_etiquette_sac(e.dossier + nom);
-        if (est_sac) sac << nom;
-        if (!est_sac || sac_sur_vrac) vrac << nom;
-    }
+    s.dues = Remet_etiquettes_sac(e.dossier, s.r.separees && s.r.sac_sur_vrac);
+    Repartit_fichiers(e, s);
     // The labels that wait for the destinations' FTP addresses since an earlier sending: they leave
     // with this one, joined to its files of the same names or at its end.
     const std::vector<Attente_usine> attentes = Attentes_usine();
-    // Each file's copy is noted with its destinations before anything leaves; what an earlier
-    // sending already delivered to all of them is not sent again.
-    {
-        QHash<QString, QStringList> destinations;
-        for (const QString& nom : vrac) destinations[nom] << Destination_journal(1);
-        for (const QString& nom : sac) destinations[nom] << Destination_journal(separees ? 2 : 1);
-        if (!Prend_fichiers_envoi(e, destinations, attentes)) return e;
-        const auto non_pris = [&e](const QString& nom) { return !e.copies.contains(nom); };
-        vrac.removeIf(non_pris);
-        sac.removeIf(non_pris);
+    if (!Prend_fichiers(e, s, attentes)) return e;
+    s.en_attente_avant = Etiquettes_en_attente_usine(attentes);
+    Ecrit_journal(s.vrac.isEmpty() ? QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")
+                                   : QStringLiteral("Envoi_fichiers_LLB : ") + QString::number(s.vrac.size()) +
+                                         QStringLiteral(" à envoyer..."));
+    s.nb_destinations = !s.sac.isEmpty() && s.r.separees ? 2 : 1;
+    for (int i = 1; i <= s.nb_destinations; ++i) {
+        if (s.nb_destinations == 2) Place_etiquettes_sac(e, s, i);
+        if ((i == 1 ? s.vrac : s.sac).isEmpty()) continue;
+        if (!Sert_destination(e, s, i)) return e;
     }
-    const QStringList en_attente_avant = Etiquettes_en_attente_usine(attentes);
-    Ecrit_journal(vrac.isEmpty() ? QStringLiteral("Envoi_fichiers_LLB : Aucune étiquette à envoyer...")
-                                 : QStringLiteral("Envoi_fichiers_LLB : ") + QString::number(vrac.size()) +
-                                       QStringLiteral(" à envoyer..."));
-
-    const int nb_destinations = !sac.isEmpty() && separees ? 2 : 1;
-    int ecrites_feru = 0, ecrites_nutriciel = 0;  // labels written into label tables
-    QStringList non_caches;                       // bag labels that could not be hidden: they wait for a later sending
-    QStringList prises_par_vrac;    // bag labels the bulk destination took (or took in an earlier sending)
-    QStringList gardees_pour_vrac;  // bag labels the bulk destination did not take: kept for both
-    Bilan_destination bilans[3];
-    Manquantes manquantes;
-    const auto termine = [&] {
-        Termine_envoi(e, bilans, en_attente_avant, manquantes, nb_destinations);
-        Marque_restantes(e);
-        Archive_sources_envoyees(e);
-    };
-    for (int i = 1; i <= nb_destinations; ++i) {
-        // The bag files wait as .LLS while the bulk destination is served.
-        if (nb_destinations == 2) {
-            for (const QString& nom : sac) {
-                const QString llb = e.dossier + nom;
-                const QString lls = llb.left(llb.size() - 4) + QStringLiteral(".LLS");
-                if (i == 1 && dues.contains(nom)) continue;  // hidden since the bulk destination took it
-                // The bulk destination has it since a sending stopped before its end: it stays for the
-                // bag one alone (the bulk one leaves it, by the journal).
-                if (i == 1 && Tenue_par(e, nom, Destination_journal(1))) continue;
-                if (i == 1) {
-                    std::optional<QByteArray> copie;
-                    const bool cachee = sac_sur_vrac ? (copie = platform::Lit_fichier_octets(llb)) &&
-                                                           platform::Remplace_fichier_de_travail(lls, *copie)
-                                                     : platform::Renomme_fichier(llb, lls);
-                    // The hidden copy is the same copy of the label, in another file.
-                    if (cachee && sac_sur_vrac) Note_autre_fichier(e, nom, lls);
-                    if (!cachee) {
-                        // Served by neither destination rather than by the wrong one, or by one only.
-                        non_caches << nom;
-                        e.ecartes << nom;
-                        Avertit(QStringLiteral("L'étiquette sac ") + nom +
-                                QStringLiteral(" n'a pas pu être mise de côté pendant l'envoi des étiquettes vrac (") +
-                                platform::Erreur_ecriture() + QStringLiteral(") : elle reste dans ") + e.dossier +
-                                QStringLiteral(" et n'est pas envoyée ni marquée envoyée."));
-                    }
-                } else if (!non_caches.contains(nom) && QFileInfo::exists(lls)) {
-                    // The bag destination has that very text already (an earlier copy of the label
-                    // reached it): the hidden twin has nothing left to do.
-                    if (Tenue_par(e, nom, Destination_journal(2))) {
-                        if (!platform::Efface_fichier(lls))
-                            Ecrit_journal(QStringLiteral("Copie non supprimée : ") + lls + QStringLiteral(" (") +
-                                          platform::Erreur_ecriture() + QLatin1Char(')'));
-                        continue;
-                    }
-                    if (sac_sur_vrac && QFileInfo::exists(llb)) {
-                        // The bulk destination did not take it: served now by the bag one, it would
-                        // leave the folder and never reach the bulk one. It stays whole, for both.
-                        if (!platform::Efface_fichier(lls))
-                            Ecrit_journal(QStringLiteral("Copie non supprimée : ") + lls + QStringLiteral(" (") +
-                                          platform::Erreur_ecriture() + QLatin1Char(')'));
-                        gardees_pour_vrac << nom;
-                        continue;
-                    }
-                    if (sac_sur_vrac) prises_par_vrac << nom;
-                    if (!platform::Renomme_fichier(lls, llb)) {
-                        non_caches << nom;
-                        Dit_etiquette_sac_cachee(e.dossier, lls.mid(e.dossier.size()));
-                        // The bulk destination has it, the bag one will not have it from this sending.
-                        labels::Lignes_simplifiees lignes;
-                        if (sac_sur_vrac && labels::Lit_etiquette_simplifiee(lls, lignes) > 0)
-                            Note_manquantes(
-                                manquantes,
-                                {Cle_etiquette(Code_etiquette(e.dossier, nom, lignes), lignes.front().langue)}, {},
-                                Destination_nommee(2, 2));
-                    }
-                }
-            }
-            // A bulk label the bulk destination did not take (its copy failed, it was only listed)
-            // stays for the next send: the bag destination is not its destination.
-            if (i == 2) {
-                e.ecartes = non_caches + gardees_pour_vrac;
-                if (!gardees_pour_vrac.isEmpty())
-                    Avertit((gardees_pour_vrac.size() == 1
-                                 ? QStringLiteral("L'étiquette sac ") + gardees_pour_vrac.front() +
-                                       QStringLiteral(", que la destination vrac n'a pas prise, n'est pas envoyée à "
-                                                      "la destination sac non plus : elle reste dans ")
-                                 : QStringLiteral("Les étiquettes sac ") +
-                                       gardees_pour_vrac.join(QStringLiteral(", ")) +
-                                       QStringLiteral(", que la destination vrac n'a pas prises, ne sont pas envoyées "
-                                                      "à la destination sac non plus : elles restent dans ")) +
-                            e.dossier + QStringLiteral(" pour les deux destinations au prochain envoi."));
-                for (const QString& nom : Fichiers(e.dossier, mineral))
-                    if (!sac.contains(nom)) e.ecartes << nom;
-                if (!e.ecartes.isEmpty())
-                    Ecrit_journal(
-                        QStringLiteral("Etiquettes vrac non envoyées, gardées hors de la destination sac : ") +
-                        e.ecartes.join(QStringLiteral(", ")));
-            }
-        }
-        const qsizetype nombre = i == 1 ? vrac.size() : sac.size();
-        if (nombre == 0) continue;
-        Remet_elements(e);
-        e.destination_journal = Destination_journal(i);
-        const QStringList confiees = Etiquettes_confiees(e);
-        const QString destination = Destination_nommee(i, nb_destinations);
-        const QString format = usine.FORMAT_FICHIER_ETIQ_DEST[i];
-        const QString courriel = usine.EMAIL_FICHIER_ETIQ_DEST[i];
-        const QString sujet = QStringLiteral("Envoi d'étiquettes pour l'usine de ") + usine.NOM_USINE;
-
-        QString canal = usine.TYPE_DEST_ETIQ[i];
-        if (site_21 && mineral) canal = QStringLiteral("FTP");
-        // A destination that takes its labels as .LLB files has them so already: a systematic copy
-        // would deliver each twice (twice in its combined file, a second mail).
-        const bool format_llb =
-            format == QLatin1String("LLB") &&
-            (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") || canal == QLatin1String("FTP"));
-        if (systematique && !format_llb && (i == 1 || !sac_sur_vrac)) {
-            Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB : ") + format);
-            e.courriel_a_suivre = !courriel.isEmpty();
-            e.destination_journal = Destination_journal(i, true);
-            // A failed upload is said in the box that ends the sending.
-            Envoi_fichiers_LLB_destination(e, i, true, true);
-            foundation::Resultat_courriel resultat;
-            resultat.envoye = true;
-            if (!courriel.isEmpty())
-                resultat =
-                    Envoie_courriel(e, QStringLiteral("Envoi d'étiquettes LLB pour l'usine de ") + usine.NOM_USINE,
-                                    courriel, e.fichiers_joints);
-            if (Courriel_parti(resultat)) {
-                Note_livraisons_differees(e);
-                Retient_livrees(e);
-            } else {
-                Dit_courriel_llb_refuse(e, courriel);
-            }
-            Dit_courriel_incomplet(e, resultat, true);
-            Ecrit_journal(QStringLiteral("ENVOI_SYSTEMATIQUE_LLB fait."));
-            Remet_elements(e);
-            e.destination_journal = Destination_journal(i);
-        }
-
-        bool echec_llb = false;
-        bool delivrable = false;
-        if (Canal_tables(canal)) {
-            delivrable = true;
-            (canal == QLatin1String("NUTRICIEL") ? ecrites_nutriciel : ecrites_feru) += Envoi_tables(e, i, canal);
-        } else if (canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL") ||
-                   canal == QLatin1String("FTP")) {
-            if (usine.NOM_FICHIER_ETIQ_DEST[i] == QLatin1String("?")) Demande_nom_fichier_destination(i);
-            e.courriel_a_suivre = canal == QLatin1String("EMAIL") && !courriel.isEmpty();
-            if (format == QLatin1String("LLB")) {
-                delivrable = true;
-                // A failed upload is said in the box that ends the sending.
-                if (!Envoi_fichiers_LLB_destination(e, i, false, mineral && site_21)) echec_llb = true;
-            } else if (const Format_etiquette* f = Format_etiquette_de(format)) {
-                const Issue_format issue = f->envoi(e, i);
-                // A missing document model stops the whole sending; its label files stay, the bag
-                // labels as .LLB again.
-                if (issue == Issue_format::Arret_envoi) {
-                    Note_manquantes(manquantes, confiees, {}, destination);
-                    Garde_dues_au_sac(e.dossier, prises_par_vrac);
-                    Remet_etiquettes_sac(e.dossier, separees && sac_sur_vrac);
-                    termine();
-                    return e;
-                }
-                delivrable = issue == Issue_format::Traitee;
-            } else {
-                Avertit(QStringLiteral("Les étiquettes ne peuvent pas être envoyées au format ") + format +
-                        QStringLiteral(" : elles ne sont pas envoyées ni marquées envoyées, elles restent dans ") +
-                        e.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
-            }
-        } else {
-            Avertit(QStringLiteral("Aucun envoi d'étiquettes n'est possible vers une destination de type ") + canal +
-                    QStringLiteral(" : les étiquettes ne sont pas envoyées ni marquées envoyées, elles restent dans ") +
-                    e.dossier + QStringLiteral(", contrôlez les paramètres de l'usine !"));
-        }
-        // A destination that took nothing (its settings give no file) leaves its labels where they
-        // are, said: they leave with a later sending, once its settings are put right.
-        if (!delivrable) Ecrit_journal(QStringLiteral("Etiquettes gardées dans ") + e.dossier);
-
-        // After the destination: its mail, its confirmations, its message.
-        bool parti = true;
-        if (canal == QLatin1String("EMAIL") && !courriel.isEmpty() && !e.fichiers_joints.isEmpty()) {
-            const foundation::Resultat_courriel resultat = Envoie_courriel(e, sujet, courriel, e.fichiers_joints);
-            parti = Courriel_parti(resultat);
-            // What it carried is noted before anything else.
-            if (parti) Note_livraisons_differees(e);
-            if (!parti)
-                Courriel_refuse(e, courriel);
-            else if (!resultat.envoye)
-                Dit_courriel_incomplet(e, resultat);
-            else if (e.fichiers_joints.size() == 1)
-                Annonce(QStringLiteral("1 fichier envoyé en EMAIL à ") + courriel);
-            else
-                Annonce(QString::number(e.fichiers_joints.size()) + QStringLiteral(" fichiers envoyés en EMAIL à ") +
-                        courriel);
-        }
-        Note_manquantes(manquantes, confiees, parti ? e.livrees : std::vector<Etiquette_envoyee>{}, destination);
-        if (!parti) {
-            e.a_noter.clear();
-            e.documents_differes.clear();
-            continue;
-        }
-        Note_livraisons_differees(e);
-        // The label files its mail carried leave the folder now, each while it is still the copy the
-        // mail carried; one that cannot is said, and the journal tells the next sending.
-        for (const QString& f : e.a_retirer) static_cast<void>(Retire_copie_livree(e, f.mid(e.dossier.size())));
-        Retient_livrees(e);
-        // The files only listed left with the mail.
-        for (const QString& f : e.fichiers_listes) static_cast<void>(Retire_copie_livree(e, f));
-        if ((canal == QLatin1String("TEXTE") || canal == QLatin1String("EMAIL")) && format == QLatin1String("ALL"))
-            for (const Etiquette_envoyee& l : e.livrees)
-                if (!e.codes_avec_formule.contains(l.code)) e.codes_avec_formule << l.code;
-        if (e.livrees.empty()) continue;
-        // Its confirmations and its message follow what waited for its address, at the end.
-        Bilan_destination& b = bilans[i];
-        b.canal = canal;
-        b.echec_llb = echec_llb;
-        b.codes = e.codes_elements;
-        b.lignes = e.lignes_elements;
-        b.livrees = e.livrees;
-    }
-    Garde_dues_au_sac(e.dossier, prises_par_vrac);
-    termine();
+    Garde_dues_au_sac(e.dossier, s.prises_par_vrac);
+    Finit_envoi(e, s);
     // Said once the last destination is served, and only when the tables took labels: those they
     // refused were listed.
-    if (ecrites_feru > 0) Annonce(QStringLiteral("Etiquettes envoyées !"));
-    if (ecrites_nutriciel > 0) Annonce(QStringLiteral("Etiquettes envoyées à Nutriciel !"));
+    if (s.ecrites_feru > 0) Annonce(QStringLiteral("Etiquettes envoyées !"));
+    if (s.ecrites_nutriciel > 0) Annonce(QStringLiteral("Etiquettes envoyées à Nutriciel !"));
     return e;
 }
 

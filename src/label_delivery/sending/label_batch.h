@@ -97,6 +97,10 @@ struct Envoi_etiquettes {
     // The labels a folder or mailbox destination of the format ALL delivered: their formula record
     // went with them.
     QStringList codes_avec_formule;
+    // The displayed formula version each label's file carried into a file of the formats that carry
+    // the label's formula (ALL, KELPO), by label code: the version a label an ALL destination
+    // delivered puts into production, though a newer version stored since the lists were read.
+    QHash<QString, int32_t> versions_portees;
     // The files whose upload failed (names up to their first "."), waiting for the next send.
     QStringList fichiers_en_echec;
     // The labels whose file was neither uploaded nor kept for the next send (the pending folder

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "factories/record/factory_record.h"
@@ -422,15 +423,14 @@ bool Ouvre_journal_livraisons(Envoi_etiquettes& e) {
     return true;
 }
 
-bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations,
-                          const std::vector<Attente_usine>& attentes) {
+namespace {
+
+// A file a stopped sending added labels to, which reached its destination: its labels' deliveries
+// are noted one after the other once it did, and one of them noted is the file delivered with all
+// of them. Those the stop left unnoted are noted now, as delivered there: none is added to that
+// file again. False, said, when the journal cannot take them.
+bool Note_ajouts_livres(Envoi_etiquettes& e) {
     Journal_livraisons& journal = *e.journal;
-    // On the disk at once when the journal is written again below, before anything leaves.
-    journal.Rassemble_notes();
-    // A file a stopped sending added labels to, which reached its destination: its labels' deliveries
-    // are noted one after the other once it did, and one of them noted is the file delivered with
-    // all of them. Those the stop left unnoted are noted now, as delivered there: none is added to
-    // that file again.
     for (const auto& [chemin, ajout] : journal.Ajouts()) {
         const Copie_notee* livree = nullptr;
         for (const QString& id : ajout.copies)
@@ -444,172 +444,208 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
                 return false;
             }
     }
-    for (const auto& [id, c] : journal.Copies())
+    return true;
+}
+
+// The texts some destination had before this sending: their documents were made then.
+void Retient_textes_documentes(Envoi_etiquettes& e) {
+    for (const auto& [id, c] : e.journal->Copies())
         if (!c.livree.isEmpty())
             e.textes_documentes << c.code + QLatin1Char('\t') + c.langue + QLatin1Char('\t') + c.empreinte;
-    QStringList noms = destinations.keys();
-    noms.sort();
-    // The copies already done with: said by what became of them.
-    QStringList marquees_avant, marquees_maintenant, livrees, attendent, illisibles;
-    QDateTime maintenant;  // on the clock of the label stamps, read once when needed
-    for (const QString& nom : noms) {
-        // A bag label the bulk destination took waits hidden under its .LLS name.
-        QString fichier = nom;
-        if (!QFileInfo::exists(e.dossier + fichier)) fichier = nom.chopped(4) + QStringLiteral(".LLS");
-        auto f = Empreinte(e.dossier + fichier);
-        // A file that cannot be read now is not taken: it stays for a later sending, said.
-        if (!f) {
-            illisibles << fichier;
-            continue;
-        }
-        labels::Lignes_simplifiees lignes;
-        const bool lue = labels::Lit_etiquette_simplifiee(e.dossier + fichier, lignes) > 0;
-        // A site that strips its labels' percentages has them taken off the file as it is read: the
-        // copy to send is the file as the reading left it.
-        if (const auto lu = Empreinte(e.dossier + fichier)) f = lu;
-        const QString code = Code_etiquette(e.dossier, nom, lignes);
-        const QString langue = lue ? lignes.front().langue : QString();
-        // When its text was taken, and from which file of the factory's label folder; a file no road
-        // noted (put there by hand) had it taken now at the latest.
-        transfer::Origine_copie origine;
-        if (const auto o = labels::Origine_etiquette_notee(e.dossier + fichier))
-            origine = {o->prise, o->source, o->empreinte_source};
-        if (!origine.prise.isValid()) {
-            if (!maintenant.isValid()) maintenant = labels::Heure_dates_envoi();
-            origine.prise = maintenant;
-        }
-        const Copie_notee* c = journal.Inscrit(nom, *f, code, langue, destinations.value(nom), origine);
-        if (!c) {
+}
+
+// The very text of the label an earlier copy delivered (the user chose the label again, as it is
+// still to send: the send that delivered it stopped before its stamp, or another of its destinations
+// still misses it): each destination that has it has it from the copy `id` too, and is not given it
+// twice. A copy stamped as sent is not such a leftover: the label chosen again after it is a send the
+// user asks for (the factory lost its file), delivered; unless both were copied from the very file of
+// the factory's label folder, as it still is (the send that stamped the earlier one stopped before it
+// could archive that file). False, said, when the journal cannot take the notes.
+bool Herite_livraisons(Envoi_etiquettes& e, const QString& id) {
+    Journal_livraisons& journal = *e.journal;
+    const Copie_notee* c = journal.Copie(id);
+    QStringList herites;
+    QMap<QString, QString> preuves;
+    const auto meme_source = [&](const Copie_notee& autre) {
+        return !c->origine.source.isEmpty() && autre.origine.source == c->origine.source &&
+               autre.origine.empreinte_source == c->origine.empreinte_source;
+    };
+    // Its systematic .LLB copy's places too ("1 LLB"), which its sending gives it later.
+    QStringList places = c->destinations;
+    for (const QString& d : c->destinations) places << d + QStringLiteral(" LLB");
+    for (const auto& [autre_id, autre] : journal.Copies())
+        if (autre_id != c->id && (!autre.marquee || meme_source(autre)) && autre.empreinte == c->empreinte &&
+            autre.code == c->code && autre.langue == c->langue)
+            for (const QString& d : places)
+                if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
+                    herites << d;
+                    preuves.insert(d, autre.preuves.value(d));
+                }
+    for (const QString& d : herites)
+        if (!journal.Note_livree(id, d, preuves.value(d))) {
             Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
             return false;
         }
-        // The very text of the label an earlier copy delivered (the user chose the label again, as
-        // it is still to send: the send that delivered it stopped before its stamp, or another of
-        // its destinations still misses it): each destination that has it has it from this copy
-        // too, and is not given it twice. A copy stamped as sent is not such a leftover: the label
-        // chosen again after it is a send the user asks for (the factory lost its file), delivered;
-        // unless both were copied from the very file of the factory's label folder, as it still is
-        // (the send that stamped the earlier one stopped before it could archive that file).
-        if (!c->Partie_partout()) {
-            QStringList herites;
-            QMap<QString, QString> preuves;
-            const auto meme_source = [&](const Copie_notee& autre) {
-                return !c->origine.source.isEmpty() && autre.origine.source == c->origine.source &&
-                       autre.origine.empreinte_source == c->origine.empreinte_source;
-            };
-            // Its systematic .LLB copy's places too ("1 LLB"), which its sending gives it later.
-            QStringList places = c->destinations;
-            for (const QString& d : c->destinations) places << d + QStringLiteral(" LLB");
-            for (const auto& [id, autre] : journal.Copies())
-                if (id != c->id && (!autre.marquee || meme_source(autre)) && autre.empreinte == c->empreinte &&
-                    autre.code == c->code && autre.langue == c->langue)
-                    for (const QString& d : places)
-                        if (autre.livree.contains(d) && !c->livree.contains(d) && !herites.contains(d)) {
-                            herites << d;
-                            preuves.insert(d, autre.preuves.value(d));
-                        }
-            const QString id = c->id;
-            for (const QString& d : herites)
-                if (!journal.Note_livree(id, d, preuves.value(d))) {
-                    Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
-                    return false;
-                }
-            c = journal.Copie(id);
-        }
-        if (!c->Partie_partout()) {
-            e.copies.insert(nom, c->id);
-            continue;
-        }
-        // Every destination it has now has it (or waits for it): it is not delivered again.
-        const bool marquee = c->marquee;
-        if (c->Livree_partout()) Marque_copie(e, c->id);
-        c = journal.Copie(c->id);
-        const QString affiche = Affiche_etiquette(c->code, c->langue);
-        Ecrit_journal(QStringLiteral("Copie déjà livrée retirée : ") + fichier + QStringLiteral(" (") + c->code +
-                      QLatin1Char('/') + c->langue + QLatin1Char(')'));
-        if (!Retire_fichier_etiquette(e.dossier, fichier)) continue;
-        if (!c->Livree_partout())
-            attendent << affiche;
-        else if (marquee)
-            marquees_avant << affiche;
-        else if (e.marquees.contains(Cle(c->code, c->langue)))
-            marquees_maintenant << affiche;
-        else
-            livrees << affiche;
-        if (c->Livree_partout()) Ajoute_etiquette_envoyee(e.etiquettes_envoyees, c->code, c->langue);
+    return true;
+}
+
+// What a sending finds of the label files it is given and does not take: a copy every destination it
+// has now has already (stamped by the sending that delivered it, or by this one now, or not stamped),
+// or waits for; a file it cannot read. The first three and the last leave the folder.
+enum class Copie_trouvee { Marquee_avant, Marquee_maintenant, Livree, Illisible, Attend };
+
+using Copies_trouvees = std::map<Copie_trouvee, QStringList>;
+
+// What the user is told of each, in this order: the start and end of the sentence for one label
+// (its file, when unreadable), then for several; %1 is the sending's folder.
+struct Texte_trouvees {
+    Copie_trouvee cas;
+    QString une, une_fin, plusieurs, plusieurs_fin;
+};
+
+const std::vector<Texte_trouvees>& Textes_trouvees() {
+    static const std::vector<Texte_trouvees> textes{
+        {Copie_trouvee::Marquee_avant, QStringLiteral("L'étiquette "),
+         QStringLiteral(" a déjà été envoyée et marquée envoyée par un envoi précédent, qui n'avait pas pu retirer son "
+                        "fichier de %1 : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
+         QStringLiteral("Les étiquettes "),
+         QStringLiteral(" ont déjà été envoyées et marquées envoyées par un envoi précédent, qui n'avait pas pu "
+                        "retirer leurs fichiers de %1 : ces fichiers sont retirés, elles ne sont pas envoyées de "
+                        "nouveau.")},
+        {Copie_trouvee::Marquee_maintenant, QStringLiteral("L'étiquette "),
+         QStringLiteral(" a déjà été envoyée par un envoi précédent, arrêté avant de la marquer envoyée et de retirer "
+                        "son fichier de %1 : elle est marquée envoyée, ce fichier est retiré, elle n'est pas envoyée "
+                        "de nouveau."),
+         QStringLiteral("Les étiquettes "),
+         QStringLiteral(" ont déjà été envoyées par un envoi précédent, arrêté avant de les marquer envoyées et de "
+                        "retirer leurs fichiers de %1 : elles sont marquées envoyées, ces fichiers sont retirés, "
+                        "elles ne sont pas envoyées de nouveau.")},
+        {Copie_trouvee::Livree, QStringLiteral("L'étiquette "),
+         QStringLiteral(" a déjà été envoyée par un envoi précédent, qui n'avait pas pu retirer son fichier de %1 : ce "
+                        "fichier est retiré, elle n'est pas envoyée de nouveau."),
+         QStringLiteral("Les étiquettes "),
+         QStringLiteral(" ont déjà été envoyées par un envoi précédent, qui n'avait pas pu retirer leurs fichiers de "
+                        "%1 : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau.")},
+        {Copie_trouvee::Illisible, QStringLiteral("Le fichier d'étiquette "),
+         QStringLiteral(" ne peut pas être lu : il n'est pas envoyé et reste dans %1, rendez-le lisible puis "
+                        "recommencez l'envoi."),
+         QStringLiteral("Les fichiers d'étiquettes "),
+         QStringLiteral(" ne peuvent pas être lus : ils ne sont pas envoyés et restent dans %1, rendez-les lisibles "
+                        "puis recommencez l'envoi.")},
+        {Copie_trouvee::Attend, QStringLiteral("L'étiquette "),
+         QStringLiteral(" attend déjà son envoi FTP depuis un envoi précédent, qui n'avait pas pu retirer son fichier "
+                        "de %1 : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
+         QStringLiteral("Les étiquettes "),
+         QStringLiteral(" attendent déjà leur envoi FTP depuis un envoi précédent, qui n'avait pas pu retirer leurs "
+                        "fichiers de %1 : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau.")},
+    };
+    return textes;
+}
+
+void Dit_copies_trouvees(const Envoi_etiquettes& e, const Copies_trouvees& trouvees) {
+    for (const Texte_trouvees& t : Textes_trouvees()) {
+        const auto k = trouvees.find(t.cas);
+        if (k == trouvees.end() || k->second.isEmpty()) continue;
+        const QStringList& noms = k->second;
+        Avertit(noms.size() == 1 ? t.une + noms.front() + t.une_fin.arg(e.dossier)
+                                 : t.plusieurs + noms.join(QStringLiteral(", ")) + t.plusieurs_fin.arg(e.dossier));
     }
-    // The stamps a sending could not record (the base unreachable then) are recorded now.
+}
+
+// A copy every destination it has now has already (or waits for) is not delivered again: stamped
+// when all have it, its file removed, and said.
+void Retire_copie_faite(Envoi_etiquettes& e, const QString& id, const QString& fichier, Copies_trouvees& trouvees) {
+    const Copie_notee* c = e.journal->Copie(id);
+    const bool marquee = c->marquee;
+    if (c->Livree_partout()) Marque_copie(e, id);
+    c = e.journal->Copie(id);
+    Ecrit_journal(QStringLiteral("Copie déjà livrée retirée : ") + fichier + QStringLiteral(" (") + c->code +
+                  QLatin1Char('/') + c->langue + QLatin1Char(')'));
+    if (!Retire_fichier_etiquette(e.dossier, fichier)) return;
+    const Copie_trouvee cas = !c->Livree_partout()                           ? Copie_trouvee::Attend
+                              : marquee                                      ? Copie_trouvee::Marquee_avant
+                              : e.marquees.contains(Cle(c->code, c->langue)) ? Copie_trouvee::Marquee_maintenant
+                                                                             : Copie_trouvee::Livree;
+    trouvees[cas] << Affiche_etiquette(c->code, c->langue);
+    if (c->Livree_partout()) Ajoute_etiquette_envoyee(e.etiquettes_envoyees, c->code, c->langue);
+}
+
+// Takes the label file `nom` (hidden as .LLS when a bag label the bulk destination took): its copy
+// noted with its destinations, with the deliveries an earlier copy of that very text made; one every
+// destination has already is not taken (Retire_copie_faite), nor one that cannot be read now, which
+// stays for a later sending. `maintenant`: the clock of the label stamps, read once when needed.
+// False, said, when the journal cannot take the note: nothing may leave.
+bool Prend_fichier(Envoi_etiquettes& e, const QString& nom, const QStringList& destinations, QDateTime& maintenant,
+                   Copies_trouvees& trouvees) {
+    QString fichier = nom;
+    if (!QFileInfo::exists(e.dossier + fichier)) fichier = nom.chopped(4) + QStringLiteral(".LLS");
+    auto f = Empreinte(e.dossier + fichier);
+    if (!f) {
+        trouvees[Copie_trouvee::Illisible] << fichier;
+        return true;
+    }
+    labels::Lignes_simplifiees lignes;
+    const bool lue = labels::Lit_etiquette_simplifiee(e.dossier + fichier, lignes) > 0;
+    // A site that strips its labels' percentages has them taken off the file as it is read: the
+    // copy to send is the file as the reading left it.
+    if (const auto lu = Empreinte(e.dossier + fichier)) f = lu;
+    const QString code = Code_etiquette(e.dossier, nom, lignes);
+    const QString langue = lue ? lignes.front().langue : QString();
+    // When its text was taken, and from which file of the factory's label folder; a file no road
+    // noted (put there by hand) had it taken now at the latest.
+    transfer::Origine_copie origine;
+    if (const auto o = labels::Origine_etiquette_notee(e.dossier + fichier))
+        origine = {o->prise, o->source, o->empreinte_source};
+    if (!origine.prise.isValid()) {
+        if (!maintenant.isValid()) maintenant = labels::Heure_dates_envoi();
+        origine.prise = maintenant;
+    }
+    const Copie_notee* c = e.journal->Inscrit(nom, *f, code, langue, destinations, origine);
+    if (!c) {
+        Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
+        return false;
+    }
+    const QString id = c->id;
+    if (!c->Partie_partout() && !Herite_livraisons(e, id)) return false;
+    if (!e.journal->Copie(id)->Partie_partout()) {
+        e.copies.insert(nom, id);
+        return true;
+    }
+    Retire_copie_faite(e, id, fichier, trouvees);
+    return true;
+}
+
+// The stamps a sending could not record (the base unreachable then) are recorded now.
+void Marque_en_suspens(Envoi_etiquettes& e) {
     QStringList a_marquer;
-    for (const auto& [id, c] : journal.Copies())
+    for (const auto& [id, c] : e.journal->Copies())
         if (c.Livree_partout() && !c.marquee) a_marquer << id;
     for (const QString& id : a_marquer) {
         Marque_copie(e, id);
-        const Copie_notee* c = journal.Copie(id);
+        const Copie_notee* c = e.journal->Copie(id);
         if (c->marquee) Ajoute_etiquette_envoyee(e.etiquettes_envoyees, c->code, c->langue);
     }
-    // A sending stopped once it had stamped a copy, before it archived the file of the factory's
-    // label folder the copy came from: this one archives it (Envoi_fichiers_LLB), while that file
-    // still holds the text that left.
-    const bool archive = usine.TYPE_ORIGINE_ETIQ == QLatin1String("TEXTE") && usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE;
+}
+
+// A sending stopped once it had stamped a copy, before it archived the file of the factory's label
+// folder the copy came from: this one archives it (Envoi_fichiers_LLB), while that file still holds
+// the text that left.
+void Retient_sources_a_archiver(Envoi_etiquettes& e) {
+    if (usine.TYPE_ORIGINE_ETIQ != QLatin1String("TEXTE") || !usine.SUPPRESSION_ETIQ_TEXTE_ORIGINE) return;
     const auto source_a_archiver = [](const Copie_notee& c) {
         if (!c.marquee || c.origine.source.isEmpty()) return false;
         const auto octets = platform::Lit_fichier_octets(c.origine.source);
         return octets && QString::fromLatin1(platform::Empreinte_sha256(*octets)) == c.origine.empreinte_source;
     };
-    if (archive)
-        for (const auto& [id, c] : journal.Copies())
-            if (!e.copies_marquees.contains(id) && source_a_archiver(c)) e.copies_marquees << id;
+    for (const auto& [id, c] : e.journal->Copies())
+        if (!e.copies_marquees.contains(id) && source_a_archiver(c)) e.copies_marquees << id;
+}
 
-    const auto dit = [&](const QStringList& etiquettes, const QString& une, const QString& plusieurs) {
-        if (etiquettes.isEmpty()) return;
-        Avertit(etiquettes.size() == 1
-                    ? QStringLiteral("L'étiquette ") + etiquettes.front() + une
-                    : QStringLiteral("Les étiquettes ") + etiquettes.join(QStringLiteral(", ")) + plusieurs);
-    };
-    const QString d = e.dossier;
-    dit(marquees_avant,
-        QStringLiteral(" a déjà été envoyée et marquée envoyée par un envoi précédent, qui n'avait pas pu retirer son "
-                       "fichier de ") +
-            d + QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
-        QStringLiteral(" ont déjà été envoyées et marquées envoyées par un envoi précédent, qui n'avait pas pu retirer "
-                       "leurs fichiers de ") +
-            d + QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
-    dit(marquees_maintenant,
-        QStringLiteral(" a déjà été envoyée par un envoi précédent, arrêté avant de la marquer envoyée et de retirer "
-                       "son fichier de ") +
-            d +
-            QStringLiteral(" : elle est marquée envoyée, ce fichier est retiré, elle n'est pas envoyée de nouveau."),
-        QStringLiteral(" ont déjà été envoyées par un envoi précédent, arrêté avant de les marquer envoyées et de "
-                       "retirer leurs fichiers de ") +
-            d +
-            QStringLiteral(
-                " : elles sont marquées envoyées, ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
-    dit(livrees,
-        QStringLiteral(" a déjà été envoyée par un envoi précédent, qui n'avait pas pu retirer son fichier de ") + d +
-            QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
-        QStringLiteral(" ont déjà été envoyées par un envoi précédent, qui n'avait pas pu retirer leurs fichiers de ") +
-            d + QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
-    if (!illisibles.isEmpty())
-        Avertit((illisibles.size() == 1
-                     ? QStringLiteral("Le fichier d'étiquette ") + illisibles.front() +
-                           QStringLiteral(" ne peut pas être lu : ")
-                     : QStringLiteral("Les fichiers d'étiquettes ") + illisibles.join(QStringLiteral(", ")) +
-                           QStringLiteral(" ne peuvent pas être lus : ")) +
-                (illisibles.size() == 1 ? QStringLiteral("il n'est pas envoyé et reste dans ") + d +
-                                              QStringLiteral(", rendez-le lisible puis recommencez l'envoi.")
-                                        : QStringLiteral("ils ne sont pas envoyés et restent dans ") + d +
-                                              QStringLiteral(", rendez-les lisibles puis recommencez l'envoi.")));
-    dit(attendent,
-        QStringLiteral(" attend déjà son envoi FTP depuis un envoi précédent, qui n'avait pas pu retirer son fichier "
-                       "de ") +
-            d + QStringLiteral(" : ce fichier est retiré, elle n'est pas envoyée de nouveau."),
-        QStringLiteral(" attendent déjà leur envoi FTP depuis un envoi précédent, qui n'avait pas pu retirer leurs "
-                       "fichiers de ") +
-            d + QStringLiteral(" : ces fichiers sont retirés, elles ne sont pas envoyées de nouveau."));
-
-    // The journal keeps only what is still to follow: a copy in the folder (this sending's, the
-    // other one's: a mineral order's, or the others), one waiting for an FTP address, one whose
-    // stamp is still to record, one whose file of the label folder is still to archive.
+// The journal keeps only what is still to follow: a copy in the folder (this sending's, the other
+// one's: a mineral order's, or the others), one waiting for an FTP address, one whose stamp is still
+// to record, one whose file of the label folder is still to archive. False, said, when it cannot be
+// written again: nothing may leave.
+bool Garde_suivi_journal(Envoi_etiquettes& e, const std::vector<Attente_usine>& attentes) {
     std::vector<Empreinte_fichier> presentes;
     for (const QString& nom : Fichiers_du_dossier(e.dossier))
         if (const auto f = Empreinte(e.dossier + nom)) presentes.push_back(*f);
@@ -619,13 +655,13 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
     // older one by it (Retire_attentes_depassees).
     std::vector<std::pair<const Copie_notee*, QString>> copies_en_attente;
     for (const Attente_usine& a : attentes)
-        if (const Copie_notee* c = a.portee.copie.isEmpty() ? nullptr : journal.Copie(a.portee.copie))
+        if (const Copie_notee* c = a.portee.copie.isEmpty() ? nullptr : e.journal->Copie(a.portee.copie))
             copies_en_attente.emplace_back(c, a.portee.destination);
     const auto depasse_une_attente = [&](const Copie_notee& c) {
         return std::any_of(copies_en_attente.begin(), copies_en_attente.end(),
                            [&](const auto& a) { return Texte_plus_recent_livre(*a.first, c, a.second); });
     };
-    if (!journal.Reecrit([&](const Copie_notee& c) {
+    if (!e.journal->Reecrit([&](const Copie_notee& c) {
             return en_file.contains(c.id) || (c.Livree_partout() && !c.marquee) || e.copies_marquees.contains(c.id) ||
                    depasse_une_attente(c) ||
                    std::any_of(presentes.begin(), presentes.end(),
@@ -634,9 +670,30 @@ bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>
         Avertit(Refus_ecriture_journal(e.dossier, platform::Erreur_ecriture()));
         return false;
     }
-    if (QFileInfo::exists(d + ancien_fichier_envois) && !platform::Efface_fichier(d + ancien_fichier_envois))
-        Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + d + ancien_fichier_envois);
+    if (QFileInfo::exists(e.dossier + ancien_fichier_envois) &&
+        !platform::Efface_fichier(e.dossier + ancien_fichier_envois))
+        Ecrit_journal(QStringLiteral("Fichier non supprimé : ") + e.dossier + ancien_fichier_envois);
     return true;
+}
+
+}  // namespace
+
+bool Prend_fichiers_envoi(Envoi_etiquettes& e, const QHash<QString, QStringList>& destinations,
+                          const std::vector<Attente_usine>& attentes) {
+    // On the disk at once when the journal is written again below, before anything leaves.
+    e.journal->Rassemble_notes();
+    if (!Note_ajouts_livres(e)) return false;
+    Retient_textes_documentes(e);
+    QStringList noms = destinations.keys();
+    noms.sort();
+    Copies_trouvees trouvees;
+    QDateTime maintenant;
+    for (const QString& nom : noms)
+        if (!Prend_fichier(e, nom, destinations.value(nom), maintenant, trouvees)) return false;
+    Marque_en_suspens(e);
+    Retient_sources_a_archiver(e);
+    Dit_copies_trouvees(e, trouvees);
+    return Garde_suivi_journal(e, attentes);
 }
 
 namespace {
@@ -1417,426 +1474,579 @@ QString Dossier_poubelle() {
     return platform::Avec_separateur_final(foundation::REP_TEMP) + QStringLiteral("POUBELLE/");
 }
 
-bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, bool ftp_systematique) {
-    bool resultat = true;
-    const QString dossier = e.dossier;
-    QString& destination = usine.CHEMIN_FICHIER_ETIQ_DEST[i];
-    const QString canal = usine.TYPE_DEST_ETIQ[i];
-    const QString adresse = usine.FTP_FICHIER_ETIQ_DEST[i];
-    const QString nom_fixe = usine.NOM_FICHIER_ETIQ_DEST[i];
+namespace {
 
-    // A destination that uploads its files one by one ("*" names on an FTP channel) has nowhere to
-    // send them without an address: refused, its labels stay in the folder.
-    const bool un_par_etiquette =
-        (nom_fixe.isEmpty() || Site_un_fichier_par_etiquette()) && !Memes_dossiers(dossier, destination);
-    const bool fichier_combine = !un_par_etiquette && !nom_fixe.isEmpty() && !nom_fixe.startsWith(QLatin1Char('*'));
-    if (!un_par_etiquette && !fichier_combine && canal == QLatin1String("FTP") && adresse.isEmpty()) {
-        const QString refus =
-            QStringLiteral(
-                "Les étiquettes ne sont pas envoyées : la destination FTP n'a pas d'adresse FTP (\"Adresse "
-                "FTP\" de l'onglet \"") +
-            Onglet_destination(i) + QStringLiteral("\" du paramétrage des étiquettes). Elles restent dans ") + dossier +
-            QStringLiteral(" et ne sont pas marquées envoyées, contrôlez les paramètres de l'usine !");
-        Ecrit_journal(refus);
-        MsgBox(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
-        e.nb_elements_envoyes = 0;
-        return true;
-    }
+// How a destination of format LLB takes the label files of the sending, pass after pass: the first
+// row whose case holds decides. Read with the destination folder as the write test left it
+// (POUBELLE/ when its own takes no file).
+enum class Mode_llb { Un_par_etiquette, Combine, Liste, Envoi_par_fichier };
 
-    // 1. Write test.
-    if (!Dossier_accessible(destination)) {
-        // A waste folder that cannot be made fails each copy into it, each said. It is shared as the
-        // work folder is.
-        if (QString raison; !platform::Prepare_sous_dossier_de_travail(Dossier_poubelle(), &raison))
-            Ecrit_journal(QStringLiteral("Dossier non créé : ") + Dossier_poubelle() + QStringLiteral(" (") + raison +
-                          QLatin1Char(')'));
-        Ecrit_journal(QStringLiteral("Le dossier ") + destination + QStringLiteral(" n'accepte aucun fichier : ") +
-                      Dossier_poubelle());
-        destination = Dossier_poubelle();
-    }
+struct Cas_llb {
+    bool sans_nom_fixe;          // no fixed file name (NOM_FICHIER_ETIQ_DEST)
+    bool site_un_par_etiquette;  // a site whose destination takes one file per label whatever its name
+    bool dans_dossier_envoi;     // the destination folder is the sending's own folder
+    bool nom_en_etoile;          // the fixed name begins with "*"
+    bool canal_ftp;
+};
+
+struct Regle_mode_llb {
+    Mode_llb mode;
+    bool (*tient)(const Cas_llb&);
+};
+
+constexpr Regle_mode_llb modes_llb[] = {
+    // Each label its own file, copied or uploaded under its own name; never "copied" into the
+    // sending's folder, where it is already.
+    {Mode_llb::Un_par_etiquette,
+     [](const Cas_llb& c) { return (c.sans_nom_fixe || c.site_un_par_etiquette) && !c.dans_dossier_envoi; }},
+    // Every label appended to the file of the fixed name, which keeps what earlier sendings wrote.
+    {Mode_llb::Combine, [](const Cas_llb& c) { return !c.sans_nom_fixe && !c.nom_en_etoile; }},
+    // A "*" name, or the sending's own folder: the files are the attachments of the destination's
+    // mail where they are, and reach no one without it.
+    {Mode_llb::Liste, [](const Cas_llb& c) { return !c.canal_ftp; }},
+    // The same on an FTP channel: each file uploaded as it is.
+    {Mode_llb::Envoi_par_fichier, [](const Cas_llb&) { return true; }},
+};
+
+Mode_llb Mode_livraison_llb(const QString& nom_fixe, const QString& canal, const QString& dossier,
+                            const QString& destination) {
+    const Cas_llb cas{nom_fixe.isEmpty(), Site_un_fichier_par_etiquette(), Memes_dossiers(dossier, destination),
+                      nom_fixe.startsWith(QLatin1Char('*')), canal == QLatin1String("FTP")};
+    for (const Regle_mode_llb& r : modes_llb)
+        if (r.tient(cas)) return r.mode;
+    return Mode_llb::Envoi_par_fichier;
+}
+
+// A destination of format LLB while its passes run: its settings, where its files land, and what
+// the passes did, for the message that ends it.
+struct Destination_llb {
+    Envoi_etiquettes& e;
+    int i;
+    bool garder;            // the files stay in the folder (the systematic copy)
+    bool ftp_systematique;  // uploaded whatever the channel
+    QString canal, adresse, nom_fixe;
+    QString destination;  // its folder, POUBELLE/ when its own takes no file
     // A file copied into the waste folder reaches no one, unless the destination's mail carries it;
     // an upload leaves from the sending's folder and does not care.
-    const bool poubelle = Memes_dossiers(destination, Dossier_poubelle());
-    QStringList en_poubelle;  // the labels whose copy only the waste folder has
-
-    const QString adresse_affichee = transfer::Adresse_ftp_affichable(adresse);
-    const bool par_ftp = !adresse.isEmpty() && (ftp_systematique || canal == QLatin1String("FTP"));
-
-    // 2. The pending uploads left at the start of the sending (Renvoie_etiquettes_en_attente).
-
-    const size_t livrees_avant = e.livrees.size();
-    // A label delivered; its document for the sales representatives follows, except for the files
-    // listed where they are, which go as the attachments of the destination's mail.
-    const auto livree = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne,
-                            bool document = true) {
-        Note_etiquette_livree(e, code, lignes, ligne);
-        if (document) Document_commerciaux(e, lignes);
-    };
-    // A label whose file was copied into the destination folder; false when that copy reaches no
-    // one (the waste folder, no mail carrying it): the label file then stays where it is. Its
-    // document for the representatives waits for the note of its delivery (Document_commerciaux once
-    // Note_livraison is made): a document that cannot be written shows a box, and its mail may hang,
-    // where a workstation stopped must leave the delivery noted.
-    const auto copiee = [&](const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne) {
-        if (poubelle && !e.courriel_a_suivre) {
-            if (!en_poubelle.contains(code)) en_poubelle << code;
-            return false;
-        }
-        livree(code, lignes, ligne, false);
-        return true;
-    };
-    QStringList listees;  // the labels only listed where they are, which nothing carries
+    bool poubelle = false;
+    bool par_ftp = false;  // its label files uploaded rather than copied
+    size_t livrees_avant = 0;
+    // What the passes did.
+    bool resultat = true;          // no upload failed
+    QStringList en_poubelle = {};  // the labels whose copy only the waste folder has
+    QStringList listees = {};      // the labels only listed where they are, which nothing carries
+    QStringList gardes = {};       // the files that stay (their copy failed...): not tried again
     int nb_fichiers = 0;
-    QString nom_unique;  // the name of the one file handled, for the final message
+    QString nom_unique = {};  // the name of the one file handled, for the final message
     bool combine = false;
+};
 
-    // 3. Passes, while label files remain and a pass moves one.
-    QStringList gardes;  // the files whose copy failed: they stay, and are not tried again
-    for (;;) {
-        QStringList fichiers = Fichiers_envoi(e);
-        for (const QString& f : gardes) fichiers.removeAll(f);
-        if (fichiers.isEmpty()) break;
-        int retires = 0;
-        if ((nom_fixe.isEmpty() || Site_un_fichier_par_etiquette()) && !Memes_dossiers(dossier, destination)) {
-            // One file per label.
-            Ecrit_journal(QStringLiteral("J'envoie les etiquettes en LLB..."));
-            Ecrit_journal(QStringLiteral("J'ai lu les ") + QString::number(fichiers.size()) +
-                          QStringLiteral(" étiquettes trouvées"));
-            for (const QString& nom : fichiers) {
-                labels::Lignes_simplifiees lignes;
-                if (labels::Lit_etiquette_simplifiee(dossier + nom, lignes) <= 0) continue;
-                const QString code = Code_etiquette(dossier, nom, lignes);
-                const QString langue = lignes.front().langue;
-                Ecrit_journal(QStringLiteral("TYPE_DEST_ETIQ(") + QString::number(i) + QStringLiteral(") = ") + canal);
-                Ecrit_journal(ftp_systematique ? QStringLiteral("Envoi FTP SYSTEMATIQUE")
-                                               : QStringLiteral("Pas d'envoi FTP SYSTEMATIQUE"));
-                Ecrit_journal(QStringLiteral("FTP_FICHIER_ETIQ_DEST(") + QString::number(i) + QStringLiteral(") = ") +
-                              adresse_affichee);
-                // Delivered with its version in its name; the label file keeps its own, so that no
-                // other label's file of the folder is replaced by the new name.
-                const QString livre_sous =
-                    usine.VERSION_DANS_NOM_ETIQUETTE[i] ? Nom_avec_version(nom, lignes.front().version_affichee) : nom;
-                bool traite = true;
-                // The name it is delivered under, for the final message.
-                nom_unique = code + QStringLiteral(".LLB");
-                if (!par_ftp) {
-                    const QString cible =
-                        destination + Nom_libre(e, {Lieu_dossier(destination)}, QString(),
-                                                foundation::Supprime_espaces(livre_sous, QStringLiteral("_")), code,
-                                                langue);
-                    nom_unique = QFileInfo(cible).fileName();
-                    Ecrit_journal(QStringLiteral("Copie de ") + dossier + nom + QStringLiteral(" vers ") + cible +
-                                  QStringLiteral(" lancée..."));
-                    // The waste folder is the work folder's.
-                    const QString echec = Copie(dossier + nom, cible, poubelle ? QStringLiteral("POUBELLE") : canal);
-                    if (echec.isEmpty()) {
-                        Ecrit_journal(QStringLiteral("Copie effectuée."));
-                        e.fichiers_joints << cible;
-                        if (copiee(code, lignes, Ligne_affichee(lignes))) {
-                            Note_livraison(e, dossier + nom);
-                            Document_commerciaux(e, lignes);
-                        } else {
-                            traite = false;
-                            gardes << nom;
-                        }
-                    } else {
-                        // The label stays in the folder, unsent, and the user knows why.
-                        traite = false;
-                        gardes << nom;
-                        Ecrit_journal(QStringLiteral("Copie échouée : ") + echec);
-                        MsgBox(QStringLiteral("L'étiquette ") + code + QStringLiteral(" n'a pas pu être copiée vers ") +
-                                   cible + QStringLiteral(" : ") + echec + QStringLiteral(" !"),
-                               platform::Boutons::Ok, platform::Icone::Exclamation);
-                    }
-                } else {
-                    // A file that waits carries its label's code along (its name may not give it back).
-                    const QString distant = Nom_libre(e, {Lieu_ftp(adresse)}, adresse, livre_sous, code, langue);
-                    const transfer::Issue_ftp envoi =
-                        Envoie_fichier_etiquettes(e, dossier + nom, adresse, {{code, langue, dossier + nom}}, distant);
-                    if (envoi == transfer::Issue_ftp::Envoye) {
-                        livree(code, lignes, Ligne_affichee(lignes));
-                    } else {
-                        // Said, with the server's reason, in the box that ends the sending.
-                        resultat = false;
-                        if (envoi == transfer::Issue_ftp::En_attente) {
-                            // It waits in the address's pending folder for the next send.
-                            e.fichiers_en_echec << Avant_point(distant);
-                        } else {
-                            // Neither sent nor kept for the next send: it stays, and the user knows.
-                            traite = false;
-                            gardes << nom;
-                            if (!garder) e.non_mises_en_attente << code;
-                        }
-                    }
-                }
-                ++nb_fichiers;
-                if (!garder && traite && QFileInfo::exists(dossier + nom)) {
-                    Ecrit_journal(QStringLiteral("Avant suppression ") + dossier + nom);
-                    // Kept for the destination's mail: not taken again by the next pass.
-                    if (Retire_etiquette(e, dossier + nom)) {
-                        ++retires;
-                        Ecrit_journal(QStringLiteral("Fichier supprimé !"));
-                    } else {
-                        gardes << nom;
-                    }
-                }
-            }
-        } else if (!nom_fixe.isEmpty() && !nom_fixe.startsWith(QLatin1Char('*'))) {
-            // Every label appended to one file, which keeps what earlier sendings wrote.
-            combine = true;
-            Ecrit_journal(QStringLiteral("J'envoie les etiquettes en LLB..."));
-            QString nom = platform::Nom_fichier_nettoye(foundation::Supprime_espaces(nom_fixe, QStringLiteral("_")));
-            if (!nom.contains(QLatin1Char('.'))) nom += QStringLiteral(".LLB");
-            nom_unique = nom;
-            const QString cible = destination + nom;
-            const bool ftp = canal == QLatin1String("FTP") && !adresse.isEmpty();
-            // The file waiting for the address under that name holds labels that never reached it:
-            // this one starts from it, so that one upload carries them all.
-            const std::optional<QByteArray> attente =
-                ftp ? platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(adresse) + nom) : std::nullopt;
-            const std::optional<QByteArray> avant = platform::Lit_fichier_octets(cible);
-            QByteArray contenu = attente ? *attente : avant.value_or(QByteArray());
-            // The texts waiting in it, by label: a label chosen again while it waits, in that very
-            // text, is in it already, and is not added a second time.
-            QHash<QString, QByteArray> textes_en_attente;
-            if (attente)
-                for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom))
-                    if (const auto octets = platform::Lit_fichier_octets(p.fichier))
-                        textes_en_attente.insert(Cle(p.code, p.langue), *octets);
-            // So are the texts a stopped sending added to it: they leave with it.
-            const QStringList suspendus = Ajout_interrompu(e, cible, attente.has_value());
-            QSet<QString> textes_suspendus;
-            for (const QString& id : suspendus)
-                if (const Copie_notee* c = e.journal->Copie(id))
-                    textes_suspendus << Cle(c->code, c->langue) + QLatin1Char('\n') + c->empreinte;
-            QStringList ajoutes;
-            std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
-            std::vector<Etiquette_portee> portees;
-            QStringList cles;
-            for (const QString& f : fichiers) {
-                // The combined file itself, when the destination is the sending's folder.
-                if (platform::Meme_fichier(dossier + f, cible)) continue;
-                labels::Lignes_simplifiees lignes;
-                if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
-                const auto octets = platform::Lit_fichier_octets(dossier + f);
-                // Written anew since the sending took it: the next sending's.
-                if (!octets || !Est_copie_prise(e, f, *octets)) continue;
-                const QString code = Code_etiquette(dossier, f, lignes);
-                const QString cle = Cle(code, lignes.front().langue);
-                if (textes_en_attente.value(cle) != *octets &&
-                    !textes_suspendus.contains(cle + QLatin1Char('\n') + Empreinte_octets(*octets))) {
-                    if (!contenu.isEmpty() && !contenu.endsWith('\n')) contenu += "\r\n";
-                    contenu += *octets;
-                    if (!contenu.endsWith('\n')) contenu += "\r\n";
-                }
-                ajoutes << f;
-                etiquettes.emplace_back(code, lignes);
-                portees.push_back({code, lignes.front().langue, dossier + f});
-                cles << code + QLatin1Char('\t') + lignes.front().langue;
-            }
-            if (ajoutes.isEmpty()) break;
-            // What waited for the address since an earlier sending, read before it leaves with this file.
-            std::vector<Etiquette_portee> en_attente;
-            std::vector<labels::Lignes_simplifiees> lignes_attente;
-            // The waiting texts of labels this sending adds again: still in the file, before the
-            // text added (or that very text), they reach the address with it and are noted so,
-            // but the label is counted once.
-            std::vector<Etiquette_portee> portees_aussi;
-            if (ftp)
-                for (const Etiquette_portee& p : Etiquettes_en_attente(adresse, nom)) {
-                    labels::Lignes_simplifiees lignes;
-                    if (cles.contains(p.code + QLatin1Char('\t') + p.langue)) {
-                        portees_aussi.push_back(p);
-                        continue;
-                    }
-                    if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
-                    en_attente.push_back(p);
-                    lignes_attente.push_back(lignes);
-                }
-            // The other destination of this sending uploaded a file of this name to this address:
-            // this one would replace it there.
-            if (ftp) {
-                std::vector<Etiquette_portee> toutes = en_attente;
-                toutes.insert(toutes.end(), portees_aussi.begin(), portees_aussi.end());
-                toutes.insert(toutes.end(), portees.begin(), portees.end());
-                if (!Prend_nom_commun(e, {Lieu_ftp(adresse)}, nom, toutes)) break;
-            }
-            // Noted before it is written: a stop before the destination has it (its upload or its mail
-            // hanging) must not leave the labels in it for the next sending to add again.
-            if (!attente && e.journal) {
-                Ajout_note ajout{
-                    cible, avant ? avant->size() : -1, Empreinte_octets(contenu), e.destination_journal, {}};
-                for (const QString& f : ajoutes) ajout.copies << e.copies.value(f);
-                for (const QString& id : suspendus)
-                    if (!ajout.copies.contains(id)) ajout.copies << id;
-                if (!e.journal->Note_ajout(ajout)) Journal_en_defaut(e);
-            }
-            // Written whole: a failure leaves the file as it was and the labels in the folder.
-            Retient_etat_fichier(e, cible, avant);
-            if (!Remplace_fichier_destination(cible, contenu, canal)) {
-                MsgBox(QStringLiteral("Le fichier ") + cible + QStringLiteral(" n'a pas pu être écrit : ") +
-                           platform::Erreur_ecriture() + QStringLiteral(" !"),
-                       platform::Boutons::Ok, platform::Icone::Exclamation);
-                break;
-            }
-            nb_fichiers = int(ajoutes.size());
-            e.fichiers_joints << cible;
-            bool envoye = true;
-            bool garde = false;  // neither uploaded nor kept for the next send: the labels stay
-            if (ftp) {
-                Ecrit_journal(QStringLiteral("Avant envoi en ftp"));
-                // A failed upload waits, with the labels it adds to those that waited, for the
-                // address's next send; they are counted when it leaves.
-                std::vector<Etiquette_portee> toutes = en_attente;
-                toutes.insert(toutes.end(), portees_aussi.begin(), portees_aussi.end());
-                toutes.insert(toutes.end(), portees.begin(), portees.end());
-                const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(e, cible, adresse, toutes, nom);
-                envoye = envoi == transfer::Issue_ftp::Envoye;
-                if (!envoye) {
-                    // Said, with the server's reason, in the box that ends the sending.
-                    resultat = false;
-                    if (envoi == transfer::Issue_ftp::En_attente) {
-                        e.fichiers_en_echec << Avant_point(cible);
-                    } else {
-                        // The labels stay for a later sending: the file is put back as it was, so
-                        // that they are not appended twice.
-                        garde = true;
-                        const bool remis = avant ? Remplace_fichier_destination(cible, *avant, canal)
-                                                 : platform::Efface_fichier(cible);
-                        if (!remis)
-                            MsgBox(QStringLiteral("Le fichier ") + cible +
-                                       QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") +
-                                       platform::Erreur_ecriture() +
-                                       QStringLiteral(") : il contient des étiquettes non envoyées, qui y seront "
-                                                      "ajoutées de nouveau au prochain envoi !"),
-                                   platform::Boutons::Ok, platform::Icone::Exclamation);
-                        for (const Etiquette_portee& p : portees)
-                            if (!garder) e.non_mises_en_attente << p.code;
-                    }
-                }
-                Ecrit_journal(QStringLiteral("Après envoi en ftp"));
-            } else {
-                Ecrit_journal(QStringLiteral("Pas d'envoi en FTP !"));
-            }
-            bool personne = false;  // the file reached no one: its labels stay
-            if (envoye) {
-                for (size_t k = 0; k < en_attente.size(); ++k) {
-                    Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + en_attente[k].code);
-                    // The document of the label's last text the file carries, once.
-                    livree(en_attente[k].code, lignes_attente[k], Ligne_affichee(lignes_attente[k]),
-                           !Documentee_ailleurs(e, en_attente[k]) && !Texte_suivant(en_attente, k));
-                }
-                QStringList a_marquer;
-                std::vector<const labels::Lignes_simplifiees*> documents;
-                for (size_t k = 0; k < etiquettes.size(); ++k) {
-                    const auto& [code, lignes] = etiquettes[k];
-                    if (ftp) {
-                        livree(code, lignes, Ligne_affichee(lignes));
-                    } else if (copiee(code, lignes, Ligne_affichee(lignes))) {
-                        Note_livraison(e, portees[k].fichier, false, {}, {}, &a_marquer);
-                        documents.push_back(&lignes);
-                    } else {
-                        personne = true;
-                    }
-                }
-                // What the stopped sending had added left with the file.
-                if (!personne)
-                    for (const QString& id : suspendus) Note_livraison(e, QString(), false, id, {}, &a_marquer);
-                Marque_livrees(e, a_marquer);
-                for (const labels::Lignes_simplifiees* lignes : documents) Document_commerciaux(e, *lignes);
-            }
-            if (garde || personne) break;
-            for (const QString& f : ajoutes) {
-                if (garder) continue;
-                if (Retire_etiquette(e, dossier + f))
-                    ++retires;
-                else
-                    gardes << f;
-            }
-            Ecrit_journal(QStringLiteral("Nb_fichiers_joints : ") + QString::number(e.fichiers_joints.size()) +
-                          QStringLiteral(" !"));
-        } else if (canal != QLatin1String("FTP")) {
-            // The files are the attachments where they are; they stay in the folder. Only the
-            // destination's mail carries them: without it they reach no one.
-            for (const QString& f : fichiers) {
-                labels::Lignes_simplifiees lignes;
-                if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
-                e.fichiers_joints << dossier + f;
-                const QString code = Code_etiquette(dossier, f, lignes);
-                if (e.courriel_a_suivre) {
-                    livree(code, lignes, Ligne_affichee(lignes), false);
-                    Note_livraison(e, dossier + f);
-                    e.fichiers_listes << f;
-                } else {
-                    listees << code;
-                }
-                ++nb_fichiers;
-            }
-            break;
-        } else {
-            // Each file uploaded.
-            for (const QString& f : fichiers) {
-                labels::Lignes_simplifiees lignes;
-                if (labels::Lit_etiquette_simplifiee(dossier + f, lignes) <= 0) continue;
-                ++nb_fichiers;
-                nom_unique = f;
-                const QString code = Code_etiquette(dossier, f, lignes);
-                const QString langue = lignes.front().langue;
-                const QString distant = Nom_libre(e, {Lieu_ftp(adresse)}, adresse, f, code, langue);
-                const transfer::Issue_ftp envoi =
-                    Envoie_fichier_etiquettes(e, dossier + f, adresse, {{code, langue, dossier + f}}, distant);
-                if (envoi == transfer::Issue_ftp::Envoye) {
-                    e.fichiers_joints << destination + f;
-                    livree(code, lignes, lignes.front().nom_produit);
-                } else {
-                    // Said, with the server's reason, in the box that ends the sending.
-                    resultat = false;
-                    if (envoi == transfer::Issue_ftp::Non_envoye) {
-                        // Neither sent nor kept for the next send: it stays, and the user knows.
-                        gardes << f;
-                        if (!garder) e.non_mises_en_attente << code;
-                        continue;
-                    }
-                    e.fichiers_en_echec << Avant_point(distant);
-                }
-                if (garder) continue;
-                if (Retire_copie_livree(e, f))
-                    ++retires;
-                else
-                    gardes << f;
-            }
-        }
-        if (garder || retires == 0) break;
+// A passe over the label files: how many it removed from the folder, and whether it is the last.
+struct Passe {
+    int retires = 0;
+    bool derniere = false;
+};
+
+// A destination that uploads its files one by one ("*" names on an FTP channel) has nowhere to send
+// them without an address: refused, said; its labels stay in the folder.
+bool Refuse_sans_adresse(Envoi_etiquettes& e, int i) {
+    if (!usine.FTP_FICHIER_ETIQ_DEST[i].isEmpty() ||
+        Mode_livraison_llb(usine.NOM_FICHIER_ETIQ_DEST[i], usine.TYPE_DEST_ETIQ[i], e.dossier,
+                           usine.CHEMIN_FICHIER_ETIQ_DEST[i]) != Mode_llb::Envoi_par_fichier)
+        return false;
+    const QString refus =
+        QStringLiteral(
+            "Les étiquettes ne sont pas envoyées : la destination FTP n'a pas d'adresse FTP (\"Adresse "
+            "FTP\" de l'onglet \"") +
+        Onglet_destination(i) + QStringLiteral("\" du paramétrage des étiquettes). Elles restent dans ") + e.dossier +
+        QStringLiteral(" et ne sont pas marquées envoyées, contrôlez les paramètres de l'usine !");
+    Ecrit_journal(refus);
+    MsgBox(refus, platform::Boutons::Ok, platform::Icone::Exclamation);
+    e.nb_elements_envoyes = 0;
+    return true;
+}
+
+// Destination i's folder once it proved to take a file; else the waste folder, which stays its folder
+// until the factory is read again.
+QString Prouve_dossier_destination(int i) {
+    QString& destination = usine.CHEMIN_FICHIER_ETIQ_DEST[i];
+    if (Dossier_accessible(destination)) return destination;
+    // A waste folder that cannot be made fails each copy into it, each said. It is shared as the
+    // work folder is.
+    if (QString raison; !platform::Prepare_sous_dossier_de_travail(Dossier_poubelle(), &raison))
+        Ecrit_journal(QStringLiteral("Dossier non créé : ") + Dossier_poubelle() + QStringLiteral(" (") + raison +
+                      QLatin1Char(')'));
+    Ecrit_journal(QStringLiteral("Le dossier ") + destination + QStringLiteral(" n'accepte aucun fichier : ") +
+                  Dossier_poubelle());
+    destination = Dossier_poubelle();
+    return destination;
+}
+
+// A label delivered; its document for the sales representatives follows, except for the files
+// listed where they are, which go as the attachments of the destination's mail.
+void Livree(Destination_llb& d, const QString& code, const labels::Lignes_simplifiees& lignes, const QString& ligne,
+            bool document = true) {
+    Note_etiquette_livree(d.e, code, lignes, ligne);
+    if (document) Document_commerciaux(d.e, lignes);
+}
+
+// A label whose file was copied into the destination folder; false when that copy reaches no one
+// (the waste folder, no mail carrying it): the label file then stays where it is. Its document for
+// the representatives waits for the note of its delivery (Document_commerciaux once Note_livraison is
+// made): a document that cannot be written shows a box, and its mail may hang, where a workstation
+// stopped must leave the delivery noted.
+bool Copiee(Destination_llb& d, const QString& code, const labels::Lignes_simplifiees& lignes) {
+    if (d.poubelle && !d.e.courriel_a_suivre) {
+        if (!d.en_poubelle.contains(code)) d.en_poubelle << code;
+        return false;
     }
-    e.nb_elements_envoyes = int16_t(nb_fichiers);
+    Livree(d, code, lignes, Ligne_affichee(lignes), false);
+    return true;
+}
 
+// What follows the upload of a label's own file (`nom`, uploaded as `distant`) that the server did
+// not take at once, by what became of it; whether the file leaves the sending's folder. The failure
+// is said, with the server's reason, in the box that ends the sending.
+bool Suite_envoi_refuse(Destination_llb& d, transfer::Issue_ftp issue, const QString& nom, const QString& code,
+                        const QString& distant) {
+    d.resultat = false;
+    // It waits in the address's pending folder for the next send, and is counted once it leaves.
+    if (issue == transfer::Issue_ftp::En_attente) {
+        d.e.fichiers_en_echec << Avant_point(distant);
+        return true;
+    }
+    // Neither sent nor kept for the next send: it stays, and the user knows.
+    d.gardes << nom;
+    if (!d.garder) d.e.non_mises_en_attente << code;
+    return false;
+}
+
+// One label file copied into the destination folder, under a name no other label of the sending took
+// there; false when it stays in the sending's folder (its copy failed or reaches no one).
+bool Copie_fichier_llb(Destination_llb& d, const QString& nom, const labels::Lignes_simplifiees& lignes,
+                       const QString& code, const QString& livre_sous) {
+    Envoi_etiquettes& e = d.e;
+    const QString cible = d.destination + Nom_libre(e, {Lieu_dossier(d.destination)}, QString(),
+                                                    foundation::Supprime_espaces(livre_sous, QStringLiteral("_")), code,
+                                                    lignes.front().langue);
+    d.nom_unique = QFileInfo(cible).fileName();
+    Ecrit_journal(QStringLiteral("Copie de ") + e.dossier + nom + QStringLiteral(" vers ") + cible +
+                  QStringLiteral(" lancée..."));
+    // The waste folder is the work folder's.
+    const QString echec = Copie(e.dossier + nom, cible, d.poubelle ? QStringLiteral("POUBELLE") : d.canal);
+    if (!echec.isEmpty()) {
+        // The label stays in the folder, unsent, and the user knows why.
+        d.gardes << nom;
+        Ecrit_journal(QStringLiteral("Copie échouée : ") + echec);
+        MsgBox(QStringLiteral("L'étiquette ") + code + QStringLiteral(" n'a pas pu être copiée vers ") + cible +
+                   QStringLiteral(" : ") + echec + QStringLiteral(" !"),
+               platform::Boutons::Ok, platform::Icone::Exclamation);
+        return false;
+    }
+    Ecrit_journal(QStringLiteral("Copie effectuée."));
+    e.fichiers_joints << cible;
+    if (!Copiee(d, code, lignes)) {
+        d.gardes << nom;
+        return false;
+    }
+    Note_livraison(e, e.dossier + nom);
+    Document_commerciaux(e, lignes);
+    return true;
+}
+
+// One label file uploaded under a name no other label of the sending took at its address (a file
+// that waits carries its label's code along: its name may not give it back); false when it stays in
+// the sending's folder.
+bool Envoie_fichier_llb(Destination_llb& d, const QString& nom, const labels::Lignes_simplifiees& lignes,
+                        const QString& code, const QString& livre_sous) {
+    Envoi_etiquettes& e = d.e;
+    const QString langue = lignes.front().langue;
+    const QString distant = Nom_libre(e, {Lieu_ftp(d.adresse)}, d.adresse, livre_sous, code, langue);
+    const transfer::Issue_ftp envoi =
+        Envoie_fichier_etiquettes(e, e.dossier + nom, d.adresse, {{code, langue, e.dossier + nom}}, distant);
+    if (envoi != transfer::Issue_ftp::Envoye) return Suite_envoi_refuse(d, envoi, nom, code, distant);
+    Livree(d, code, lignes, Ligne_affichee(lignes));
+    return true;
+}
+
+// One file per label: each copied or uploaded under its own name (its version in it where the
+// destination wants it), then removed from the sending's folder.
+Passe Passe_un_par_etiquette(Destination_llb& d, const QStringList& fichiers) {
+    Envoi_etiquettes& e = d.e;
+    Passe passe;
+    Ecrit_journal(QStringLiteral("J'envoie les etiquettes en LLB..."));
+    Ecrit_journal(QStringLiteral("J'ai lu les ") + QString::number(fichiers.size()) +
+                  QStringLiteral(" étiquettes trouvées"));
+    for (const QString& nom : fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(e.dossier + nom, lignes) <= 0) continue;
+        const QString code = Code_etiquette(e.dossier, nom, lignes);
+        Ecrit_journal(QStringLiteral("TYPE_DEST_ETIQ(") + QString::number(d.i) + QStringLiteral(") = ") + d.canal);
+        Ecrit_journal(d.ftp_systematique ? QStringLiteral("Envoi FTP SYSTEMATIQUE")
+                                         : QStringLiteral("Pas d'envoi FTP SYSTEMATIQUE"));
+        Ecrit_journal(QStringLiteral("FTP_FICHIER_ETIQ_DEST(") + QString::number(d.i) + QStringLiteral(") = ") +
+                      transfer::Adresse_ftp_affichable(d.adresse));
+        // Delivered with its version in its name; the label file keeps its own, so that no other
+        // label's file of the folder is replaced by the new name.
+        const QString livre_sous =
+            usine.VERSION_DANS_NOM_ETIQUETTE[d.i] ? Nom_avec_version(nom, lignes.front().version_affichee) : nom;
+        // The name it is delivered under, for the final message.
+        d.nom_unique = code + QStringLiteral(".LLB");
+        const bool traite = d.par_ftp ? Envoie_fichier_llb(d, nom, lignes, code, livre_sous)
+                                      : Copie_fichier_llb(d, nom, lignes, code, livre_sous);
+        ++d.nb_fichiers;
+        if (d.garder || !traite || !QFileInfo::exists(e.dossier + nom)) continue;
+        Ecrit_journal(QStringLiteral("Avant suppression ") + e.dossier + nom);
+        // Kept for the destination's mail: not taken again by the next pass.
+        if (Retire_etiquette(e, e.dossier + nom)) {
+            ++passe.retires;
+            Ecrit_journal(QStringLiteral("Fichier supprimé !"));
+        } else {
+            d.gardes << nom;
+        }
+    }
+    return passe;
+}
+
+// The file a combined pass writes: its name and place, what it held and will hold, the labels it adds
+// and those that waited for the address under its name, which leave with it.
+struct Fichier_combine {
+    QString nom, cible;
+    bool ftp = false;                   // uploaded to the destination's address
+    std::optional<QByteArray> attente;  // what waits for the address under that name
+    std::optional<QByteArray> avant;    // the destination's file as it was
+    QByteArray contenu;
+    // The copies a stopped sending added to it and never noted delivered: they leave with it.
+    QStringList suspendus;
+    // The sending's files added, their labels, as counted and as carried.
+    QStringList ajoutes;
+    std::vector<std::pair<QString, labels::Lignes_simplifiees>> etiquettes;
+    std::vector<Etiquette_portee> portees;
+    QStringList cles;
+    // What waited for the address since an earlier sending, read before it leaves with this file.
+    std::vector<Etiquette_portee> en_attente;
+    std::vector<labels::Lignes_simplifiees> lignes_attente;
+    // The waiting texts of labels this sending adds again: still in the file, before the text added
+    // (or that very text), they reach the address with it and are noted so, but the label is counted
+    // once.
+    std::vector<Etiquette_portee> portees_aussi;
+
+    // Every label the file carries to the address.
+    std::vector<Etiquette_portee> Toutes() const {
+        std::vector<Etiquette_portee> toutes = en_attente;
+        toutes.insert(toutes.end(), portees_aussi.begin(), portees_aussi.end());
+        toutes.insert(toutes.end(), portees.begin(), portees.end());
+        return toutes;
+    }
+};
+
+// The combined file with the sending's labels appended: it starts from what waits for the address
+// under its name (labels that never reached it: one upload carries them all), else from the
+// destination's file; a text already in it (chosen again while it waits, or added by a stopped
+// sending) is not added a second time.
+Fichier_combine Compose_fichier_combine(Destination_llb& d, const QStringList& fichiers) {
+    Envoi_etiquettes& e = d.e;
+    Fichier_combine f;
+    f.nom = platform::Nom_fichier_nettoye(foundation::Supprime_espaces(d.nom_fixe, QStringLiteral("_")));
+    if (!f.nom.contains(QLatin1Char('.'))) f.nom += QStringLiteral(".LLB");
+    d.nom_unique = f.nom;
+    f.cible = d.destination + f.nom;
+    f.ftp = d.canal == QLatin1String("FTP") && !d.adresse.isEmpty();
+    if (f.ftp) f.attente = platform::Lit_fichier_octets(transfer::Dossier_attente_ftp(d.adresse) + f.nom);
+    f.avant = platform::Lit_fichier_octets(f.cible);
+    f.contenu = f.attente ? *f.attente : f.avant.value_or(QByteArray());
+    QHash<QString, QByteArray> textes_en_attente;
+    if (f.attente)
+        for (const Etiquette_portee& p : Etiquettes_en_attente(d.adresse, f.nom))
+            if (const auto octets = platform::Lit_fichier_octets(p.fichier))
+                textes_en_attente.insert(Cle(p.code, p.langue), *octets);
+    f.suspendus = Ajout_interrompu(e, f.cible, f.attente.has_value());
+    QSet<QString> textes_suspendus;
+    for (const QString& id : f.suspendus)
+        if (const Copie_notee* c = e.journal->Copie(id))
+            textes_suspendus << Cle(c->code, c->langue) + QLatin1Char('\n') + c->empreinte;
+    for (const QString& nom : fichiers) {
+        // The combined file itself, when the destination is the sending's folder.
+        if (platform::Meme_fichier(e.dossier + nom, f.cible)) continue;
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(e.dossier + nom, lignes) <= 0) continue;
+        const auto octets = platform::Lit_fichier_octets(e.dossier + nom);
+        // Written anew since the sending took it: the next sending's.
+        if (!octets || !Est_copie_prise(e, nom, *octets)) continue;
+        const QString code = Code_etiquette(e.dossier, nom, lignes);
+        const QString cle = Cle(code, lignes.front().langue);
+        if (textes_en_attente.value(cle) != *octets &&
+            !textes_suspendus.contains(cle + QLatin1Char('\n') + Empreinte_octets(*octets))) {
+            if (!f.contenu.isEmpty() && !f.contenu.endsWith('\n')) f.contenu += "\r\n";
+            f.contenu += *octets;
+            if (!f.contenu.endsWith('\n')) f.contenu += "\r\n";
+        }
+        f.ajoutes << nom;
+        f.etiquettes.emplace_back(code, lignes);
+        f.portees.push_back({code, lignes.front().langue, e.dossier + nom});
+        f.cles << cle;
+    }
+    return f;
+}
+
+// What waits for the address under the combined file's name, read before it leaves with it.
+void Lit_attentes_combine(const Destination_llb& d, Fichier_combine& f) {
+    if (!f.ftp) return;
+    for (const Etiquette_portee& p : Etiquettes_en_attente(d.adresse, f.nom)) {
+        if (f.cles.contains(p.code + QLatin1Char('\t') + p.langue)) {
+            f.portees_aussi.push_back(p);
+            continue;
+        }
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(p.fichier, lignes) <= 0) continue;
+        f.en_attente.push_back(p);
+        f.lignes_attente.push_back(lignes);
+    }
+}
+
+// Noted before the file is written: a stop before the destination has it (its upload or its mail
+// hanging) must not leave the labels in it for the next sending to add again.
+void Note_ajout_combine(Destination_llb& d, const Fichier_combine& f) {
+    Envoi_etiquettes& e = d.e;
+    if (f.attente || !e.journal) return;
+    Ajout_note ajout{f.cible, f.avant ? f.avant->size() : -1, Empreinte_octets(f.contenu), e.destination_journal, {}};
+    for (const QString& nom : f.ajoutes) ajout.copies << e.copies.value(nom);
+    for (const QString& id : f.suspendus)
+        if (!ajout.copies.contains(id)) ajout.copies << id;
+    if (!e.journal->Note_ajout(ajout)) Journal_en_defaut(e);
+}
+
+// The combined file uploaded: true when the server has it. A failed upload waits, with the labels it
+// adds to those that waited, for the address's next send (they are counted when it leaves); one that
+// can neither leave nor wait has the file put back as it was (`garde`), so that its labels, which
+// stay for a later sending, are not appended twice.
+bool Envoie_fichier_combine(Destination_llb& d, const Fichier_combine& f, bool& garde) {
+    Envoi_etiquettes& e = d.e;
+    Ecrit_journal(QStringLiteral("Avant envoi en ftp"));
+    const transfer::Issue_ftp envoi = Envoie_fichier_etiquettes(e, f.cible, d.adresse, f.Toutes(), f.nom);
+    const bool envoye = envoi == transfer::Issue_ftp::Envoye;
+    if (!envoye) {
+        // Said, with the server's reason, in the box that ends the sending.
+        d.resultat = false;
+        if (envoi == transfer::Issue_ftp::En_attente) {
+            e.fichiers_en_echec << Avant_point(f.cible);
+        } else {
+            garde = true;
+            const bool remis =
+                f.avant ? Remplace_fichier_destination(f.cible, *f.avant, d.canal) : platform::Efface_fichier(f.cible);
+            if (!remis)
+                MsgBox(QStringLiteral("Le fichier ") + f.cible +
+                           QStringLiteral(" n'a pas pu être remis comme avant l'envoi (") +
+                           platform::Erreur_ecriture() +
+                           QStringLiteral(") : il contient des étiquettes non envoyées, qui y seront "
+                                          "ajoutées de nouveau au prochain envoi !"),
+                       platform::Boutons::Ok, platform::Icone::Exclamation);
+            for (const Etiquette_portee& p : f.portees)
+                if (!d.garder) e.non_mises_en_attente << p.code;
+        }
+    }
+    Ecrit_journal(QStringLiteral("Après envoi en ftp"));
+    return envoye;
+}
+
+// The combined file reached its place: its labels delivered (what waited for the address, the
+// sending's, what a stopped sending had added), each noted before any is stamped, then their
+// documents. False when it reached no one (the waste folder, no mail): its labels stay.
+bool Note_combine_livre(Destination_llb& d, const Fichier_combine& f) {
+    Envoi_etiquettes& e = d.e;
+    for (size_t k = 0; k < f.en_attente.size(); ++k) {
+        Ecrit_journal(QStringLiteral("Etiquette en attente envoyée : ") + f.en_attente[k].code);
+        // The document of the label's last text the file carries, once.
+        Livree(d, f.en_attente[k].code, f.lignes_attente[k], Ligne_affichee(f.lignes_attente[k]),
+               !Documentee_ailleurs(e, f.en_attente[k]) && !Texte_suivant(f.en_attente, k));
+    }
+    QStringList a_marquer;
+    std::vector<const labels::Lignes_simplifiees*> documents;
+    bool personne = false;
+    for (size_t k = 0; k < f.etiquettes.size(); ++k) {
+        const auto& [code, lignes] = f.etiquettes[k];
+        if (f.ftp) {
+            Livree(d, code, lignes, Ligne_affichee(lignes));
+        } else if (Copiee(d, code, lignes)) {
+            Note_livraison(e, f.portees[k].fichier, false, {}, {}, &a_marquer);
+            documents.push_back(&lignes);
+        } else {
+            personne = true;
+        }
+    }
+    // What the stopped sending had added left with the file.
+    if (!personne)
+        for (const QString& id : f.suspendus) Note_livraison(e, QString(), false, id, {}, &a_marquer);
+    Marque_livrees(e, a_marquer);
+    for (const labels::Lignes_simplifiees* lignes : documents) Document_commerciaux(e, *lignes);
+    return !personne;
+}
+
+// Every label appended to one file of the fixed name, written whole, uploaded or left for the mail.
+Passe Passe_combine(Destination_llb& d, const QStringList& fichiers) {
+    Envoi_etiquettes& e = d.e;
+    const Passe derniere{0, true};
+    d.combine = true;
+    Ecrit_journal(QStringLiteral("J'envoie les etiquettes en LLB..."));
+    Fichier_combine f = Compose_fichier_combine(d, fichiers);
+    if (f.ajoutes.isEmpty()) return derniere;
+    Lit_attentes_combine(d, f);
+    // The other destination of this sending uploaded a file of this name to this address: this one
+    // would replace it there.
+    if (f.ftp && !Prend_nom_commun(e, {Lieu_ftp(d.adresse)}, f.nom, f.Toutes())) return derniere;
+    Note_ajout_combine(d, f);
+    // Written whole: a failure leaves the file as it was and the labels in the folder.
+    Retient_etat_fichier(e, f.cible, f.avant);
+    if (!Remplace_fichier_destination(f.cible, f.contenu, d.canal)) {
+        MsgBox(QStringLiteral("Le fichier ") + f.cible + QStringLiteral(" n'a pas pu être écrit : ") +
+                   platform::Erreur_ecriture() + QStringLiteral(" !"),
+               platform::Boutons::Ok, platform::Icone::Exclamation);
+        return derniere;
+    }
+    d.nb_fichiers = int(f.ajoutes.size());
+    e.fichiers_joints << f.cible;
+    bool garde = false;  // neither uploaded nor kept for the next send: the labels stay
+    bool envoye = true;
+    if (f.ftp)
+        envoye = Envoie_fichier_combine(d, f, garde);
+    else
+        Ecrit_journal(QStringLiteral("Pas d'envoi en FTP !"));
+    const bool personne = envoye && !Note_combine_livre(d, f);
+    if (garde || personne) return derniere;
+    Passe passe;
+    for (const QString& nom : f.ajoutes) {
+        if (d.garder) continue;
+        if (Retire_etiquette(e, e.dossier + nom))
+            ++passe.retires;
+        else
+            d.gardes << nom;
+    }
+    Ecrit_journal(QStringLiteral("Nb_fichiers_joints : ") + QString::number(e.fichiers_joints.size()) +
+                  QStringLiteral(" !"));
+    return passe;
+}
+
+// The files are the attachments where they are; they stay in the folder. Only the destination's
+// mail carries them: without it they reach no one.
+Passe Passe_liste(Destination_llb& d, const QStringList& fichiers) {
+    Envoi_etiquettes& e = d.e;
+    for (const QString& nom : fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(e.dossier + nom, lignes) <= 0) continue;
+        e.fichiers_joints << e.dossier + nom;
+        const QString code = Code_etiquette(e.dossier, nom, lignes);
+        if (e.courriel_a_suivre) {
+            Livree(d, code, lignes, Ligne_affichee(lignes), false);
+            Note_livraison(e, e.dossier + nom);
+            e.fichiers_listes << nom;
+        } else {
+            d.listees << code;
+        }
+        ++d.nb_fichiers;
+    }
+    return {0, true};
+}
+
+// Each file uploaded as it is, then removed from the sending's folder.
+Passe Passe_envoi_par_fichier(Destination_llb& d, const QStringList& fichiers) {
+    Envoi_etiquettes& e = d.e;
+    Passe passe;
+    for (const QString& nom : fichiers) {
+        labels::Lignes_simplifiees lignes;
+        if (labels::Lit_etiquette_simplifiee(e.dossier + nom, lignes) <= 0) continue;
+        ++d.nb_fichiers;
+        d.nom_unique = nom;
+        const QString code = Code_etiquette(e.dossier, nom, lignes);
+        const QString langue = lignes.front().langue;
+        const QString distant = Nom_libre(e, {Lieu_ftp(d.adresse)}, d.adresse, nom, code, langue);
+        const transfer::Issue_ftp envoi =
+            Envoie_fichier_etiquettes(e, e.dossier + nom, d.adresse, {{code, langue, e.dossier + nom}}, distant);
+        if (envoi == transfer::Issue_ftp::Envoye) {
+            e.fichiers_joints << d.destination + nom;
+            Livree(d, code, lignes, lignes.front().nom_produit);
+        } else if (!Suite_envoi_refuse(d, envoi, nom, code, distant)) {
+            continue;
+        }
+        if (d.garder) continue;
+        if (Retire_copie_livree(e, nom))
+            ++passe.retires;
+        else
+            d.gardes << nom;
+    }
+    return passe;
+}
+
+// The passes, while label files remain and a pass removes one; each pass in the mode its settings
+// choose.
+void Passes_llb(Destination_llb& d) {
+    for (;;) {
+        QStringList fichiers = Fichiers_envoi(d.e);
+        for (const QString& f : d.gardes) fichiers.removeAll(f);
+        if (fichiers.isEmpty()) return;
+        Passe passe;
+        switch (Mode_livraison_llb(d.nom_fixe, d.canal, d.e.dossier, d.destination)) {
+            case Mode_llb::Un_par_etiquette: passe = Passe_un_par_etiquette(d, fichiers); break;
+            case Mode_llb::Combine: passe = Passe_combine(d, fichiers); break;
+            case Mode_llb::Liste: passe = Passe_liste(d, fichiers); break;
+            case Mode_llb::Envoi_par_fichier: passe = Passe_envoi_par_fichier(d, fichiers); break;
+        }
+        if (passe.derniere || d.garder || passe.retires == 0) return;
+    }
+}
+
+// What the destination's passes left to say: the copies only the waste folder has, the files only
+// listed, and where its files were created.
+void Dit_fin_llb(const Destination_llb& d) {
+    const Envoi_etiquettes& e = d.e;
     Ecrit_journal(QStringLiteral("Tout a été envoyé..."));
-    if (!en_poubelle.isEmpty())
+    if (!d.en_poubelle.isEmpty())
         MsgBox(QStringLiteral("Le dossier destination des étiquettes n'accepte aucun fichier : les fichiers sont "
                               "gardés dans ") +
                    Dossier_poubelle() + QStringLiteral(" et ne sont pas comptés comme envoyés ! Les étiquettes ") +
-                   en_poubelle.join(QStringLiteral(", ")) + QStringLiteral(" restent dans ") + dossier +
+                   d.en_poubelle.join(QStringLiteral(", ")) + QStringLiteral(" restent dans ") + e.dossier +
                    QStringLiteral(" pour un prochain envoi."),
                platform::Boutons::Ok, platform::Icone::Exclamation);
-    if (!listees.isEmpty()) {
-        const QString texte = QStringLiteral("Les étiquettes ") + listees.join(QStringLiteral(", ")) +
-                              QStringLiteral(" sont seulement listées dans ") + dossier +
+    if (!d.listees.isEmpty()) {
+        const QString texte = QStringLiteral("Les étiquettes ") + d.listees.join(QStringLiteral(", ")) +
+                              QStringLiteral(" sont seulement listées dans ") + e.dossier +
                               QStringLiteral(
                                   " : elles ne sont envoyées nulle part et ne sont pas comptées comme "
                                   "envoyées !");
         Ecrit_journal(texte);
         // Before the destination's own format, the labels still leave by it.
-        if (!garder) MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+        if (!d.garder) MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
     }
-    const bool livre = e.livrees.size() > livrees_avant;
-    if (!garder && canal == QLatin1String("TEXTE") && livre && !foundation::configuration_site.TRANSFERT_AUTOMATIQUE) {
-        if (e.livrees.size() - livrees_avant == 1 || combine)
-            MsgBox(QStringLiteral("Le fichier ") + nom_unique + QStringLiteral(" a été créé sous ") + destination +
-                   QStringLiteral(" !"));
-        else
-            MsgBox(QStringLiteral("Les fichiers LLB ont été créés sous ") + destination + QStringLiteral(" !"));
-    }
-    return resultat;
+    const bool livre = e.livrees.size() > d.livrees_avant;
+    if (d.garder || d.canal != QLatin1String("TEXTE") || !livre || foundation::configuration_site.TRANSFERT_AUTOMATIQUE)
+        return;
+    if (e.livrees.size() - d.livrees_avant == 1 || d.combine)
+        MsgBox(QStringLiteral("Le fichier ") + d.nom_unique + QStringLiteral(" a été créé sous ") + d.destination +
+               QStringLiteral(" !"));
+    else
+        MsgBox(QStringLiteral("Les fichiers LLB ont été créés sous ") + d.destination + QStringLiteral(" !"));
+}
+
+}  // namespace
+
+bool Envoi_fichiers_LLB_destination(Envoi_etiquettes& e, int i, bool garder, bool ftp_systematique) {
+    if (Refuse_sans_adresse(e, i)) return true;
+    Destination_llb d{e,
+                      i,
+                      garder,
+                      ftp_systematique,
+                      usine.TYPE_DEST_ETIQ[i],
+                      usine.FTP_FICHIER_ETIQ_DEST[i],
+                      usine.NOM_FICHIER_ETIQ_DEST[i],
+                      Prouve_dossier_destination(i)};
+    d.poubelle = Memes_dossiers(d.destination, Dossier_poubelle());
+    d.par_ftp = !d.adresse.isEmpty() && (ftp_systematique || d.canal == QLatin1String("FTP"));
+    // What waits for its FTP address leaves with the sending's files of the same names, or at the
+    // sending's end (Renvoie_etiquettes_en_attente).
+    d.livrees_avant = e.livrees.size();
+    Passes_llb(d);
+    e.nb_elements_envoyes = int16_t(d.nb_fichiers);
+    Dit_fin_llb(d);
+    return d.resultat;
 }
 
 }  // namespace label_delivery

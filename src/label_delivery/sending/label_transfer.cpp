@@ -6,6 +6,7 @@
 
 #include "factories/record/factory_record.h"
 #include "formula/formulation/production_validation.h"
+#include "formula/formulation/versions.h"
 #include "formula/labels/label_lines.h"
 #include "formula/labels/stored_labels.h"
 #include "foundation/startup/globals.h"
@@ -39,20 +40,33 @@ void Avance(const transfer::Commande_etiquettes& c, const QString& texte) {
 
 int Nombre(const std::vector<bool>& selection) { return int(std::count(selection.begin(), selection.end(), true)); }
 
+// A supplemented label that does not leave with its base label: its code, its base label's, and
+// whether its request waits for the platform's answer (else it failed: the journal says why).
+struct Supplementee_restee {
+    QString code, base;
+    bool en_attente = false;
+};
+
 // The labels of the active supplemented formulas built on the label's formula, asked of the label
 // platform (or its stored ones reused), so that they leave with the base label. A label written by
 // its request is as the platform computed it; the file of a supplemented label of a bag label whose
 // request failed (left by an earlier send, or the first of its two files) is made a bag label.
+// Those that do not leave join `restees`.
 void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
-                                      const labels::Type_ligne_etiquette_simplifiee& premiere) {
+                                      const labels::Type_ligne_etiquette_simplifiee& premiere,
+                                      std::vector<Supplementee_restee>& restees) {
     const bool sac = premiere.type_etiquette.startsWith(QLatin1Char('S'));
     const auto resultats =
         Demande_etiquettes_supplementees(l.code_produit, l.numero_formule.trimmed(), premiere.version_affichee);
     if (resultats.empty()) Ecrit_journal(QStringLiteral("Aucune étiquette supplémentée trouvée !"));
     for (const Resultat_demande_supplementee& r : resultats) {
-        if (!r.reussie)
-            Ecrit_journal(QStringLiteral("L'étiquette supplémentée ") + r.code_etiquette +
-                          QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit);
+        if (!r.reussie || r.en_attente) {
+            Ecrit_journal(
+                QStringLiteral("L'étiquette supplémentée ") + r.code_etiquette +
+                QStringLiteral(" ne part pas avec son étiquette de base ") + l.code_produit +
+                (r.en_attente ? QStringLiteral(" : sa demande attend la réponse de la plateforme") : QString()));
+            restees.push_back({r.code_etiquette, l.code_produit, r.en_attente});
+        }
         if (r.reussie || r.version_sac || !sac) continue;
         const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, r.code_etiquette, QString());
         // Not marked (said by the marking): it leaves as a bulk label, which the user was told.
@@ -65,7 +79,7 @@ void Prepare_etiquettes_supplementees(const transfer::Ligne_etiquette& l,
 // left there to be sent (labels::Retire_etiquette_non_notee).
 enum class Preparation { faite, sans_ligne, non_notee, non_ecrite };
 
-Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
+Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l, std::vector<Supplementee_restee>& restees) {
     QString code = l.code_produit;
     int16_t version = int16_t(l.version_produite.toInt());
     QString nom;
@@ -104,7 +118,7 @@ Preparation Prepare_etiquette_orben(const transfer::Ligne_etiquette& l) {
         return Preparation::faite;
     }
     Ecrit_journal(QStringLiteral("Je regarde les étiquettes supplémentées..."));
-    if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Prepare_etiquettes_supplementees(l, simplifiees.front());
+    if (usine.TYPE_ORIGINE == QLatin1String("ORBEN")) Prepare_etiquettes_supplementees(l, simplifiees.front(), restees);
     return Preparation::faite;
 }
 
@@ -173,12 +187,132 @@ void Dit_non_notees(const QStringList& noms, bool non_ecrites = false) {
     MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
 }
 
+// The supplemented labels that did not leave with their base label, said with why, as any label not
+// delivered is; but one whose file an earlier send left in the work folder, which left with this one.
+void Dit_supplementees_restees(const std::vector<Supplementee_restee>& restees, const Envoi_etiquettes& envoi) {
+    for (const bool en_attente : {true, false}) {
+        QStringList noms;
+        for (const Supplementee_restee& r : restees) {
+            const bool partie = std::any_of(envoi.etiquettes_envoyees.begin(), envoi.etiquettes_envoyees.end(),
+                                            [&](const Etiquette_envoyee& e) { return e.code == r.code; });
+            const QString nom = r.code + QStringLiteral(" (de l'étiquette ") + r.base + QLatin1Char(')');
+            if (r.en_attente == en_attente && !partie && !noms.contains(nom)) noms << nom;
+        }
+        if (noms.isEmpty()) continue;
+        const bool une = noms.size() == 1;
+        QString texte =
+            (une ? QStringLiteral("L'étiquette supplémentée ") + noms.front() + QStringLiteral(" n'est pas envoyée : ")
+                 : QStringLiteral("Les étiquettes supplémentées ") + noms.join(QStringLiteral(", ")) +
+                       QStringLiteral(" ne sont pas envoyées : "));
+        if (en_attente)
+            texte += une ? QStringLiteral(
+                               "la plateforme d'étiquettes n'a pas encore répondu à sa demande. Elle partira avec un "
+                               "prochain envoi de son étiquette de base, une fois la réponse revenue.")
+                         : QStringLiteral(
+                               "la plateforme d'étiquettes n'a pas encore répondu à leur demande. Elles partiront avec "
+                               "un prochain envoi de leur étiquette de base, une fois la réponse revenue.");
+        else
+            texte += une ? QStringLiteral(
+                               "la plateforme d'étiquettes ne l'a pas donnée (refusée, ou sa demande ou sa réponse en "
+                               "défaut : le journal dit pourquoi).")
+                         : QStringLiteral(
+                               "la plateforme d'étiquettes ne les a pas données (refusées, ou leur demande ou leur "
+                               "réponse en défaut : le journal dit pourquoi).");
+        Ecrit_journal(texte);
+        MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
+}
+
 // The label destinations, as the journal of a label send shows them.
 void Journal_destinations() {
     for (size_t i = 1; i <= 2; ++i) {
         Ecrit_journal(QStringLiteral("TYPE_DEST_ETIQ(%1) : ").arg(i) + usine.TYPE_DEST_ETIQ[i]);
         Ecrit_journal(QStringLiteral("FORMAT_FICHIER_ETIQ_DEST(%1) : ").arg(i) + usine.FORMAT_FICHIER_ETIQ_DEST[i]);
     }
+}
+
+// The chosen labels of "A envoyer" (or "Déjà envoyées"), each written into its file of the work
+// folder with the labels of its supplemented formulas; how many were. Those whose file could not say
+// when its text was read (`non_notees`) or could not be written (`non_ecrites`) are not sent, nor
+// the supplemented labels of `restees`.
+int Prepare_etiquettes_choisies(const transfer::Commande_etiquettes& c, QStringList& non_notees,
+                                QStringList& non_ecrites, std::vector<Supplementee_restee>& restees) {
+    int k = 0;
+    // The label file of each label chosen, by the label it holds: two labels whose file names
+    // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
+    // the second replacing the first, which would then leave with no one told.
+    QHash<QString, QString> ecrits;
+    QStringList ecartees;
+    for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
+        if (!c.selection[i]) continue;
+        const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(c.lignes[qsizetype(i)]);
+        const QString nom =
+            l.code_produit + (l.langue == QLatin1String("FR") ? QString() : QLatin1Char('_') + l.langue);
+        const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, l.langue);
+        if (const auto autre = ecrits.constFind(fichier); autre != ecrits.cend() && *autre != nom) {
+            ecartees << nom + QStringLiteral(" (son fichier ") + QFileInfo(fichier).fileName() +
+                            QStringLiteral(" est celui de ") + *autre + QLatin1Char(')');
+            continue;
+        }
+        Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
+        const Preparation p = Prepare_etiquette_orben(l, restees);
+        if (p == Preparation::non_notee) non_notees << nom;
+        if (p == Preparation::non_ecrite) non_ecrites << nom;
+        if (p != Preparation::faite) continue;
+        ecrits.insert(fichier, nom);
+        ++k;
+    }
+    if (!ecartees.isEmpty()) {
+        const QString texte =
+            (ecartees.size() == 1 ? QStringLiteral("L'étiquette ") + ecartees.front() +
+                                        QStringLiteral(" n'est pas envoyée ni marquée envoyée : envoyez-la seule.")
+                                  : QStringLiteral("Les étiquettes ") + ecartees.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" ne sont pas envoyées ni marquées envoyées : envoyez-les "
+                                                       "chacune seule."));
+        Ecrit_journal(texte);
+        MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
+    }
+    return k;
+}
+
+// The chosen files of the factory's label folder copied (or converted, label-printer files) into the
+// work folder; how many labels they give. Those whose copy could not say when it was taken
+// (`non_notees`) are not sent.
+int Prepare_fichiers_choisis(const transfer::Commande_etiquettes& c, QStringList& non_notees) {
+    int k = 0;
+    for (size_t i = 0; i < c.selection_texte.size() && i < size_t(c.lignes_texte.size()); ++i) {
+        if (!c.selection_texte[i]) continue;
+        // The line shows 12 characters of its file's name; its own file, when the list kept it.
+        const QString fichier = c.fichiers_texte.value(qsizetype(i));
+        const QString stem = c.lignes_texte[qsizetype(i)].left(12).trimmed();
+        if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
+            const QString source = fichier.isEmpty() ? stem + QStringLiteral(".LLB") : fichier;
+            Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
+            if (Prepare_fichier_texte(source, non_notees)) ++k;
+        } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
+            // A label-printer file of the factory: its products become label files.
+            QString entree = fichier;
+            if (entree.isEmpty()) {
+                entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
+                if (!entree.contains(QLatin1Char('.'))) entree += QStringLiteral(".DMP");
+            }
+            if (!platform::Nom_fichier_acceptable(entree)) continue;
+            const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree;
+            Avance(c, QStringLiteral("Etiquette ") + entree + QStringLiteral(" en cours de transfert..."));
+            // Each product its own label file, KORLU2's too: a label file is read up to its first
+            // product's end, so a file of several products (ETIQDMP.LLB) would reach a
+            // destination in its first product alone and be counted under a code no label has.
+            QStringList codes;
+            if (!labels::Convertit_dmp_en_llb(chemin, QString(), &codes)) continue;
+            k += int(codes.size());
+        } else {
+            MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
+                       QStringLiteral(" ne peuvent pas encore être envoyés !"),
+                   platform::Boutons::Ok, platform::Icone::Exclamation);
+            break;
+        }
+    }
+    return k;
 }
 
 }  // namespace
@@ -208,77 +342,10 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         return;
     }
     Avance(c, QStringLiteral("en cours de transfert..."));
-    int k = 0;
     QStringList non_notees, non_ecrites;
-    if (orben) {
-        // The label file of each label chosen, by the label it holds: two labels whose file names
-        // agree ("E22/002" and "E22_002", a French "E22_NL" and a Dutch "E22") would write one file,
-        // the second replacing the first, which would then leave with no one told.
-        QHash<QString, QString> ecrits;
-        QStringList ecartees;
-        for (size_t i = 0; i < c.selection.size() && i < size_t(c.lignes.size()); ++i) {
-            if (!c.selection[i]) continue;
-            const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(c.lignes[qsizetype(i)]);
-            const QString nom =
-                l.code_produit + (l.langue == QLatin1String("FR") ? QString() : QLatin1Char('_') + l.langue);
-            const QString fichier = labels::Chemin_fichier_llb(foundation::REP_TEMP, l.code_produit, l.langue);
-            if (const auto autre = ecrits.constFind(fichier); autre != ecrits.cend() && *autre != nom) {
-                ecartees << nom + QStringLiteral(" (son fichier ") + QFileInfo(fichier).fileName() +
-                                QStringLiteral(" est celui de ") + *autre + QLatin1Char(')');
-                continue;
-            }
-            Avance(c, QStringLiteral("Etiquette ") + nom + QStringLiteral(" en cours de transfert..."));
-            const Preparation p = Prepare_etiquette_orben(l);
-            if (p == Preparation::non_notee) non_notees << nom;
-            if (p == Preparation::non_ecrite) non_ecrites << nom;
-            if (p != Preparation::faite) continue;
-            ecrits.insert(fichier, nom);
-            ++k;
-        }
-        if (!ecartees.isEmpty()) {
-            const QString texte =
-                (ecartees.size() == 1 ? QStringLiteral("L'étiquette ") + ecartees.front() +
-                                            QStringLiteral(" n'est pas envoyée ni marquée envoyée : envoyez-la seule.")
-                                      : QStringLiteral("Les étiquettes ") + ecartees.join(QStringLiteral(", ")) +
-                                            QStringLiteral(" ne sont pas envoyées ni marquées envoyées : envoyez-les "
-                                                           "chacune seule."));
-            Ecrit_journal(texte);
-            MsgBox(texte, platform::Boutons::Ok, platform::Icone::Exclamation);
-        }
-    } else {
-        for (size_t i = 0; i < c.selection_texte.size() && i < size_t(c.lignes_texte.size()); ++i) {
-            if (!c.selection_texte[i]) continue;
-            // The line shows 12 characters of its file's name; its own file, when the list kept it.
-            const QString fichier = c.fichiers_texte.value(qsizetype(i));
-            const QString stem = c.lignes_texte[qsizetype(i)].left(12).trimmed();
-            if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("LLB")) {
-                const QString source = fichier.isEmpty() ? stem + QStringLiteral(".LLB") : fichier;
-                Avance(c, QStringLiteral("Etiquette ") + stem + QStringLiteral(" en cours de transfert..."));
-                if (Prepare_fichier_texte(source, non_notees)) ++k;
-            } else if (usine.FORMAT_FICHIER_ETIQ == QLatin1String("DMP")) {
-                // A label-printer file of the factory: its products become label files.
-                QString entree = fichier;
-                if (entree.isEmpty()) {
-                    entree = c.lignes_texte[qsizetype(i)].left(30).trimmed();
-                    if (!entree.contains(QLatin1Char('.'))) entree += QStringLiteral(".DMP");
-                }
-                if (!platform::Nom_fichier_acceptable(entree)) continue;
-                const QString chemin = platform::Avec_separateur_final(usine.CHEMIN_FICHIER_ETIQ) + entree;
-                Avance(c, QStringLiteral("Etiquette ") + entree + QStringLiteral(" en cours de transfert..."));
-                // Each product its own label file, KORLU2's too: a label file is read up to its first
-                // product's end, so a file of several products (ETIQDMP.LLB) would reach a
-                // destination in its first product alone and be counted under a code no label has.
-                QStringList codes;
-                if (!labels::Convertit_dmp_en_llb(chemin, QString(), &codes)) continue;
-                k += int(codes.size());
-            } else {
-                MsgBox(QStringLiteral("Les fichiers d'étiquettes au format ") + usine.FORMAT_FICHIER_ETIQ +
-                           QStringLiteral(" ne peuvent pas encore être envoyés !"),
-                       platform::Boutons::Ok, platform::Icone::Exclamation);
-                break;
-            }
-        }
-    }
+    std::vector<Supplementee_restee> restees;
+    const int k = orben ? Prepare_etiquettes_choisies(c, non_notees, non_ecrites, restees)
+                        : Prepare_fichiers_choisis(c, non_notees);
     Dit_non_notees(non_ecrites, true);
     Dit_non_notees(non_notees);
     Ecrit_journal(QString::number(k) + QStringLiteral(" étiquettes lues et à envoyer..."));
@@ -289,6 +356,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     Ecrit_journal(QStringLiteral("----------------------------------"));
     Ecrit_journal(QStringLiteral("Depuis le répertoire ") + foundation::REP_TEMP);
     const Envoi_etiquettes envoi = Envoi_fichiers_LLB(foundation::REP_TEMP, false, commentaire);
+    Dit_supplementees_restees(restees, envoi);
 
     // Each label that reached its destinations was stamped as sent as soon as they had it; those
     // stamped move to the labels sent. The files they came from left the factory's label folder
@@ -309,7 +377,7 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
         Journal_destinations();
         // Only the labels an ALL destination took carried their formula: a label that reached
         // another destination alone does not put its version into production.
-        const auto versions = Versions_mises_en_production(envoi.codes_avec_formule, c.lignes);
+        const auto versions = Versions_mises_en_production(envoi.codes_avec_formule, c.lignes, envoi.versions_portees);
         for (const Version_formule& v : versions) formula::Valide_formule_en_production(v.formule, v.version);
         if (!versions.empty() && c.rafraichit_fichiers_texte) c.rafraichit_fichiers_texte();
     }
@@ -317,13 +385,20 @@ void Transfert_etiquettes(transfer::Commande_etiquettes& c) {
     Avance(c, QString());
 }
 
-std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes) {
+std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes,
+                                                          const QHash<QString, int32_t>& versions_portees) {
     std::vector<Version_formule> versions;
     for (const QString& code : codes) {
         for (const QString& ligne : lignes) {
             if (ligne.left(12).trimmed() != code.trimmed()) continue;
             const transfer::Ligne_etiquette l = transfer::Lit_ligne_etiquette(ligne);
-            versions.push_back({int32_t(platform::Val(l.numero_formule)), int32_t(platform::Val(l.version_produite))});
+            const int32_t formule = int32_t(platform::Val(l.numero_formule));
+            const auto portee = versions_portees.constFind(code);
+            const int32_t version = portee != versions_portees.cend()
+                                        ? formula::Renvoie_version_interne(formule, *portee)
+                                        : int32_t(platform::Val(l.version_produite));
+            // A formulation base that cannot say which version that is: none goes into production.
+            if (version != 0) versions.push_back({formule, version});
             break;
         }
     }

@@ -26,8 +26,12 @@ struct Version_formule {
     bool operator==(const Version_formule&) const = default;
 };
 // The formula versions of labels sent from "A envoyer" (`codes`: those whose formula record went
-// with them), each found by its code (the first 12 characters, trimmed) in the first of `lignes`
-// that has it.
-std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes);
+// with them), each formula found by its code (the first 12 characters, trimmed) in the first of
+// `lignes` that has it: the version its file carried (`versions_portees`, the displayed version, by
+// code), the newest internal version of that displayed number; a label stored anew since the lines
+// were read carries its new version, which goes into production, not the one the lines show. The
+// lines' version where the file's is not known.
+std::vector<Version_formule> Versions_mises_en_production(const QStringList& codes, const QStringList& lignes,
+                                                          const QHash<QString, int32_t>& versions_portees = {});
 
 }  // namespace label_delivery

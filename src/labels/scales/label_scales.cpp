@@ -279,34 +279,39 @@ bool Enregistre_date_envoi_etiquette(int16_t numero_usine, const QString& code, 
 
 bool Est_etiquette_commande_minerale(const QString& code) { return code.left(2).toUpper() == QLatin1String("CM"); }
 
-bool Verifie_envoi_commerciaux(const QString& code) {
+std::optional<bool> Lit_envoi_commerciaux(const QString& code) {
     if (Est_etiquette_commande_minerale(code) || !foundation::OraDatabaseOrigEtiq) return false;
-    const QVariantList cle_etiquette{Site(), foundation::Texte_lie(code)};
     QVariantList drapeaux;
-    try {
-        platform::Resultat_ptr r;
-        foundation::Execute_requete(
-            QStringLiteral(
-                "Select ENVOI_COMMERCIAUX from VESTRIM_ECHELLE_ETIQ where CODE_USINE = ? and CODE_ETIQUETTE = ?"),
-            cle_etiquette, foundation::OraDatabaseOrigEtiq, &r);
-        for (; r && !r->Fin(); r->Suivant()) drapeaux << r->Valeur(0);
-    } catch (const platform::Erreur_base& e) {
-        Journalise_erreur(e.description);
-        return false;
-    }
-    if (drapeaux.isEmpty()) {
-        Ecrit_journal(QStringLiteral("Avant de créer l'étiquette ") + code +
-                      QStringLiteral(" dans la table VESTRIM_ECHELLE_ETIQ"));
-        if (Execute(QStringLiteral(
-                        "Insert into VESTRIM_ECHELLE_ETIQ(CODE_USINE,CODE_ETIQUETTE,ENVOI_COMMERCIAUX) values(?,?,1)"),
-                    cle_etiquette, foundation::OraDatabaseOrigEtiq))
-            Ecrit_journal(QStringLiteral("Etiquette créée."));
-        return false;
-    }
+    platform::Resultat_ptr r;
+    foundation::Execute_requete(
+        QStringLiteral(
+            "Select ENVOI_COMMERCIAUX from VESTRIM_ECHELLE_ETIQ where CODE_USINE = ? and CODE_ETIQUETTE = ?"),
+        {Site(), foundation::Texte_lie(code)}, foundation::OraDatabaseOrigEtiq, &r);
+    for (; r && !r->Fin(); r->Suivant()) drapeaux << r->Valeur(0);
+    if (drapeaux.isEmpty()) return std::nullopt;
     // Rows added later by the other writes (another language) carry an empty flag: the label goes
     // when one of its rows says so.
     for (const QVariant& d : drapeaux)
         if (platform::Val(Texte(d)) != 0) return true;
+    return false;
+}
+
+bool Verifie_envoi_commerciaux(const QString& code) {
+    if (Est_etiquette_commande_minerale(code) || !foundation::OraDatabaseOrigEtiq) return false;
+    std::optional<bool> envoi;
+    try {
+        envoi = Lit_envoi_commerciaux(code);
+    } catch (const platform::Erreur_base& e) {
+        Journalise_erreur(e.description);
+        return false;
+    }
+    if (envoi) return *envoi;
+    Ecrit_journal(QStringLiteral("Avant de créer l'étiquette ") + code +
+                  QStringLiteral(" dans la table VESTRIM_ECHELLE_ETIQ"));
+    if (Execute(QStringLiteral(
+                    "Insert into VESTRIM_ECHELLE_ETIQ(CODE_USINE,CODE_ETIQUETTE,ENVOI_COMMERCIAUX) values(?,?,1)"),
+                {Site(), foundation::Texte_lie(code)}, foundation::OraDatabaseOrigEtiq))
+        Ecrit_journal(QStringLiteral("Etiquette créée."));
     return false;
 }
 

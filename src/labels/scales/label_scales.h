@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace labels {
 
@@ -74,6 +75,10 @@ QDateTime Heure_dates_envoi();
 // without any row gets one (no language) with the flag set, and the answer is false this time. A
 // label with rows goes when one of its rows holds a flag other than 0 (an empty flag reads 0).
 bool Verifie_envoi_commerciaux(const QString& code);
+// The same flag as stored, nothing written: whether the label goes, or nothing when it has no row (a
+// label never chosen nor sent). A mineral-order label, or no label-origin connection: false. Throws
+// platform::Erreur_base when the table cannot be read.
+std::optional<bool> Lit_envoi_commerciaux(const QString& code);
 // True for the labels of orders with a mineral added at loading (a code beginning with "CM", any
 // case), which never go to the representatives.
 bool Est_etiquette_commande_minerale(const QString& code);

@@ -109,6 +109,7 @@ void Onglet_corrections_QIR::Construit() {
     FRA_QIR = foundation::Cree_cadre(this, QStringLiteral("FRA_QIR"), QStringLiteral("Saisie QIR"));
     auto* q = new QHBoxLayout(FRA_QIR);
     auto* gauche = new QVBoxLayout;
+    zone_grille = gauche;
     GRD_saisie = new foundation::Grille(this, QStringLiteral("GRD_saisie"));
     GRD_saisie->setToolTip(QStringLiteral("Ici, saisissez les quantités en tonnes !"));
     gauche->addWidget(GRD_saisie, 1);
@@ -221,6 +222,24 @@ void Onglet_corrections_QIR::Elargit_colonnes() {
                 std::max(twips, foundation::Pixels_en_twips(
                                     g.fontMetrics().horizontalAdvance(QLatin1String(textes_les_plus_longs[c])) + 12)));
     foundation::Ajuste_largeur_grille(g);
+    Elargit_noms();
+}
+
+void Onglet_corrections_QIR::Elargit_noms() {
+    foundation::Grille& g = *GRD_saisie;
+    if (FRA_QIR->isHidden() || g.Largeur_colonne(col::nom) == 0) return;
+    int voulue = 0;
+    for (int r = 1; r < g.Nb_lignes(); ++r)
+        voulue = std::max(voulue, g.fontMetrics().horizontalAdvance(g.Texte(r, col::nom).trimmed()) + 12);
+    const int actuelle = foundation::Twips_en_pixels(g.Largeur_colonne(col::nom));
+    if (voulue <= actuelle) return;
+    // The room the frame leaves beside the grid, which is as wide as its columns: the window keeps
+    // its size.
+    layout()->activate();
+    const int place = zone_grille->geometry().width() - g.width();
+    if (place <= 0) return;
+    g.Fixe_largeur_colonne(col::nom, foundation::Pixels_en_twips(actuelle + std::min(voulue - actuelle, place)));
+    foundation::Ajuste_largeur_grille(g);
 }
 
 bool Onglet_corrections_QIR::Donnees_modifiees() const {
@@ -267,6 +286,7 @@ void Onglet_corrections_QIR::Charge() {
     }
     FRA_QIR->show();
     FRA_date_QIR->setEnabled(false);
+    Elargit_colonnes();
     GRD_saisie->setFocus();
 }
 
@@ -279,6 +299,8 @@ void Onglet_corrections_QIR::Enregistre() {
         GRD_saisie->Fixe_saisie_en_cours(false);
         if (!Enregistre_fabrications(*GRD_saisie, GRD_controle_saisie, true)) return;
     }
+    // Records reloaded as the base holds them bring their names.
+    Elargit_noms();
     Affiche_total();
 }
 
@@ -355,6 +377,7 @@ void Onglet_corrections_QIR::Touche_grille(int& code) {
         const auto texte = foundation::Lit_presse_papier();
         if (!texte) return;
         Colle_corrections(g, *texte, platform::Aujourdhui());
+        Elargit_noms();
         Affiche_total();
         return;
     }
@@ -442,6 +465,8 @@ void Onglet_corrections_QIR::Souris_relachee(int bouton) {
 bool Onglet_corrections_QIR::Quitte_cellule(int ligne, int colonne) {
     const bool accepte = Quitte_cellule_saisie(*GRD_saisie, ligne, colonne, platform::Aujourdhui());
     if (!accepte) QApplication::beep();
+    // A code typed brings its formula's name.
+    if (colonne == col::code) Elargit_noms();
     return accepte;
 }
 

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -70,6 +71,8 @@ private:
     void Relie_grille();
     // The columns shown made as wide as their longest text needs.
     void Elargit_colonnes();
+    // The names' column as wide as the longest name shown needs, within the room beside the grid.
+    void Elargit_noms();
     void Affiche_total();
     void Montre_purge();
     void Quitte_date(int i);
@@ -91,6 +94,7 @@ private:
     void Recalcule();
 
     foundation::Modele_grille GRD_controle_saisie;
+    QLayout* zone_grille = nullptr;  // the grid's column of the frame, and the room it leaves
 };
 
 }  // namespace production

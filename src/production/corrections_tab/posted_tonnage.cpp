@@ -93,6 +93,83 @@ void Signale_inchange(const QString& lot, std::optional<int32_t> melange, bool i
     platform::MsgBox(texte);
 }
 
+// The batches of rows `lignes` whose tonnage the formulation system holds: posted by the program
+// (the own database notes them so) on a day of which it holds tonnage for the site still (a purge
+// since took them out). Un-flagged, the next retrieval posts them a second time. Nothing when the
+// own database cannot tell (told).
+struct Deja_integres {
+    int lots = 0;
+    double tonnes = 0;
+};
+std::optional<Deja_integres> Lots_deja_integres(const Modele_grille& g, const std::vector<int>& lignes) {
+    std::map<Cle_lot, double> lots;  // the tonnes each was posted with, when noted
+    try {
+        Registre_lots registre;
+        std::map<QString, std::map<Cle_lot, Etat_lot>> notes;
+        std::vector<Cle_lot> cles;
+        for (int r : lignes) {
+            const QString site = Site_ligne(g, r);
+            const Cle_lot cle{site, g.Texte(r, col::lot), Melange(g, r)};
+            cles.push_back(cle);
+            if (!notes.count(site)) notes[site] = registre.Lit(site);
+            const auto note = notes[site].find(cle);
+            if (note != notes[site].end() && note->second == Etat_lot::Integre)
+                lots[cle] = platform::Val(g.Texte(r, col::quantite));
+        }
+        for (const auto& [cle, lot] : registre.Integres(cles)) lots[cle] = lot.tonnes;
+    } catch (const platform::Erreur_base& e) {
+        Signale_erreur_base(e);
+        return std::nullopt;
+    }
+    Deja_integres deja;
+    std::map<std::pair<QString, QDate>, bool> jours_tenus;
+    for (int r : lignes) {
+        const auto lot = lots.find({Site_ligne(g, r), g.Texte(r, col::lot), Melange(g, r)});
+        if (lot == lots.end()) continue;
+        const QDate jour = foundation::Lit_date_texte(g.Texte(r, col::date).trimmed()).value_or(QDateTime()).date();
+        auto tenu = jours_tenus.find({lot->first.site, jour});
+        if (tenu == jours_tenus.end()) {
+            // A formulation system that cannot be read is taken to hold it: the user is asked.
+            bool tient = true;
+            if (auto t = formula::Lit_formulation(
+                    QStringLiteral("Select count(*) from ") + formula::Table_orben(QStringLiteral("ST_PFO_TON")) +
+                        QStringLiteral(" where SY_NR = ? and DT >= ") + foundation::Formate_to_date(jour) +
+                        QStringLiteral(" and DT < ") + foundation::Formate_to_date(jour.addDays(1)),
+                    {int32_t(platform::Val(lot->first.site))});
+                t && !t->Fin())
+                tient = t->Valeur(0).toLongLong() > 0;
+            tenu = jours_tenus.emplace(std::make_pair(lot->first.site, jour), tient).first;
+        }
+        if (!tenu->second) continue;
+        ++deja.lots;
+        deja.tonnes += lot->second;
+        lots.erase(lot);  // a batch counted once, whatever its rows
+    }
+    return deja;
+}
+
+// Un-flagging rows `lignes` would post a second time what the formulation system holds of them: the
+// user says whether he wants it, told how many batches and tonnes. True when nothing would be
+// doubled, or he said yes.
+bool Deflaggage_accepte(const Modele_grille& g, const std::vector<int>& lignes) {
+    const std::optional<Deja_integres> deja = Lots_deja_integres(g, lignes);
+    if (!deja) return false;
+    if (deja->lots == 0) return true;
+    const bool un = deja->lots == 1;
+    const QString tonnes = platform::Format_nombre(deja->tonnes, QStringLiteral("0.000"));
+    return platform::MsgBox(
+               (un ? QStringLiteral("1 lot déjà intégré dans ORBEN (") + tonnes +
+                         QStringLiteral(
+                             " t) serait déflaggé : la prochaine récupération l'y intégrera une seconde fois.")
+                   : QString::number(deja->lots) + QStringLiteral(" lots déjà intégrés dans ORBEN (") + tonnes +
+                         QStringLiteral(" t) seraient déflaggés : la prochaine récupération les y intégrera une "
+                                        "seconde fois.")) +
+                   QStringLiteral(
+                       "\nPour les intégrer de nouveau sans doublon, purgez d'abord ORBEN à ces dates.\n\nVoulez-vous "
+                       "vraiment les déflagger ?"),
+               platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
+}
+
 }  // namespace
 
 bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
@@ -101,6 +178,13 @@ bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
     const bool integre = g.Texte(r, col::ok) != QLatin1String("X");
     const QString lot = g.Texte(r, col::lot);
     const QString site = Site_ligne(g, r);
+    if (!integre) {
+        // Every mix of the batch goes: those shown, the grid's rows of that batch and site.
+        std::vector<int> du_lot;
+        for (int k = 1; k < g.Nb_lignes(); ++k)
+            if (g.Texte(k, col::lot) == lot && Site_ligne(g, k) == site) du_lot.push_back(k);
+        if (!Deflaggage_accepte(g, du_lot)) return false;
+    }
     try {
         const platform::Connexion_ptr base = Connexion_production();
         platform::Transaction transaction(*base);
@@ -136,6 +220,12 @@ bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
 
 bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre) {
     if (Modifiee(g, c, QStringLiteral("Enregistrez d'abord avant de faire cela !"))) return false;
+    if (!integre) {
+        std::vector<int> marquees;
+        for (int r = 1; r < g.Nb_lignes(); ++r)
+            if (g.Texte(r, col::ok) == QLatin1String("X")) marquees.push_back(r);
+        if (!Deflaggage_accepte(g, marquees)) return false;
+    }
     bool tout = true;
     for (int r = 1; r < g.Nb_lignes(); ++r) {
         if ((g.Texte(r, col::ok) == QLatin1String("X")) == integre) continue;

@@ -18,10 +18,14 @@ namespace production {
 // and so in every row of that batch and site, in the snapshot too; a record no longer flagged loses
 // the components of what the update touched, unless the factory keeps its real productions.
 // Refused ("Enregistrez d'abord avant de faire cela !") while the grid has unsaved changes; a batch
-// whose records no longer hold the flag the row shows changes nothing and is told (reload).
+// whose records no longer hold the flag the row shows changes nothing and is told (reload). Un-flagging
+// a batch whose tonnage the formulation system holds (the program posted it, on a day not purged
+// since) asks first: the next retrieval would post it a second time.
 bool Bascule_drapeau(foundation::Modele_grille& grille, foundation::Modele_grille& controle, int ligne);
 // "Tout flagger" / "Tout déflagger": every row not yet so, record by record (site, batch and mix),
 // then "Opération terminée !". Same refusals; a record no longer as loaded keeps its row's mark.
+// "Tout déflagger" asks first, naming how many batches and tonnes the formulation system holds of
+// them, when un-flagging would have the next retrieval post them a second time.
 bool Flagge_tout(foundation::Modele_grille& grille, foundation::Modele_grille& controle, bool integre);
 
 // The rows a date shift moves: the selection when it spans several rows, else the current row and

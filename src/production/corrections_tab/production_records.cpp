@@ -6,7 +6,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <tuple>
 
 #include "factories/record/factory_record.h"
 #include "formula/codes/administrative_codes.h"
@@ -19,12 +18,11 @@
 #include "foundation/services/text_helpers.h"
 #include "foundation/widgets/grid.h"
 #include "foundation/widgets/keys.h"
-#include "platform/database/transaction.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
-#include "production/posting/posted_batches.h"
+#include "production/corrections_tab/record_save.h"
 #include "production/retrieval/production_base.h"
 #include "production/retrieval/record_statements.h"
 
@@ -41,18 +39,20 @@ namespace {
 constexpr int largeurs[col::nombre] = {350, 1600, 400, 1100, 2000, 500, 500, 1700, 800, 800, 0, 300};
 const char* const entetes[col::nombre] = {"N°",   "Lot",  "Mel",  "CodeU", "Nom", "Ver",
                                           "Supp", "Date", "Théo", "Réel",  "",    "Ok"};
-// What the user may change in a record: a row that differs in any of them from its snapshot is
-// written. The flag is not among them: only the flag operations set it.
-constexpr int colonnes_enregistrement[] = {col::lot,     col::melange,         col::code, col::nom,
-                                           col::version, col::supplementation, col::date, col::theorique,
-                                           col::reel,    col::quantite};
-// What a record's components are made of: a row changed in none of them keeps its components.
-constexpr int colonnes_composants[] = {col::reel, col::quantite, col::version, col::code, col::supplementation};
-// The columns a value is typed or pasted into.
-constexpr int colonnes_saisies[] = {col::lot,  col::melange,   col::code, col::version, col::supplementation,
-                                    col::date, col::theorique, col::reel};
-
 QString T(const Modele_grille& g, int r, int c) { return g.Texte(r, c); }
+
+// A row of the grid, or every row, as plain texts (record_save.h).
+Ligne_saisie Ligne_de(const Modele_grille& g, int r) {
+    Ligne_saisie l;
+    for (int c = 0; c < col::nombre_total; ++c) l[c] = T(g, r, c);
+    return l;
+}
+std::vector<Ligne_saisie> Lignes_de(const Modele_grille& g) {
+    std::vector<Ligne_saisie> lignes;
+    lignes.reserve(size_t(g.Nb_lignes()));
+    for (int r = 0; r < g.Nb_lignes(); ++r) lignes.push_back(Ligne_de(g, r));
+    return lignes;
+}
 
 QString Texte_nombre(double v) { return QString::number(v, 'g', 15); }
 
@@ -60,64 +60,6 @@ QString Texte_nombre(double v) { return QString::number(v, 'g', 15); }
 QString Texte_valeur(const QVariant& v) {
     if (platform::Est_type_nombre(v)) return Texte_nombre(v.toDouble());
     return formula::Texte(v).trimmed();
-}
-
-bool Meme_enregistrement(const Modele_grille& g, int r, const Modele_grille& c, int s) {
-    for (int k : colonnes_enregistrement)
-        if (T(g, r, k) != T(c, s, k)) return false;
-    return true;
-}
-bool Memes_composants(const Modele_grille& g, int r, const Modele_grille& c, int s) {
-    for (int k : colonnes_composants)
-        if (T(g, r, k) != T(c, s, k)) return false;
-    return true;
-}
-
-// A row that holds a record read from the base (or written by a save): the key it has there.
-bool Lu(const Modele_grille& g, int r) { return !T(g, r, col::site).trimmed().isEmpty(); }
-Cle_enregistrement Cle_lue(const Modele_grille& g, int r) {
-    return {T(g, r, col::site), T(g, r, col::lot_lu), int32_t(platform::Val(T(g, r, col::melange_lu)))};
-}
-
-// A record read from the base without a factory code: the grid shows an empty code, which on any
-// other row means "no record". Changed in anything else, it is written back as it was read, its
-// code Null, so that a save never deletes a record it does not write again.
-bool Lu_sans_code(const Modele_grille& g, int r) {
-    return Lu(g, r) && T(g, r, col::code_lu).trimmed().isEmpty() && T(g, r, col::code).trimmed().isEmpty();
-}
-
-// A row that makes a record at the save: it has a code, or is a record read without one.
-bool Fait_un_enregistrement(const Modele_grille& g, int r) {
-    return !T(g, r, col::code).trimmed().isEmpty() || Lu_sans_code(g, r);
-}
-
-// The rows of a grid (or its snapshot) that hold records read from the base, by their key as read:
-// the first row of each key.
-using Cle_lue_texte = std::tuple<QString, QString, QString>;
-Cle_lue_texte Cle_texte(const Modele_grille& g, int r) {
-    return {T(g, r, col::site), T(g, r, col::lot_lu), T(g, r, col::melange_lu)};
-}
-class Lignes_lues {
-public:
-    explicit Lignes_lues(const Modele_grille& g) {
-        for (int k = 1; k < g.Nb_lignes(); ++k)
-            if (Lu(g, k)) rangs.try_emplace(Cle_texte(g, k), k);
-    }
-    // The row that holds the same record as row `r` of `g`; 0 when none (a row typed here).
-    int Meme_ligne(const Modele_grille& g, int r) const {
-        if (!Lu(g, r)) return 0;
-        const auto it = rangs.find(Cle_texte(g, r));
-        return it == rangs.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<Cle_lue_texte, int> rangs;
-};
-
-// The row of `autre` (the grid or its snapshot) that holds the same record as row `r` of `g`; 0
-// when none (a row typed here).
-int Meme_ligne(const Modele_grille& g, int r, const Modele_grille& autre) {
-    return Lignes_lues(autre).Meme_ligne(g, r);
 }
 
 void Vide_ligne(Modele_grille& g, int r) {
@@ -128,21 +70,6 @@ void Renumerote(Modele_grille& g) {
     for (int r = 1; r < g.Nb_lignes(); ++r) g.Fixe_texte(r, col::numero, QString::number(r));
 }
 
-// What a row's number cell that holds no number is told, the message the save gives for it.
-QString Message_nombre(int colonne, int r) {
-    const QString ligne = QString::number(r);
-    switch (colonne) {
-        case col::melange:
-            return QStringLiteral("Vous devez indiquer le mélange à la ligne ") + ligne + QStringLiteral(" !");
-        case col::version:
-            return QStringLiteral("La version de formule à la ligne ") + ligne + QStringLiteral(" est manquante !");
-        case col::theorique:
-            return QStringLiteral("Vous devez indiquer la quantité théorique à la ligne ") + ligne +
-                   QStringLiteral(" !");
-        default: return QStringLiteral("Vous devez indiquer la quantité à la ligne ") + ligne + QStringLiteral(" !");
-    }
-}
-
 bool Doublons(const Modele_grille& g, int a, int b) {
     for (int k : {col::code, col::version, col::reel, col::theorique})
         if (T(g, a, k) != T(g, b, k)) return false;
@@ -151,10 +78,7 @@ bool Doublons(const Modele_grille& g, int a, int b) {
 
 }  // namespace
 
-QString Site_ligne(const Modele_grille& g, int r) {
-    const QString site = T(g, r, col::site).trimmed();
-    return site.isEmpty() ? usine.CODE_USINE_ORBEN.trimmed() : site;
-}
+QString Site_ligne(const Modele_grille& g, int r) { return Site_enregistrement(T(g, r, col::site)); }
 
 void Prepare_grille_saisie(Modele_grille& g) {
     g.Fixe_nb_colonnes(col::nombre_total);
@@ -822,46 +746,6 @@ QString Message_doublons(int nombre) {
 
 namespace {
 
-// A save stopped before anything was committed, and why.
-struct Refus_enregistrement {
-    QString message;
-};
-
-// What the save says of a cell whose value the rules of its column refuse.
-QString Message_cellule(int colonne, int r) {
-    const QString ligne = QString::number(r);
-    switch (colonne) {
-        case col::lot: return QStringLiteral("Le lot à la ligne ") + ligne + QStringLiteral(" est incorrect !");
-        case col::code: return QStringLiteral("Le code à la ligne ") + ligne + QStringLiteral(" est incorrect !");
-        case col::supplementation:
-            return QStringLiteral("La supplémentation à la ligne ") + ligne + QStringLiteral(" est incorrecte !");
-        case col::date: return QStringLiteral("Date incorrecte à la ligne ") + ligne + QStringLiteral(" !");
-        default: return Message_nombre(colonne, r);
-    }
-}
-
-// The cells of row `r` that differ from its snapshot row `s`, as the base takes them.
-Changements Changements_ligne(const Modele_grille& g, int r, const Modele_grille& c, int s) {
-    Changements ch;
-    const auto change = [&](int k) { return T(g, r, k) != T(c, s, k); };
-    if (change(col::lot)) ch.lot = T(g, r, col::lot);
-    if (change(col::melange)) ch.melange = int32_t(platform::Val(T(g, r, col::melange)));
-    if (change(col::code)) ch.code = T(g, r, col::code).trimmed();
-    if (change(col::nom)) ch.libelle = T(g, r, col::nom);
-    if (change(col::version)) ch.version = platform::Val(T(g, r, col::version));
-    if (change(col::supplementation)) ch.supplementation = T(g, r, col::supplementation).trimmed();
-    if (change(col::date)) ch.date = Lit_date_tapee(T(g, r, col::date));
-    if (change(col::theorique)) ch.theorique = Nombre_saisi(T(g, r, col::theorique)).value_or(0);
-    if (change(col::reel) || change(col::quantite)) ch.reel = Nombre_saisi(T(g, r, col::quantite)).value_or(0);
-    return ch;
-}
-
-// The record as read (its print and its flag), still the one the base holds.
-bool Inchange(const std::optional<Etat_enregistrement>& etat, const Modele_grille& g, int r) {
-    return etat && etat->nombre == 1 && etat->empreinte == T(g, r, col::empreinte) &&
-           etat->drapeau == T(g, r, col::drapeau_lu);
-}
-
 QString Message_rechargees(const QStringList& lots, bool autres) {
     const bool une = lots.size() == 1;
     QString texte = une ? QStringLiteral("La fabrication du lot ") + lots.front()
@@ -878,295 +762,31 @@ QString Message_rechargees(const QStringList& lots, bool autres) {
     return texte;
 }
 
-}  // namespace
+// The grid's rows take what the save made of them (batch numbers, mixes, names, the keys written).
+void Reporte_lignes(const Saisie& s, Modele_grille& g) {
+    for (int r = 1; r <= s.Derniere() && r < g.Nb_lignes(); ++r)
+        for (int c = 1; c < col::nombre_total; ++c)
+            if (const QString& texte = s.lignes[size_t(r)][c]; T(g, r, c) != texte) g.Fixe_texte(r, c, texte);
+}
 
-bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rapport) {
-    if (!foundation::Grille_modifiee(g, controle)) {
-        if (rapport) platform::MsgBox(QStringLiteral("Aucun changement effectué !"));
-        return true;
-    }
-    const QDate aujourdhui = platform::Aujourdhui();
-    const int derniere = g.Nb_lignes() - 1;
-    // The snapshot row holding the same record as each row; 0 for a row typed here.
-    std::vector<int> controles(size_t(derniere + 1), 0);
-    {
-        const Lignes_lues lues(controle);
-        for (int r = 1; r <= derniere; ++r) controles[size_t(r)] = lues.Meme_ligne(g, r);
-    }
-    const auto a_ecrire = [&](int r) {
-        const int s = controles[size_t(r)];
-        return Fait_un_enregistrement(g, r) && !(s != 0 && Meme_enregistrement(g, r, controle, s));
-    };
-
-    // 1. Every row to be written is checked: a record left as it was read, as the factory stored
-    // it, does not stop the save of others.
-    for (int r = 1; r <= derniere; ++r) {
-        if (!a_ecrire(r)) continue;
-        const QString ligne = QString::number(r);
-        const auto reel = Nombre_saisi(T(g, r, col::reel));
-        if (!reel || *reel == 0) {
-            platform::MsgBox(Message_nombre(col::reel, r));
-            return false;
-        }
-        // A pasted text that is no number would be written as 0, or not at all.
-        for (int k : {col::melange, col::theorique})
-            if (!T(g, r, k).trimmed().isEmpty() && !Nombre_saisi(T(g, r, k))) {
-                platform::MsgBox(Message_nombre(k, r));
-                return false;
-            }
-        // A date the base or the factory's files would not read back as typed (a year 226).
-        const auto date = Lit_date_tapee(T(g, r, col::date));
-        if (!date) {
-            platform::MsgBox(QStringLiteral("Date incorrecte à la ligne ") + ligne + QStringLiteral(" !"));
-            return false;
-        }
-        if (date->date() > aujourdhui) {
-            platform::MsgBox(QStringLiteral("La date à la ligne ") + ligne + QStringLiteral(" est dans le futur !"));
-            return false;
-        }
-        if (*reel < 0.5 && T(g, r, col::ok) != QLatin1String("X") &&
-            platform::MsgBox(QStringLiteral("La quantité à la ligne ") + ligne +
-                                 QStringLiteral(" est inférieure à 500 kg, est-ce correct ?"),
-                             platform::Boutons::OuiNon) != platform::Reponse::Oui)
-            return false;
-        if (platform::Val(T(g, r, col::version)) == 0) {
-            platform::MsgBox(QStringLiteral("La version de formule à la ligne ") + ligne +
-                             QStringLiteral(" est manquante !"));
-            return false;
-        }
-        // Every cell the user filled, again by the rules of a value typed there, whichever way it
-        // came; what the factory stored is the factory's.
-        const int s = controles[size_t(r)];
-        for (int k : colonnes_saisies)
-            if ((s == 0 || T(g, r, k) != T(controle, s, k)) &&
-                !Valeur_acceptee(k, T(g, r, k), T(g, r, k), aujourdhui)) {
-                platform::MsgBox(Message_cellule(k, r));
-                return false;
-            }
-    }
-
-    // 2. Batch numbers: the row numbers when no row has one.
-    bool un_lot = false;
-    for (int r = 1; r <= derniere && !un_lot; ++r) un_lot = !T(g, r, col::lot).isEmpty();
-    if (!un_lot)
-        for (int r = 1; r <= derniere; ++r) g.Fixe_texte(r, col::lot, QString::number(r));
-
-    // 3. A batch number is one record of its site, whatever its mix numbers. Records of other sites
-    // (shown when the factory's code is not taken into account) may carry the same numbers.
-    // The first row i that another row k after it repeats, with the first such k: each batch's first
-    // two rows, found in one pass (a grid of thousands of rows compared two by two holds the window up).
-    {
-        std::map<std::pair<QString, QString>, std::pair<int, int>> rangs;
-        for (int r = 1; r <= derniere; ++r) {
-            auto [it, nouveau] = rangs.try_emplace({Site_ligne(g, r), T(g, r, col::lot)}, r, 0);
-            if (!nouveau && it->second.second == 0) it->second.second = r;
-        }
-        std::pair<int, int> doublon{0, 0};
-        for (const auto& [cle, rang] : rangs)
-            if (rang.second != 0 && (doublon.first == 0 || rang.first < doublon.first)) doublon = rang;
-        if (doublon.first != 0) {
-            platform::MsgBox(QStringLiteral("Le lot ") + T(g, doublon.first, col::lot) +
-                             QStringLiteral(" est en doublon sur les lignes ") + QString::number(doublon.first) +
-                             QStringLiteral(" et ") + QString::number(doublon.second) + QStringLiteral(" !"));
-            return false;
-        }
-    }
-
-    // A batch the own database notes between its posting and its flag is known there by its number
-    // and mix: under new ones, the next retrieval would take it for a batch never posted.
-    try {
-        std::map<QString, std::map<Cle_lot, Etat_lot>> notes;
-        for (int r = 1; r <= derniere; ++r) {
-            if (controles[size_t(r)] == 0 ||
-                (T(g, r, col::lot) == T(g, r, col::lot_lu) && T(g, r, col::melange) == T(g, r, col::melange_lu)))
-                continue;
-            const QString site = Site_ligne(g, r);
-            if (!notes.count(site)) notes[site] = Registre_lots().Lit(site);
-            if (notes[site].count({site, T(g, r, col::lot_lu), int32_t(platform::Val(T(g, r, col::melange_lu)))})) {
-                platform::MsgBox(QStringLiteral("Le lot ") + T(g, r, col::lot_lu).trimmed() +
-                                 QStringLiteral(" est noté en cours d'intégration dans ORBEN : son numéro ne peut pas "
-                                                "changer avant que la prochaine récupération l'ait marqué (ligne ") +
-                                 QString::number(r) + QStringLiteral(") !"));
-                return false;
-            }
-        }
-    } catch (const platform::Erreur_base& e) {
-        Signale_erreur_base(e);
-        return false;
-    }
-
-    // The records the save deletes: those of rows removed, or whose code the user emptied. Asked.
-    std::vector<int> suppressions;
-    const Lignes_lues lues_grille(g);
-    for (int s = 1; s < controle.Nb_lignes(); ++s) {
-        if (!Lu(controle, s)) continue;
-        const int r = lues_grille.Meme_ligne(controle, s);
-        if (r == 0 || !Fait_un_enregistrement(g, r)) suppressions.push_back(s);
-    }
-    if (!suppressions.empty()) {
-        const bool une = suppressions.size() == 1;
-        const QString question = QStringLiteral("Cet enregistrement supprime ") + QString::number(suppressions.size()) +
-                                 (une ? QStringLiteral(" fabrication de la base de l'usine, avec ses composants")
-                                      : QStringLiteral(" fabrications de la base de l'usine, avec leurs composants")) +
-                                 QStringLiteral(" : voulez-vous continuer ?");
-        if (platform::MsgBox(question, platform::Boutons::OuiNon) != platform::Reponse::Oui) return false;
-    }
-
-    // A row typed without a mix is stored as mix 1: its cell says so, so that the row and its record
-    // stay one (a later change finds it, the flags address it). It gets no component rebuild.
-    std::vector<bool> sans_melange(size_t(derniere + 1), false);
-    for (int r = 1; r <= derniere; ++r)
-        if (!T(g, r, col::code).trimmed().isEmpty() && T(g, r, col::melange).trimmed().isEmpty()) {
-            sans_melange[size_t(r)] = true;
-            g.Fixe_texte(r, col::melange, QStringLiteral("1"));
-        }
-
-    // The name is written trimmed, and shown so.
-    for (int r = 1; r <= derniere; ++r) g.Fixe_texte(r, col::nom, T(g, r, col::nom).trimmed());
-
-    // 4 and 5 in one transaction: the base keeps its records as they were unless every statement ran.
-    struct Reconstruction {
-        int ligne, controle;
-    };
-    std::vector<Reconstruction> a_reconstruire;
-    std::vector<std::pair<int, Etat_enregistrement>> ecrits;
-    std::vector<int> perimees;               // rows whose record changed in the base since loaded
-    std::vector<int> suppressions_perimees;  // snapshot rows of records not deleted for that reason
-    int supprimees = 0;
-    try {
-        const platform::Connexion_ptr base = Connexion_production();
-        platform::Transaction transaction(*base);
-        const auto cle_nouvelle = [&g](int r) {
-            return Cle_enregistrement{Site_ligne(g, r), T(g, r, col::lot),
-                                      int32_t(platform::Val(T(g, r, col::melange)))};
-        };
-        const auto libre = [&](const Cle_enregistrement& cle, int r) {
-            if (Etat_stocke(base, cle))
-                throw Refus_enregistrement{QStringLiteral("Le lot ") + cle.lot +
-                                           QStringLiteral(" existe déjà dans la base de l'usine : la ligne ") +
-                                           QString::number(r) + QStringLiteral(" ne peut pas y être enregistrée !")};
-        };
-        for (int s : suppressions) {
-            const Cle_enregistrement cle = Cle_lue(controle, s);
-            const auto etat = Etat_stocke(base, cle);
-            if (!etat) continue;  // gone already
-            if (!Inchange(etat, controle, s) ||
-                Supprime_enregistrement_lu(base, cle, T(controle, s, col::drapeau_lu), true) == 0) {
-                suppressions_perimees.push_back(s);
-                continue;
-            }
-            ++supprimees;
-        }
-        for (int r = 1; r <= derniere; ++r) {
-            if (!a_ecrire(r)) continue;
-            const int s = controles[size_t(r)];
-            const Cle_enregistrement nouvelle = cle_nouvelle(r);
-            if (Lu(g, r)) {
-                const Cle_enregistrement cle = Cle_lue(g, r);
-                const auto etat = Etat_stocke(base, cle);
-                if (s == 0 || !Inchange(etat, g, r)) {
-                    perimees.push_back(r);
-                    continue;
-                }
-                const bool cle_changee = !(nouvelle == cle);
-                if (cle_changee) libre(nouvelle, r);
-                const long n = Met_a_jour_enregistrement(base, cle, T(g, r, col::drapeau_lu),
-                                                         Changements_ligne(g, r, controle, s));
-                // Every base counts the rows matched (those of the MySQL kind too, as they are
-                // opened): none is a record changed or gone since it was read again.
-                if (n == 0) {
-                    perimees.push_back(r);
-                    continue;
-                }
-                // A record changed in what it is made of gets new components (none can be built
-                // without a code: it keeps those it has); otherwise they follow its key.
-                const bool composants = !Lu_sans_code(g, r) && !Memes_composants(g, r, controle, s);
-                if (composants) {
-                    Supprime_composants(base, cle.site, cle.lot, cle.melange);
-                    a_reconstruire.push_back({r, s});
-                } else if (cle_changee) {
-                    Deplace_composants(base, cle, nouvelle);
-                }
-            } else {
-                libre(nouvelle, r);
-                Enregistrement e;
-                e.site = nouvelle.site;
-                e.lot = nouvelle.lot;
-                e.melange = nouvelle.melange;
-                e.date = *Lit_date_tapee(T(g, r, col::date));
-                e.code = T(g, r, col::code).trimmed();
-                e.supplementation = T(g, r, col::supplementation).trimmed();
-                e.version = platform::Val(T(g, r, col::version));
-                e.theorique = Nombre_saisi(T(g, r, col::theorique)).value_or(0);
-                e.reel = Nombre_saisi(T(g, r, col::quantite)).value_or(0);
-                e.integre = T(g, r, col::ok) == QLatin1String("X");
-                e.libelle = T(g, r, col::nom);
-                Insere_enregistrement(base, e);
-                if (!sans_melange[size_t(r)]) a_reconstruire.push_back({r, 0});
-            }
-            if (const auto apres = Etat_stocke(base, nouvelle)) ecrits.emplace_back(r, *apres);
-        }
-        transaction.Valide();
-    } catch (const Refus_enregistrement& refus) {
-        platform::MsgBox(refus.message);
-        return false;
-    } catch (const platform::Erreur_base& e) {
-        Signale_erreur_base(e);
-        return false;
-    }
-    // The rows now hold what their records hold, for the next save.
-    for (const auto& [r, e] : ecrits) {
-        g.Fixe_texte(r, col::site, Site_ligne(g, r));
-        g.Fixe_texte(r, col::lot_lu, T(g, r, col::lot));
-        g.Fixe_texte(r, col::melange_lu, T(g, r, col::melange));
-        g.Fixe_texte(r, col::drapeau_lu, e.drapeau);
-        g.Fixe_texte(r, col::empreinte, e.empreinte);
-        g.Fixe_texte(r, col::presentation, e.presentation);
-        g.Fixe_texte(r, col::produit, e.produit);
-        g.Fixe_texte(r, col::societe, e.societe);
-        g.Fixe_texte(r, col::code_lu, e.code);
-    }
-
-    // 6. The components of the records written, each batch on its own.
-    for (const Reconstruction& k : a_reconstruire) {
-        const int r = k.ligne, s = k.controle;
-        Composants_fabrication b;
-        b.code_usine = T(g, r, col::code).trimmed();
-        b.version = int32_t(platform::Val(T(g, r, col::version)));
-        b.tonnes = Nombre_saisi(T(g, r, col::quantite)).value_or(0);
-        b.lot = T(g, r, col::lot);
-        b.melange = int32_t(platform::Val(T(g, r, col::melange)));
-        b.supplementation = T(g, r, col::supplementation).trimmed();
-        b.site = Site_ligne(g, r);
-        if (s != 0) {
-            b.code_precedent = T(controle, s, col::code).trimmed();
-            b.version_precedente = int32_t(platform::Val(T(controle, s, col::version)));
-            b.tonnes_precedentes = Nombre_saisi(T(controle, s, col::quantite)).value_or(0);
-            b.supplementation_precedente = T(controle, s, col::supplementation).trimmed();
-        }
-        b.date = Lit_date_tapee(T(g, r, col::date))->date();
-        if (!Ecrit_composants_fabrication(b))
-            platform::MsgBox(QStringLiteral("La formule ") + b.code_usine +
-                             QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));
-    }
-
-    // The records changed in the base since they were loaded come back as the base holds them: a
-    // row whose record is gone goes, a record whose deletion was refused comes back.
-    QStringList lots_recharges;
+// The records the base changed since they were loaded come back as it holds them: a row whose
+// record is gone goes, a record whose deletion was refused comes back. Gives their batch numbers.
+QStringList Recharge_perimees(Modele_grille& g, const Modele_grille& controle, const Bilan_enregistrement& bilan) {
+    QStringList lots;
     try {
         g.Fixe_redessin(false);
-        for (int r : perimees) lots_recharges << T(g, r, col::lot_lu).trimmed();
-        for (int s : suppressions_perimees) lots_recharges << T(controle, s, col::lot_lu).trimmed();
+        for (int r : bilan.perimees) lots << T(g, r, col::lot_lu).trimmed();
+        for (int s : bilan.suppressions_perimees) lots << T(controle, s, col::lot_lu).trimmed();
         std::vector<int> parties;
-        for (int r : perimees)
-            if (!Recharge_ligne(g, r, Cle_lue(g, r))) parties.push_back(r);
-        for (int s : suppressions_perimees) {
-            int r = Meme_ligne(controle, s, g);
+        for (int r : bilan.perimees)
+            if (!Recharge_ligne(g, r, Cle_lue(Ligne_de(g, r)))) parties.push_back(r);
+        for (int s : bilan.suppressions_perimees) {
+            int r = Meme_ligne(Lignes_de(g), Ligne_de(controle, s));
             if (r == 0) {
                 r = g.Nb_lignes();
                 g.Fixe_nb_lignes(r + 1);
             }
-            if (!Recharge_ligne(g, r, Cle_lue(controle, s))) parties.push_back(r);
+            if (!Recharge_ligne(g, r, Cle_lue(Ligne_de(controle, s)))) parties.push_back(r);
         }
         std::sort(parties.begin(), parties.end(), std::greater<>());
         for (int r : parties) {
@@ -1181,15 +801,36 @@ bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rap
         g.Fixe_redessin(true);
         Signale_erreur_base(e);
     }
+    return lots;
+}
 
+}  // namespace
+
+bool Enregistre_fabrications(Modele_grille& g, Modele_grille& controle, bool rapport) {
+    if (!foundation::Grille_modifiee(g, controle)) {
+        if (rapport) platform::MsgBox(QStringLiteral("Aucun changement effectué !"));
+        return true;
+    }
+    // The rows are read once; the save works on them alone, and the grid takes them back, as far as
+    // the save went when it stopped.
+    Saisie s = Saisie_de(Lignes_de(g), Lignes_de(controle));
+    const std::optional<Bilan_enregistrement> bilan = Enregistre_saisie(s, platform::Aujourdhui());
+    Reporte_lignes(s, g);
+    if (!bilan) return false;
+    const QStringList lots_recharges = Recharge_perimees(g, controle, *bilan);
     foundation::Copie_grille_controle(g, controle);
     Maj_date_derniere_recup();
-    const bool ecrit = !ecrits.empty() || supprimees > 0;
+    // What the save did, with (the tab's report) the posted records whose correction the formulation
+    // system does not get.
+    const QString non_reportees = rapport ? bilan->non_reportees.join(QLatin1Char('\n')) : QString();
+    const auto avec_non_reportees = [&](const QString& texte) {
+        return non_reportees.isEmpty() ? texte : texte + QStringLiteral("\n\n") + non_reportees;
+    };
     if (!lots_recharges.isEmpty())
-        platform::MsgBox(Message_rechargees(lots_recharges, ecrit));
+        platform::MsgBox(avec_non_reportees(Message_rechargees(lots_recharges, bilan->Ecrit())));
     else if (rapport)
-        platform::MsgBox(ecrit ? QStringLiteral("Enregistrement effectué !")
-                               : QStringLiteral("Aucun changement effectué !"));
+        platform::MsgBox(avec_non_reportees(bilan->Ecrit() ? QStringLiteral("Enregistrement effectué !")
+                                                           : QStringLiteral("Aucun changement effectué !")));
     return true;
 }
 

@@ -170,7 +170,8 @@ QString Message_doublons(int nombre);
 // snapshot taken again and the factory's last production day refreshed. Nothing happens for a grid
 // equal to its snapshot. With `rapport`, the user is told it was saved ("Enregistrement effectué !",
 // or "Aucun changement effectué !"). False, with its message, when a row is refused or the base
-// refuses a statement (the base is then as it was, the grid keeps the user's work).
+// refuses a statement (the base is then as it was, the grid keeps the user's work). The rows are read
+// from the grid once and saved by the stages of record_save.h.
 bool Enregistre_fabrications(foundation::Modele_grille& grille, foundation::Modele_grille& controle,
                              bool rapport = false);
 

@@ -40,8 +40,12 @@ bool Fichiers_frmm() {
 FRM_saisie::FRM_saisie(const QString& chemin_, bool code_usine_, QWidget* parent)
     : QDialog(parent), chemin(chemin_), code_usine(code_usine_) {
     Construit();
-    // Widths first (the grid's columns), then the file.
     Affiche_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, lu);
+    Elargit_colonnes();
+    GRD_saisie->setFocus();
+}
+
+void FRM_saisie::Elargit_colonnes() {
     for (int c = 0; c < col::nombre; ++c) {
         const int twips = GRD_saisie->Largeur_colonne(c);
         if (twips > 0)
@@ -50,7 +54,6 @@ FRM_saisie::FRM_saisie(const QString& chemin_, bool code_usine_, QWidget* parent
                                                                    QLatin1String(textes_les_plus_longs[c])) +
                                                                16)));
     }
-    GRD_saisie->setFocus();
 }
 
 void FRM_saisie::Construit() {
@@ -109,6 +112,9 @@ bool FRM_saisie::Enregistre_ecran(bool rapport) {
     GRD_saisie->Fixe_saisie_en_cours(false);
     const bool ok =
         Enregistre_fichier(*GRD_saisie, GRD_controle, chemin, code_usine, rapport, platform::Aujourdhui(), lu);
+    // A file the factory changed meanwhile may have been read again, the grid prepared anew: its
+    // columns take again the widths this screen's font needs.
+    Elargit_colonnes();
     return ok;
 }
 

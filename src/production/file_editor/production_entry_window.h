@@ -43,6 +43,8 @@ protected:
 
 private:
     void Construit();
+    // The columns shown made as wide as their longest text needs on this screen's font.
+    void Elargit_colonnes();
     void Touche(int& code);
     void Touche_enfoncee(int& code, int majuscules);
     // The rule of a day cell left (the grid tells of every cell the user leaves, whoever moves

@@ -13,9 +13,11 @@
 #include "platform/text/format.h"
 #include "platform/ui/messages.h"
 #include "production/components/component_rebuild.h"
+#include "production/posting/held_batch_changes.h"
 #include "production/posting/posted_batches.h"
 #include "production/posting/posting_core.h"
 #include "production/retrieval/production_base.h"
+#include "production/retrieval/retrieval.h"
 
 namespace production {
 
@@ -554,6 +556,8 @@ private:
     void Marque(Unite& u) override;
 
     std::optional<int> Reserve_flag(const Unite& u);
+    // Once claimed: what its record changed since its lines were held (they then show it).
+    Changement_lot Changement_depuis_retenue(const Unite& u);
     void Rend(int reserve, QStringList& echecs);
     // The flag of the unit under way: in the transaction that holds its claim, when there is one.
     Issue_drapeau Change_drapeau(std::optional<int> de, int vers);
@@ -561,6 +565,9 @@ private:
     const QString site = usine.CODE_USINE_ORBEN.trimmed();
     std::optional<Registre_lots> registre;
     QString panne_registre;
+    // What a record is read again with: the sites its code is looked up under, the parasite codes.
+    std::optional<QStringList> sites;
+    std::map<QString, bool> parasites;
     // A batch held because its posting was cut short, ticked by the user once checked: its claim,
     // if one was left, is taken over. The claims are read once, when the first such batch comes.
     std::optional<std::map<std::pair<QString, int32_t>, int>> reserves;
@@ -633,6 +640,12 @@ QString Reprise_de_lots::Question(const std::vector<size_t>& unite) const {
     return Question_interrompue_fichier(l);
 }
 
+Changement_lot Reprise_de_lots::Changement_depuis_retenue(const Unite& u) {
+    if (!sites) sites = Lit_sites();
+    return Reporte_changements_lot(erreurs, u.lignes, Lit_lot(cle->lot, cle->melange, *sites),
+                                   [this](const QString& code) { return Est_parasite(code, parasites); });
+}
+
 std::optional<int> Reprise_de_lots::Reserve_flag(const Unite& u) {
     std::optional<int> de;
     if (Interrompue(u.lignes)) {
@@ -659,6 +672,13 @@ void Reprise_de_lots::Reserve(Unite& u) {
             u.ailleurs = u.echec = true;
             Ecrit_journal(Pris_ailleurs(cle->lot, cle->melange));
             u.echecs << Pris_ailleurs(cle->lot, cle->melange);
+        } else if (const Changement_lot change = Changement_depuis_retenue(u); change.Change()) {
+            // Its claim is given back with the unit: the user validates the lines as they now stand.
+            u.echec = true;
+            const QString texte = Message_lot_change(cle->lot, cle->melange, change);
+            Ecrit_journal(texte);
+            platform::MsgBox(texte);
+            u.echecs << texte;
         } else {
             // The tonnes it posts; said the same as a batch posted and flagged before, those
             // posted then.

@@ -73,6 +73,26 @@ void Fixe_cellules(Ligne_erreur& l, const QStringList& cellules) {
     for (int c = 0; c < nb_colonnes_erreurs; ++c) l.*champs_colonnes[c] = cellules.value(c);
 }
 
+QString Texte_releve(const std::optional<Releve_lot>& r) {
+    if (!r) return QString();
+    // The code last: it is the one field that may hold the separator.
+    return QString::number(r->version) + QLatin1Char('|') + r->date.toString(QStringLiteral("yyyyMMdd")) +
+           QLatin1Char('|') + QString::number(r->tonnes, 'g', 17) + QLatin1Char('|') + r->code_usine;
+}
+
+std::optional<Releve_lot> Releve_de_texte(const QString& texte) {
+    const QStringList parties = texte.split(QLatin1Char('|'));
+    if (parties.size() < 4) return std::nullopt;
+    Releve_lot r;
+    bool version = false, tonnes = false;
+    r.version = parties[0].toInt(&version);
+    r.date = QDate::fromString(parties[1], QStringLiteral("yyyyMMdd"));
+    r.tonnes = parties[2].toDouble(&tonnes);
+    r.code_usine = parties.mid(3).join(QLatin1Char('|'));
+    if (!version || !tonnes || !r.date.isValid()) return std::nullopt;
+    return r;
+}
+
 void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche) {
     for (Ligne_erreur& l : lignes) l.coche = coche ? QStringLiteral("X") : QString();
 }

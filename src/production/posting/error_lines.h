@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "production/retrieval/tonnage_lines.h"
@@ -38,6 +39,11 @@ inline constexpr int nb_colonnes_erreurs = 14;
 // The headers of the error grid, columns 0 to 13 (the hidden ones empty).
 const QStringList& Entetes_erreurs();
 
+// A batch's reading (Releve_lot, tonnage_lines.h) as the own database keeps it with the held lines,
+// and back (nothing for a text that is none).
+QString Texte_releve(const std::optional<Releve_lot>& releve);
+std::optional<Releve_lot> Releve_de_texte(const QString& texte);
+
 struct Ligne_erreur {
     Genre_erreur genre = Genre_erreur::Hors_periode;
     QString code_usine;       // 0 "CodeU"
@@ -57,6 +63,7 @@ struct Ligne_erreur {
     QStringList messages;     // what the problem list says of it (in no column): it goes when the line is posted
     std::vector<Ligne_de_fichier> origines = {};  // not shown: the factory file lines it stands for
     Doute doute = Doute::Aucun;                   // a Douteuse line's: why it may be posted already
+    std::optional<Releve_lot> releve = {};        // not shown: its batch's record as read, when it was
     bool operator==(const Ligne_erreur&) const = default;
 };
 

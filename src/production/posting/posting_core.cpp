@@ -89,6 +89,7 @@ Ligne_erreur Ligne_de_tonnage(const Ligne_tonnage& t, Genre_erreur genre, const 
     l.date_fin = p ? Jour(p->fin.date()) : inconnue;
     l.lot = t.lot;
     l.melange = QString::number(t.melange);
+    l.releve = t.releve;
     return l;
 }
 
@@ -528,115 +529,132 @@ void Reprise::Echec_avant(Unite& u, const platform::Erreur_base& e) {
              << QStringLiteral("   ") + Premiere_ligne(e.description);
 }
 
-void Reprise::Poste(Unite& u) {
-    const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
-    std::optional<platform::Transaction> transaction;
-    if (!u.echec) {
-        try {
-            if (!foundation::OraDatabaseOrig)
-                throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
-                                            QStringLiteral("La base ORBEN n'est pas ouverte."));
-            transaction.emplace(*foundation::OraDatabaseOrig);
-        } catch (const platform::Erreur_base& e) {
-            Echec_avant(u, e);
-        }
+namespace {
+
+// What the rebuild of a re-posted line's components is given: the line as the user left it, with
+// what it was when retrieved (`avant`); its version, when the formulation system does not have it,
+// the one in production on its day.
+Composants_fabrication Composants_de_ligne(const Ligne_erreur& l, const Ligne_erreur& avant) {
+    const QDate jour = foundation::Lit_date_texte(l.date).value_or(QDateTime()).date();
+    Composants_fabrication c;
+    c.code_usine = l.code_usine;
+    c.version = int32_t(Valeur(l.version));
+    c.tonnes = Valeur(l.tonnes);
+    c.lot = l.lot;
+    c.melange = int32_t(Valeur(l.melange));
+    c.supplementation = l.supplementation;
+    c.code_precedent = avant.code_usine;
+    c.version_precedente = int32_t(Valeur(avant.version));
+    c.tonnes_precedentes = Valeur(avant.tonnes);
+    c.supplementation_precedente = avant.supplementation;
+    c.date = jour;
+    c.site = l.site;
+    int32_t version = c.version;
+    QString systeme;
+    if (version == 0 || !formula::Verifie_existence_formule(int32_t(Valeur(l.formule)), version, systeme)) {
+        QDateTime d = jour.startOfDay();
+        c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
     }
-    traitees += int(u.lignes.size());
+    return c;
+}
+
+// " (6 T fabriquée le 12/03/2026)"
+QString Detail_ligne(double tonnes, const QDate& jour) {
+    return QStringLiteral(" (") + platform::CStr(tonnes) + QStringLiteral(" T fabriquée le ") + Jour(jour) +
+           QLatin1Char(')');
+}
+
+}  // namespace
+
+void Reprise::Ouvre_transaction(Unite& u, std::optional<platform::Transaction>& transaction) {
+    if (u.echec) return;
+    try {
+        if (!foundation::OraDatabaseOrig)
+            throw platform::Erreur_base(platform::erreurs_base::connexion_fermee,
+                                        QStringLiteral("La base ORBEN n'est pas ouverte."));
+        transaction.emplace(*foundation::OraDatabaseOrig);
+    } catch (const platform::Erreur_base& e) {
+        Echec_avant(u, e);
+    }
+}
+
+void Reprise::Note_sans_integration(const Unite& u, size_t i, Composants_fabrication& c) {
+    const Ligne_erreur& l = erreurs[i];
+    if (u.sans_tonnage) {
+        // Not a production of its own, the user says (a copy, a correction, a batch posted
+        // already): nothing posted, nothing rebuilt; it is only noted.
+        Ecrit_journal(QStringLiteral("Ligne seulement notée selon l'utilisateur, sans intégration : ") + l.formule +
+                      QStringLiteral(" - ") + l.version + Detail_ligne(c.tonnes, c.date));
+        return;
+    }
+    // Its tonnage is in: its components are rebuilt when they can be, and it is only noted.
+    sans_composants[i] = !Ecrit_composants_fabrication(c);
+    Ecrit_journal(QStringLiteral("Tonnage déjà dans ORBEN selon l'utilisateur, seulement noté intégré : ") + l.formule +
+                  QStringLiteral(" - ") + QString::number(c.version) + Detail_ligne(c.tonnes, c.date));
+}
+
+void Reprise::Integre_ligne(Unite& u, size_t i, Composants_fabrication& c) {
+    const Ligne_erreur& l = erreurs[i];
+    const auto echoue = [&] {
+        en_echec[i] = true;
+        u.echec = true;
+    };
+    if (!Ecrit_composants_fabrication(c)) {
+        platform::MsgBox(QStringLiteral("La formule ") + l.code_usine + QStringLiteral(" (version ") +
+                         QString::number(c.version) +
+                         QStringLiteral(") n'a pas été trouvée ou a des code MP usine non renseignés !"));
+        // Site 140 posts it all the same. Once its tonnage is in, the line leaves the error lines
+        // like any other: kept there, still ticked, it would be posted a second time at the next
+        // re-posting. Its components are rebuilt later, by "Recalcul magique" or the batch's
+        // detail; the user is told so.
+        if (!Site_140()) return echoue();
+        sans_composants[i] = true;
+    }
+    const bool pravin = usine.NOM_USINE == QLatin1String("PRAVIN");
+    const auto integre = [&](int32_t v) {
+        QString erreur;
+        return Integre_tonnage({l.code_usine, l.formule, v, c.date, c.tonnes}, erreur,
+                               pravin ? l.date.trimmed() : QString());
+    };
+    if (integre(c.version)) return;
+    // Refused: the version in production on that day, if the formulation system takes it.
+    const int32_t ancienne = int32_t(Valeur(l.version));
+    QDateTime d = c.date.startOfDay();
+    c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
+    if (!Ecrit_composants_fabrication(c)) {
+        platform::MsgBox(QStringLiteral("La formule ") + l.code_usine +
+                         QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));
+        return echoue();
+    }
+    sans_composants[i] = false;
+    if (integre(c.version)) {
+        u.faits << QStringLiteral("Modif version  : ") + l.formule + QStringLiteral(" - ") +
+                       QString::number(c.version) + Detail_ligne(c.tonnes, c.date)
+                << QStringLiteral("      ancienne : ") + QString::number(ancienne);
+        return;
+    }
+    // Refused both ways: the line stays, to be posted once the formulation system takes it.
+    u.echecs << Maj_impossible(l.formule, c.version, c.tonnes, c.date);
+    echoue();
+}
+
+void Reprise::Poste_lignes(Unite& u) {
     for (size_t i : u.lignes) {
         if (u.echec) break;
         const Ligne_erreur& l = erreurs[i];
         suivi.Avance(QStringLiteral("Récupération ligne ") + QString::number(i + 1) + QStringLiteral(" en cours..."));
-        const QDate jour = foundation::Lit_date_texte(l.date).value_or(QDateTime()).date();
-        const double tonnes = Valeur(l.tonnes);
-        const int32_t melange = int32_t(Valeur(l.melange));
         // As retrieved: the snapshot's row; a line added since stands for itself.
-        const Ligne_erreur& avant = i < controle.size() ? controle[i] : l;
-
-        Composants_fabrication c;
-        c.code_usine = l.code_usine;
-        c.version = int32_t(Valeur(l.version));
-        c.tonnes = tonnes;
-        c.lot = l.lot;
-        c.melange = melange;
-        c.supplementation = l.supplementation;
-        c.code_precedent = avant.code_usine;
-        c.version_precedente = int32_t(Valeur(avant.version));
-        c.tonnes_precedentes = Valeur(avant.tonnes);
-        c.supplementation_precedente = avant.supplementation;
-        c.date = jour;
-        c.site = l.site;
-        int32_t version = c.version;
-        QString systeme;
-        if (version == 0 || !formula::Verifie_existence_formule(int32_t(Valeur(l.formule)), version, systeme)) {
-            QDateTime d = jour.startOfDay();
-            c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
-        }
-        if (u.sans_tonnage) {
-            // Not a production of its own, the user says (a copy, a correction, a batch posted
-            // already): nothing posted, nothing rebuilt; it is only noted.
-            Ecrit_journal(QStringLiteral("Ligne seulement notée selon l'utilisateur, sans intégration : ") + l.formule +
-                          QStringLiteral(" - ") + l.version + QStringLiteral(" (") + platform::CStr(tonnes) +
-                          QStringLiteral(" T fabriquée le ") + Jour(jour) + QLatin1Char(')'));
-            continue;
-        }
-        if (u.deja_integre) {
-            // Its tonnage is in: its components are rebuilt when they can be, and it is only noted.
-            sans_composants[i] = !Ecrit_composants_fabrication(c);
-            Ecrit_journal(QStringLiteral("Tonnage déjà dans ORBEN selon l'utilisateur, seulement noté intégré : ") +
-                          l.formule + QStringLiteral(" - ") + QString::number(c.version) + QStringLiteral(" (") +
-                          platform::CStr(tonnes) + QStringLiteral(" T fabriquée le ") + Jour(jour) + QLatin1Char(')'));
-            continue;
-        }
-        if (!Ecrit_composants_fabrication(c)) {
-            platform::MsgBox(QStringLiteral("La formule ") + l.code_usine + QStringLiteral(" (version ") +
-                             QString::number(c.version) +
-                             QStringLiteral(") n'a pas été trouvée ou a des code MP usine non renseignés !"));
-            // Site 140 posts it all the same. Once its tonnage is in, the line leaves the error
-            // lines like any other: kept there, still ticked, it would be posted a second time at
-            // the next re-posting. Its components are rebuilt later, by "Recalcul magique" or the
-            // batch's detail; the user is told so.
-            if (!Site_140()) {
-                en_echec[i] = true;
-                u.echec = true;
-                break;
-            }
-            sans_composants[i] = true;
-        }
-
-        const auto integre = [&](int32_t v) {
-            QString erreur;
-            return Integre_tonnage({l.code_usine, l.formule, v, jour, tonnes}, erreur,
-                                   pravin ? l.date.trimmed() : QString());
-        };
-        if (integre(c.version)) continue;
-        // Refused: the version in production on that day, if the formulation system takes it.
-        const int32_t ancienne = int32_t(Valeur(l.version));
-        QDateTime d = jour.startOfDay();
-        c.version = formula::Renvoie_version_affichee_en_production(l.formule, d);
-        const QString detail = QStringLiteral(" (") + platform::CStr(tonnes) + QStringLiteral(" T fabriquée le ") +
-                               Jour(jour) + QLatin1Char(')');
-        if (!Ecrit_composants_fabrication(c)) {
-            platform::MsgBox(QStringLiteral("La formule ") + l.code_usine +
-                             QStringLiteral(" n'a pas été trouvée ou a des code MP usine non renseignés !"));
-            en_echec[i] = true;
-            u.echec = true;
-            break;
-        }
-        sans_composants[i] = false;
-        if (integre(c.version)) {
-            u.faits << QStringLiteral("Modif version  : ") + l.formule + QStringLiteral(" - ") +
-                           QString::number(c.version) + detail
-                    << QStringLiteral("      ancienne : ") + QString::number(ancienne);
-            continue;
-        }
-        // Refused both ways: the line stays, to be posted once the formulation system takes it.
-        u.echecs << Maj_impossible(l.formule, c.version, tonnes, jour);
-        en_echec[i] = true;
-        u.echec = true;
-        break;
+        Composants_fabrication c = Composants_de_ligne(l, i < controle.size() ? controle[i] : l);
+        if (u.sans_tonnage || u.deja_integre)
+            Note_sans_integration(u, i, c);
+        else
+            Integre_ligne(u, i, c);
     }
-    // Its claim confirmed, and held until it is noted: a unit another run took over meanwhile is left
-    // to it, its tonnages taken back here.
+}
+
+void Reprise::Valide_transaction(Unite& u, std::optional<platform::Transaction>& transaction) {
+    // Its claim confirmed, and held until it is noted: a unit another run took over meanwhile is
+    // left to it, its tonnages taken back here.
     if (!u.echec) {
         try {
             Confirme(u);
@@ -677,20 +695,23 @@ void Reprise::Poste(Unite& u) {
         }
     }
     transaction.reset();
-    if (u.echec) {
-        // None of its lines is in, or nobody knows: they all stay. A unit another retrieval holds is
-        // left to it: unticked, so that no automatic run tries it again.
-        for (size_t i : u.lignes) {
-            en_echec[i] = true;
-            if (u.issue_inconnue) erreurs[i].genre = Genre_erreur::Integration_interrompue;
-            if (u.issue_inconnue || u.ailleurs) erreurs[i].coche.clear();
-        }
-        Echec(u);
-        messages << u.echecs;
-        // The unit's lines stay: what was said of them goes with them.
-        erreurs[u.lignes.front()].messages << u.echecs;
-        return;
+}
+
+void Reprise::Conclut_echec(Unite& u) {
+    // None of its lines is in, or nobody knows: they all stay. A unit another retrieval holds is
+    // left to it: unticked, so that no automatic run tries it again.
+    for (size_t i : u.lignes) {
+        en_echec[i] = true;
+        if (u.issue_inconnue) erreurs[i].genre = Genre_erreur::Integration_interrompue;
+        if (u.issue_inconnue || u.ailleurs) erreurs[i].coche.clear();
     }
+    Echec(u);
+    messages << u.echecs;
+    // The unit's lines stay: what was said of them goes with them.
+    erreurs[u.lignes.front()].messages << u.echecs;
+}
+
+void Reprise::Conclut_integree(Unite& u) {
     Integree(u);
     messages << u.faits;
     for (size_t i : u.lignes) {
@@ -705,6 +726,18 @@ void Reprise::Poste(Unite& u) {
                         "ou le détail de fabrication");
     }
     Marque(u);
+}
+
+void Reprise::Poste(Unite& u) {
+    std::optional<platform::Transaction> transaction;
+    Ouvre_transaction(u, transaction);
+    traitees += int(u.lignes.size());
+    Poste_lignes(u);
+    Valide_transaction(u, transaction);
+    if (u.echec)
+        Conclut_echec(u);
+    else
+        Conclut_integree(u);
 }
 
 Issue_reprise Reprise::Fait() {

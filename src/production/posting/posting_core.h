@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "production/components/component_rebuild.h"
 #include "production/posting/error_lines.h"
 #include "production/posting/posted_batches.h"
 #include "production/posting/tonnage_posting.h"
@@ -26,7 +27,8 @@
 
 namespace platform {
 class Erreur_base;
-}
+class Transaction;
+}  // namespace platform
 
 namespace production::envoi {
 
@@ -266,7 +268,20 @@ protected:
     const QDate aujourdhui;
 
 private:
+    // A unit, stage by stage: the formulation system's transaction opened, each line posted (or
+    // only noted), the claim confirmed and the tonnages committed (or taken back), then what the
+    // unit became told and noted.
     void Poste(Unite& u);
+    void Ouvre_transaction(Unite& u, std::optional<platform::Transaction>& transaction);
+    void Poste_lignes(Unite& u);
+    // A line the user says is not to post (a copy, a correction) or is in already: only noted.
+    void Note_sans_integration(const Unite& u, size_t i, Composants_fabrication& c);
+    // A line's components rebuilt and its tonnage posted; refused, with the version in production on
+    // its day. A failure fails the unit.
+    void Integre_ligne(Unite& u, size_t i, Composants_fabrication& c);
+    void Valide_transaction(Unite& u, std::optional<platform::Transaction>& transaction);
+    void Conclut_echec(Unite& u);
+    void Conclut_integree(Unite& u);
 
     std::vector<bool> en_echec;
     std::vector<bool> sans_composants;  // posted, its components not rebuilt

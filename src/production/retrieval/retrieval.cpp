@@ -38,6 +38,29 @@ double Nombre(const QVariant& v) {
 
 QString Texte(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
+// What a run reads of a batch: its CPF, CFB, IFB, date, real quantity (summed by day for a MySQL
+// base), number and mix, in this order.
+QString Colonnes_lues(bool mysql) {
+    return mysql ? QStringLiteral(
+                       "EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_date as Date_fab,Sum(EFAB_REEL) as Qte, EFAB_NLOT,EFAB_NMEL")
+                 : QStringLiteral(
+                       "EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_date as Date_fab,EFAB_REEL as Qte, EFAB_NLOT,EFAB_NMEL");
+}
+const QString groupes_mysql = QStringLiteral(" group by EFAB_date,EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_NLOT,EFAB_NMEL");
+
+Fabrication Fabrication_lue(const platform::Resultat& r) {
+    Fabrication f;
+    f.cpf = Texte(r.Valeur(0));
+    f.cfb = Texte(r.Valeur(1));
+    f.ifb = Nombre(r.Valeur(2));
+    f.date = Date_lot(r.Valeur(3));
+    f.quantite = Nombre(r.Valeur(4));
+    // The batch's key as stored, blanks and all: it is flagged and remembered by it.
+    f.lot = r.Valeur(5).isNull() ? QString() : r.Valeur(5).toString();
+    f.melange = int32_t(Nombre(r.Valeur(6)));
+    return f;
+}
+
 }  // namespace
 
 std::optional<Periode_recuperation> Verifie_periode(const QString& du, const QString& au) {
@@ -222,6 +245,14 @@ int Correspondance_fabrications::Ajoute_composants(const QString& supplementatio
 }
 
 int Correspondance_fabrications::Ajoute(const Fabrication& f, std::vector<Ligne_tonnage>& lignes) {
+    const size_t avant = lignes.size();
+    const int ajoutees = Ajoute_lignes(f, lignes);
+    // What the record made of each line, as read: a held line is compared with it when validated.
+    for (size_t k = avant; k < lignes.size(); ++k) lignes[k].releve = Releve_de(lignes[k]);
+    return ajoutees;
+}
+
+int Correspondance_fabrications::Ajoute_lignes(const Fabrication& f, std::vector<Ligne_tonnage>& lignes) {
     if (!f.date) return 0;
     const QString code = Code_fabrication(f, mysql);
     int32_t version = int32_t(std::floor(f.ifb));
@@ -277,20 +308,15 @@ std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode,
     if (mysql) {
         essaie(QStringLiteral("Delete from ") + fabrications + QStringLiteral(" where EFAB_DATE < ") +
                Date_production(platform::Aujourdhui().addMonths(-3)) + QStringLiteral(" and EFAB_FLG = 1"));
-        selection = QStringLiteral(
-                        "Select EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_date as Date_fab,Sum(EFAB_REEL) as Qte, "
-                        "EFAB_NLOT,EFAB_NMEL from ") +
-                    fabrications + en_attente + QStringLiteral(" and EFAB_date >= ") +
-                    Date_production(QDate(2010, 6, 1)) +
-                    QStringLiteral(" group by EFAB_date,EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_NLOT,EFAB_NMEL");
+        selection = QStringLiteral("Select ") + Colonnes_lues(true) + QStringLiteral(" from ") + fabrications +
+                    en_attente + QStringLiteral(" and EFAB_date >= ") + Date_production(QDate(2010, 6, 1)) +
+                    groupes_mysql;
         compte = QStringLiteral("Select count(*) from (") + selection + QStringLiteral(") T");
     } else {
         const QString conditions = en_attente + QStringLiteral(" and EFAB_date >= ") + Date_production(periode.du) +
                                    QStringLiteral(" and EFAB_date < ") + Date_production(periode.au.addDays(1));
-        selection = QStringLiteral(
-                        "Select EFAB_CPF,EFAB_CFB,EFAB_IFB,EFAB_date as Date_fab,EFAB_REEL as Qte, "
-                        "EFAB_NLOT,EFAB_NMEL from ") +
-                    fabrications + conditions;
+        selection =
+            QStringLiteral("Select ") + Colonnes_lues(false) + QStringLiteral(" from ") + fabrications + conditions;
         compte = QStringLiteral("Select count(*) from ") + fabrications + conditions;
     }
 
@@ -303,18 +329,7 @@ std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode,
         if (nombre == 0) return lignes;
         Execute_production(selection + QStringLiteral(" order by EFAB_date,EFAB_NLOT,EFAB_NMEL"), site, &r);
         // Read whole before the look-ups, which may read the same base again.
-        for (; r && !r->Fin(); r->Suivant()) {
-            Fabrication f;
-            f.cpf = Texte(r->Valeur(0));
-            f.cfb = Texte(r->Valeur(1));
-            f.ifb = Nombre(r->Valeur(2));
-            f.date = Date_lot(r->Valeur(3));
-            f.quantite = Nombre(r->Valeur(4));
-            // The batch's key as stored, blanks and all: it is flagged and remembered by it.
-            f.lot = r->Valeur(5).isNull() ? QString() : r->Valeur(5).toString();
-            f.melange = int32_t(Nombre(r->Valeur(6)));
-            lues.push_back(std::move(f));
-        }
+        for (; r && !r->Fin(); r->Suivant()) lues.push_back(Fabrication_lue(*r));
     } catch (const platform::Erreur_base& e) {
         Journalise_erreur(e);
         return lignes;
@@ -330,6 +345,24 @@ std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode,
         suivi.Avance(QStringLiteral(" Récupération ") + QString::number(gardees) + sur);
         suivi.Etat(QStringLiteral("Récup ") + QString::number(gardees));
     }
+    return lignes;
+}
+
+std::vector<Ligne_tonnage> Lit_lot(const QString& lot, int32_t melange, const QStringList& sites) {
+    std::vector<Ligne_tonnage> lignes;
+    const bool mysql = Base_mysql();
+    std::vector<Fabrication> lues;
+    {
+        platform::Resultat_ptr r;
+        Execute_production(QStringLiteral("Select ") + Colonnes_lues(mysql) + QStringLiteral(" from ") +
+                               Table_production(QStringLiteral("EXPORT_FABRICATION")) +
+                               QStringLiteral(" where EFAB_CUSI = ? and EFAB_NLOT = ? and EFAB_NMEL = ?") +
+                               (mysql ? groupes_mysql : QString()) + QStringLiteral(" order by EFAB_date"),
+                           {foundation::Texte_lie(usine.CODE_USINE_ORBEN), foundation::Texte_lie(lot), melange}, &r);
+        for (; r && !r->Fin(); r->Suivant()) lues.push_back(Fabrication_lue(*r));
+    }
+    Correspondance_fabrications correspondance(sites, mysql);
+    for (const Fabrication& f : lues) correspondance.Ajoute(f, lignes);
     return lignes;
 }
 

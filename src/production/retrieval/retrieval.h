@@ -69,6 +69,7 @@ private:
         QString code;
         double pourcentage = 0;
     };
+    int Ajoute_lignes(const Fabrication& f, std::vector<Ligne_tonnage>& lignes);
     const Association& Associe(const QString& code, const QString& site);
     double Part_minerale(const Association& a, const Fabrication& f, double pourcentage) const;
     int Ajoute_composants(const QString& supplementation, const QString& site, const Fabrication& f,
@@ -91,5 +92,10 @@ private:
 // that fails is journaled and reads as no row.
 std::vector<Ligne_tonnage> Lit_fabrications(const Periode_recuperation& periode, const QStringList& sites,
                                             const Suivi& suivi);
+
+// The lines a run would make now of one batch of the current factory's site (its number as stored,
+// and its mix), whatever its flag: none when the base no longer holds it. Throws
+// platform::Erreur_base when the base cannot be read.
+std::vector<Ligne_tonnage> Lit_lot(const QString& lot, int32_t melange, const QStringList& sites);
 
 }  // namespace production

@@ -5,6 +5,8 @@
 
 namespace production {
 
+Releve_lot Releve_de(const Ligne_tonnage& t) { return {t.code_usine.trimmed(), t.version, t.date, t.tonnes}; }
+
 QString Quantite_affichee(double tonnes) { return platform::Format_nombre(tonnes, QStringLiteral("0.000")); }
 
 QString Genre_code() {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace production {
@@ -55,6 +57,18 @@ struct Ligne_de_fichier {
     }
 };
 
+// What a batch's record in a production base made of a line when a run read it: its factory code,
+// version, day and tonnes (the user corrects a held line's own fields, never these). A batch held
+// for the user and validated later is read again and compared with it: a record changed meanwhile
+// is shown as it now stands, never posted as it was.
+struct Releve_lot {
+    QString code_usine;
+    int32_t version = 0;
+    QDate date;
+    double tonnes = 0;
+    bool operator==(const Releve_lot&) const = default;
+};
+
 // One tonnage line; the tonnage grid's columns in the order it shows them.
 struct Ligne_tonnage {
     QString code_usine;       // "CodeU": the factory's product code, after the site rules
@@ -69,8 +83,17 @@ struct Ligne_tonnage {
     QString supplementation;  // "Supp": the batch's supplementation code (not read from the base)
     QString site;             // the site under which the formula was found; "" when not found
     std::vector<Ligne_de_fichier> origines = {};  // the factory file lines it stands for (text factories)
-    bool operator==(const Ligne_tonnage&) const = default;
+    std::optional<Releve_lot> releve = {};        // a line read from a production base: what it was read as
+    // A line is what it posts: its reading rides along and tells two lines apart in nothing.
+    bool operator==(const Ligne_tonnage& autre) const {
+        return std::tie(code_usine, formule, version, composant, date, tonnes, lot, melange, supplementation, site,
+                        origines) == std::tie(autre.code_usine, autre.formule, autre.version, autre.composant,
+                                              autre.date, autre.tonnes, autre.lot, autre.melange, autre.supplementation,
+                                              autre.site, autre.origines);
+    }
 };
+// A line's values as a reading.
+Releve_lot Releve_de(const Ligne_tonnage& t);
 
 // The tonnes as the grids show them: three decimals, a point.
 QString Quantite_affichee(double tonnes);

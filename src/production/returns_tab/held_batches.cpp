@@ -22,7 +22,7 @@ namespace {
 const QString table = QStringLiteral("LIGNES_RETENUES_BASE");
 const QString colonnes = QStringLiteral(
     "RANG,GENRE,CODE,FORMULE,VERSION,LIBELLE,JOUR,QUANTITE,TONNES,SUPPLEMENTATION,DATE_DEBUT,DATE_FIN,LOT,MELANGE,"
-    "SITE,DOUTE,MESSAGES");
+    "SITE,DOUTE,MESSAGES,RELEVE");
 
 // A text as long as its column takes: a data source refuses a longer one.
 QVariant Texte(const QString& texte, int taille) { return foundation::Texte_lie(texte.left(taille)); }
@@ -44,7 +44,8 @@ QVariantList Valeurs(int rang, const Ligne_erreur& l) {
             Texte(l.melange, 20),
             Texte(l.site, 10),
             int(l.doute),
-            Texte(l.messages.join(QLatin1Char('\n')), 2000)};
+            Texte(l.messages.join(QLatin1Char('\n')), 2000),
+            Texte(Texte_releve(l.releve), 100)};
 }
 
 std::vector<Ligne_erreur> Lit_gardees() {
@@ -73,6 +74,8 @@ std::vector<Ligne_erreur> Lit_gardees() {
         l.site = texte(14);
         l.doute = Doute(r->Valeur(15).toInt());
         if (const QString m = texte(16); !m.isEmpty()) l.messages = m.split(QLatin1Char('\n'));
+        // Kept before the record's reading was: the re-posting cannot tell a change of it.
+        l.releve = Releve_de_texte(texte(17));
         lignes.push_back(std::move(l));
     }
     return lignes;
@@ -154,7 +157,7 @@ void Memorise_retenues_base(const std::vector<Ligne_erreur>& lignes) {
         base.Execute_sans_compte(QStringLiteral("Delete from ") + table + QStringLiteral(" where CODE_USINE = ?"),
                                  {factories::CODE_USINE});
         const QString sql = QStringLiteral("Insert into ") + table + QStringLiteral(" (CODE_USINE,") + colonnes +
-                            QStringLiteral(",DATE_RETENUE) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                            QStringLiteral(",DATE_RETENUE) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         int rang = 0;
         for (const Ligne_erreur& l : lignes) {
             if (l.genre == Genre_erreur::Ajoutee) continue;

@@ -60,6 +60,7 @@ void Retient_negative(const Ligne_tonnage& t, Etat_retours& etat) {
     l.melange = QString::number(t.melange);
     l.site = t.site;
     l.origines = t.origines;
+    l.releve = t.releve;
     l.messages << QStringLiteral("Quantité négative sur la formule ORBEN de ") + Genre_code() + l.code_usine +
                       QStringLiteral(" : ligne retenue, cochez-la pour l'intégrer telle quelle")
                << Detail_tonnage(t.version, t.date, t.tonnes);

@@ -163,6 +163,30 @@ TEST_F(Formats, ChaqueFormatSousSonNom) {
     }
 }
 
+// The label the platform computed for a formula version waits in the work folder under the formula's
+// and version's name (100_1.LLB), noted under its label's code: the label printer gets it as that
+// label, in the file a send of the label from the list writes (E22001.DMP, its header naming
+// E22001), never as a second file "100_1.DMP" beside the label's older one, naming a label that
+// does not exist.
+TEST_F(Formats, EtiquetteCalculeeSousLeNomDeSaFormuleVaALImprimanteSousSonCode) {
+    for (const char* format : {"DMP", "NC"}) {
+        SCOPED_TRACE(format);
+        Vide_destination();
+        Format(format);
+        const QString ecrite = Etiquette(QStringLiteral("E22001"));
+        const QString calculee = foundation::REP_TEMP + QStringLiteral("100_1.LLB");
+        ASSERT_TRUE(QFile::rename(ecrite, calculee));
+        ASSERT_TRUE(labels::Note_code_etiquette(calculee, QStringLiteral("E22001")));
+        const Envoi_etiquettes e = Envoie({platform::Reponse::Ok});
+        EXPECT_EQ(Codes(e), QStringList{"E22001"});
+        EXPECT_EQ(Fichiers(), QStringList{QStringLiteral("E22001.") + QLatin1String(format)});
+        const QByteArray contenu =
+            testsupport::Lit_fichier(destination + QStringLiteral("E22001.") + QLatin1String(format));
+        EXPECT_FALSE(contenu.contains("100_1")) << contenu.toStdString();
+        EXPECT_TRUE(Reste().isEmpty());
+    }
+}
+
 // The same label in French and in Dutch, in a format of one file per label: each language gets its
 // own file, holding its own text, and is counted in its language under the label's code.
 TEST_F(Formats, DeuxLanguesChacuneSonFichier) {

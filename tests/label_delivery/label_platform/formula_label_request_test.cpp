@@ -12,6 +12,8 @@
 #include "label_delivery/label_platform/exchange.h"
 #include "label_delivery/label_platform/platform_fixture.h"
 #include "label_delivery/label_platform/platform_stand_in.h"
+#include "label_delivery/sending/label_destination.h"
+#include "labels/label_file/label_identity.h"
 #include "platform/system/clock.h"
 #include "transfer/command/transfer_command.h"
 
@@ -67,6 +69,21 @@ TEST_F(Demande_formule_test, ReponseDejaPresenteConsommee) {
               (QStringList{"PORC CALCULE", "G100", "Aliment complet pour porcs"}));
     EXPECT_TRUE(Attente().isEmpty());
     EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+// The computed label's file, named after the formula and version asked for, is its product's label:
+// the send that takes it from the work folder (with the next labels sent, as at a factory that sends
+// its labels with its formulas) stamps G100 as sent, not a label "100_1" the formulation system does
+// not know, which left G100 stamped with the text it had before.
+TEST_F(Demande_formule_test, EtiquetteCalculeeClasseeSousLeCodeDeSonProduit) {
+    Etiquette(700, 100, 3, 0, QStringLiteral("PORC CALCULE"), QStringLiteral("G100"));
+    Inscrit_attente({QStringLiteral("35"), QStringLiteral("100"), {}, {}, {}, QStringLiteral("100"), 1});
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(700));
+    ASSERT_TRUE(Demande());
+    ASSERT_TRUE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("100_1.LLB")));
+    EXPECT_EQ(Code_etiquette(foundation::REP_TEMP, QStringLiteral("100_1.LLB"), {}), QStringLiteral("G100"));
+    // The note holds the file as written: its text was taken when the platform's label was read.
+    EXPECT_TRUE(labels::Origine_etiquette_notee(foundation::REP_TEMP + QStringLiteral("100_1.LLB")).has_value());
 }
 
 // A refusal, or an answer that cannot be read: a message naming the file, nothing written, the

@@ -310,6 +310,92 @@ TEST_F(Supplementee_test, ReponseDemandeePourUneAutreEditionDeLEtiquetteDeBaseEc
     EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE INDICE 4"));
 }
 
+// A label states the composition of its supplementation: once a percentage changes, or a component is
+// added or replaced, the stored label is no longer the supplemented formula's and the platform is
+// asked again, for the composition of today, as for a new base label; unchanged, it is reused. A
+// label computed before the program recorded compositions is taken for today's, which a later change
+// then asks again for.
+TEST_F(Supplementee_test, CompositionChangeeDemandeeANouveau) {
+    Matiere(43, "ZINC", "C43");
+    Matiere(44, "IODE", "C44");
+    foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = 30;
+    testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, Conduite::Calcule, 200);
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    ASSERT_EQ(plateforme.Demandes().size(), 1);
+    const struct {
+        const char* quoi;
+        const char* changement;
+        QByteArray dans_la_demande;
+    } cas[] = {
+        {"pourcentage changé",
+         "UPDATE VESTRIM_DETAIL_SUPPL SET Pourcentage_mp = 2.5 WHERE Code_supplementation = 'M1' AND Code_mp = '42'",
+         "<RawMaterial Id=\"42\">CUIVRE</RawMaterial><Percentage>2.5</Percentage>"},
+        {"composant ajouté",
+         "INSERT INTO VESTRIM_DETAIL_SUPPL (Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp) VALUES "
+         "(35,'M1','43',0.5,'ZINC')",
+         "<RawMaterial Id=\"43\">ZINC</RawMaterial><Percentage>0.5</Percentage>"},
+        {"composant remplacé, même pourcentage",
+         "UPDATE VESTRIM_DETAIL_SUPPL SET Code_mp = '44', Nom_mp = 'IODE' WHERE Code_mp = '43'",
+         "<RawMaterial Id=\"44\">IODE</RawMaterial><Percentage>0.5</Percentage>"},
+    };
+    int32_t numero = 9001;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        // Unchanged: reused, nothing asked.
+        const qsizetype demandes = plateforme.Demandes().size();
+        Demande_etiquette_supplementee d = Demande();
+        ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+        EXPECT_EQ(d.numero_etiquette, numero);
+        EXPECT_EQ(plateforme.Demandes().size(), demandes);
+
+        base->Execute(QString::fromUtf8(c.changement));
+        d = Demande();
+        ASSERT_TRUE(Demande_calcul_etiquette_supplementee(d));
+        ASSERT_EQ(plateforme.Demandes().size(), demandes + 1);
+        EXPECT_TRUE(plateforme.Demandes().last().octets.contains(c.dans_la_demande))
+            << plateforme.Demandes().last().octets.toStdString();
+        EXPECT_EQ(d.numero_etiquette, ++numero);
+        EXPECT_EQ(Enregistrement(), QStringList{QStringLiteral("1|%1|3").arg(numero)});
+        EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0),
+                  testplateforme::Plateforme_simulee::Nom_calcule(numero));
+    }
+
+    // A label recorded without its composition: reused as before, its composition now recorded.
+    base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET COMPOSITION_ETIQ = NULL"));
+    const qsizetype demandes = plateforme.Demandes().size();
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(plateforme.Demandes().size(), demandes);
+    EXPECT_EQ(Lignes("SELECT count(*) FROM VESTRIM_FORM_SUPPL WHERE COMPOSITION_ETIQ IS NOT NULL"), QStringList{"1"});
+    base->Execute(QStringLiteral("UPDATE VESTRIM_DETAIL_SUPPL SET Pourcentage_mp = 3 WHERE Code_mp = '42'"));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(plateforme.Demandes().size(), demandes + 1);
+    EXPECT_EQ(Enregistrement(), QStringList{QStringLiteral("1|%1|3").arg(numero + 1)});
+}
+
+// The answer lying there was asked for the supplementation as it was: its composition has changed
+// since. It is set aside and the label asked again for today's; the answer of that request is taken.
+TEST_F(Supplementee_test, ReponseDemandeePourUneAutreCompositionEcartee) {
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(800, 100, 3, 0, QStringLiteral("CALCULEE 2 %"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(800));
+    base->Execute(QStringLiteral("UPDATE VESTRIM_DETAIL_SUPPL SET Pourcentage_mp = 2.5 WHERE Code_mp = '42'"));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    const QByteArray demande = testsupport::Lit_fichier(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    EXPECT_TRUE(demande.contains("<RawMaterial Id=\"42\">CUIVRE</RawMaterial><Percentage>2.5</Percentage>"))
+        << demande.toStdString();
+    EXPECT_TRUE(Enregistrement() == QStringList{"<null>|<null>|<null>"});
+    EXPECT_FALSE(QFileInfo::exists(foundation::REP_TEMP + QStringLiteral("G100+M1.LLB")));
+    EXPECT_TRUE(QFileInfo::exists(tavlin + QStringLiteral("out/Decembre2026/refusee_35_G100+M1.xml")));
+
+    QFile::remove(tavlin + QStringLiteral("in/35_G100+M1.xml"));
+    Etiquette(801, 100, 3, 0, QStringLiteral("CALCULEE 2,5 %"), QStringLiteral("X"));
+    testsupport::Ecrit_fichier(Reponse_attendue(), testplateforme::Reponse(801));
+    ASSERT_TRUE(Demande_etiquette(Demande()));
+    EXPECT_EQ(Enregistrement(), QStringList{"1|801|3"});
+    EXPECT_EQ(Textes_llb(QStringLiteral("G100+M1.LLB")).value(0), QStringLiteral("CALCULEE 2,5 %"));
+}
+
 // Check-only: nothing is asked; an answer there is read and taken, none leaves no waiting row.
 TEST_F(Supplementee_test, VerificationSeulement) {
     Demande_etiquette_supplementee d = Demande();
@@ -746,6 +832,70 @@ TEST_F(Supplementee_test, PartentAvecLEtiquetteDeBase) {
     labels::Lignes_simplifiees calculee;
     ASSERT_GT(labels::Lit_etiquette_simplifiee(livraison + QStringLiteral("G100+M1.LLB"), calculee), 0);
     EXPECT_EQ(calculee.front().texte, testplateforme::Plateforme_simulee::Nom_calcule(9001));
+}
+
+// Sending the base label while the platform is silent (the send waiting a second for its answer), or
+// refuses the supplemented label: the base label leaves, the supplemented one does not, and the user
+// is told which did not leave and why, as for any label not delivered.
+TEST_F(Supplementee_test, EtiquetteSupplementeeQuiNePartPasDite) {
+    testsupport::Serveur_smtp smtp;
+    ASSERT_TRUE(smtp.Demarre());
+    foundation::configuration_site.TYPE_MESSAGERIE = QStringLiteral("NOTES");
+    foundation::configuration_site.ADRESSE_SMTP = smtp.Adresse();
+    foundation::Verifie_existence_table_echelle(base);
+    auto& u = factories::usine;
+    u.TYPE_ORIGINE = QStringLiteral("ORBEN");
+    u.TYPE_ORIGINE_ETIQ = QStringLiteral("ORBEN");
+    u.TYPE_DEST_ETIQ[1] = QStringLiteral("TEXTE");
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("LLB");
+    u.GESTION_SUPPL = true;
+    u.GESTION_SUPPL_ETIQ = true;
+    const QString livraison = testsupport::Chemin(QStringLiteral("livraison/"));
+    QDir().mkpath(livraison);
+    u.CHEMIN_FICHIER_ETIQ_DEST[1] = livraison;
+    transfer::Ligne_etiquette ligne;
+    ligne.code_produit = QStringLiteral("G100");
+    ligne.nom_produit = QStringLiteral("PORC");
+    ligne.numero_formule = QStringLiteral("100");
+    ligne.numero_etiquette = QStringLiteral("500");
+    ligne.version_produite = QStringLiteral("1");
+    ligne.langue = QStringLiteral("FR");
+    const struct {
+        Conduite conduite;
+        int attente;
+        const char* pourquoi;
+    } cas[] = {
+        {Conduite::Muette, 1,
+         "la plateforme d'étiquettes n'a pas encore répondu à sa demande. Elle partira avec un prochain envoi de son "
+         "étiquette de base, une fois la réponse revenue."},
+        {Conduite::Refuse, 30,
+         "la plateforme d'étiquettes ne l'a pas donnée (refusée, ou sa demande ou sa réponse en défaut : le journal "
+         "dit pourquoi)."},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.pourquoi);
+        foundation::configuration_site.ATTENTE_REPONSE_TAVLIN = k.attente;
+        // Its stored label forgotten: asked again.
+        base->Execute(QStringLiteral("UPDATE VESTRIM_FORM_SUPPL SET Code_etiquette = NULL"));
+        testplateforme::Plateforme_simulee plateforme(tavlin + QStringLiteral("in/"), base, k.conduite, 50);
+        transfer::Commande_etiquettes c;
+        c.lignes = {transfer::Ligne_liste_etiquettes(ligne)};
+        c.selection = {true};
+        Messages::Efface();
+        Messages::Repondre({platform::Reponse::Ok, platform::Reponse::Ok});
+        Transfert_etiquettes(c);
+        Messages::Reponses_en_attente().clear();
+        EXPECT_EQ(plateforme.Demandes().size(), 1);
+        EXPECT_EQ(c.envoyees, QStringList{"G100"});
+        EXPECT_TRUE(QFileInfo::exists(livraison + QStringLiteral("G100.LLB")));
+        EXPECT_FALSE(QFileInfo::exists(livraison + QStringLiteral("G100+M1.LLB")));
+        EXPECT_TRUE(Messages::Textes().contains(
+            QStringLiteral("L'étiquette supplémentée G100+M1 (de l'étiquette G100) n'est pas envoyée : ") +
+            QString::fromUtf8(k.pourquoi)))
+            << Messages::Textes().join('\n').toStdString();
+        QFile::remove(livraison + QStringLiteral("G100.LLB"));
+        QFile::remove(Reponse_attendue());
+    }
 }
 
 // A bag label's supplemented label computed by the platform leaves as its computed label gives it;

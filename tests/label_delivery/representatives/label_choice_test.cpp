@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../formula/formulation/formulation_fixture.h"
+#include "common/grid_driver.h"
 #include "common/window_driver.h"
 #include "foundation/widgets/grid.h"
 #include "label_delivery/representatives/label_choice_window.h"
@@ -53,7 +54,8 @@ protected:
 }  // namespace
 
 // The window sorts the labels by name and ticks those that go; a label never seen shows unticked
-// and gets its row; "&Tous" then Valider writes the changed labels only, every language of each.
+// and gets no row while the window is filled; "&Valider" stores it as shown. "&Tous" then Valider
+// writes the changed labels only, every language of each.
 TEST_F(ChoixEtiquettes, FenetreCocheEtEcritLesChangements) {
     FRM_selection_etiquettes f(lignes);
     f.show();
@@ -61,13 +63,11 @@ TEST_F(ChoixEtiquettes, FenetreCocheEtEcritLesChangements) {
     EXPECT_EQ(Grille(*f.GRD_etiq), (QStringList{"NEUF|", "TG-12|X", "VL-3|"}));
     EXPECT_EQ(f.GRD_etiq->Texte(0, colonne_nom_choix), QStringLiteral("Nom"));
     EXPECT_EQ(f.GRD_etiq->Texte(2, colonne_formule_choix), QStringLiteral("350456"));
-    EXPECT_EQ(Drapeaux(), (QStringList{"NEUF|<null>|1", "TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
 
-    // Unchanged, Valider writes nothing.
-    base->Execute(
-        QStringLiteral("UPDATE VESTRIM_ECHELLE_ETIQ SET ENVOI_COMMERCIAUX = 0 WHERE CODE_ETIQUETTE = 'NEUF'"));
+    // Unchanged, Valider stores the label never seen as it was shown, and nothing else.
     EXPECT_TRUE(f.Valider());
-    EXPECT_EQ(Drapeaux().first(), QStringLiteral("NEUF|<null>|0"));
+    EXPECT_EQ(Drapeaux(), (QStringList{"NEUF|<null>|0", "TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
 
     FRM_selection_etiquettes g(lignes);
     g.show();
@@ -80,6 +80,57 @@ TEST_F(ChoixEtiquettes, FenetreCocheEtEcritLesChangements) {
     EXPECT_FALSE(g.isVisible());
     EXPECT_EQ(Drapeaux(), (QStringList{"NEUF|<null>|1", "TG-12|EN|0", "TG-12|FR|0", "VL-3|FR|1"}));
     EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+// The clerk's day: three labels never chosen show unticked; he ticks one with a click in its "OK"
+// cell and validates. What is stored is what he saw: that one goes, the two others do not, and the
+// window opened again shows the same. Quitter without a change stores nothing.
+TEST_F(ChoixEtiquettes, ValiderEnregistreCeQueLeCommisAVu) {
+    const QList<QStringList> jamais_vues = {{"1", "E21001", "PORC CROISSANCE", "21001"},
+                                            {"2", "E21002", "PORCELET 2EME AGE", "21002"},
+                                            {"3", "E21003", "TRUIE GESTANTE", "21003"}};
+    {
+        FRM_selection_etiquettes f(jamais_vues);
+        f.show();
+        EXPECT_EQ(Grille(*f.GRD_etiq), (QStringList{"E21001|", "E21002|", "E21003|"}));
+        QTest::mouseClick(f.BUT_quitter, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(Messages::Textes().isEmpty());
+    }
+    EXPECT_EQ(Drapeaux(), (QStringList{"TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
+    {
+        FRM_selection_etiquettes f(jamais_vues);
+        f.show();
+        testsupport::Clique_cellule(*f.GRD_etiq, 1, colonne_ok_choix);
+        EXPECT_EQ(Grille(*f.GRD_etiq), (QStringList{"E21001|X", "E21002|", "E21003|"}));
+        QTest::mouseClick(f.BUT_valider, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_EQ(Drapeaux(), (QStringList{"E21001|<null>|1", "E21002|<null>|0", "E21003|<null>|0", "TG-12|EN|1",
+                                       "TG-12|FR|1", "VL-3|FR|0"}));
+    FRM_selection_etiquettes f(jamais_vues);
+    f.show();
+    EXPECT_EQ(Grille(*f.GRD_etiq), (QStringList{"E21001|X", "E21002|", "E21003|"}));
+    // Nothing changed, nothing undecided: Valider writes nothing.
+    base->Execute(
+        QStringLiteral("CREATE TRIGGER rien BEFORE UPDATE ON VESTRIM_ECHELLE_ETIQ BEGIN "
+                       "SELECT RAISE(ABORT, 'rien à écrire'); END"));
+    QTest::mouseClick(f.BUT_valider, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(Messages::Textes().isEmpty());
+}
+
+// A table that cannot be read: said, nothing ticked, and Valider writes only what the clerk changed.
+TEST_F(ChoixEtiquettes, TableIllisibleDite) {
+    base->Execute(QStringLiteral("ALTER TABLE VESTRIM_ECHELLE_ETIQ RENAME TO ECHELLE_AILLEURS"));
+    Messages::Repondre(Reponse::Ok);
+    FRM_selection_etiquettes f(lignes);
+    f.show();
+    ASSERT_EQ(Messages::Textes().size(), 1);
+    EXPECT_TRUE(Messages::Textes()[0].startsWith(
+        QStringLiteral("Impossible de lire quelles étiquettes vont aux commerciaux, aucune n'est cochée : ")));
+    EXPECT_EQ(Grille(*f.GRD_etiq), (QStringList{"NEUF|", "TG-12|", "VL-3|"}));
+    EXPECT_TRUE(Changements_choix_etiquettes(*f.GRD_etiq, f.GRD_controle).empty());
 }
 
 // Quitter after a change asks first; a base that refuses one label keeps every flag and the
@@ -103,7 +154,7 @@ TEST_F(ChoixEtiquettes, QuitterDemandeEtRefusGardeTout) {
     EXPECT_TRUE(f.isVisible());
     ASSERT_EQ(Messages::Textes().size(), 1);
     EXPECT_TRUE(Messages::Textes()[0].startsWith(QStringLiteral("Impossible d'enregistrer le choix des étiquettes")));
-    EXPECT_EQ(Drapeaux(), (QStringList{"NEUF|<null>|1", "TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
     Messages::Efface();
 
     // Without the label origin nothing can be written: said, and the window stays.
@@ -115,4 +166,30 @@ TEST_F(ChoixEtiquettes, QuitterDemandeEtRefusGardeTout) {
     Messages::Repondre(Reponse::Oui);
     f.BUT_quitter->click();
     EXPECT_FALSE(f.isVisible());
+}
+
+// Escape, the grid holding the keyboard as it does when the window opens, leaves as "&Quitter" does:
+// at once when nothing changed, after the question when a tick changed (No keeps the window and the
+// tick). It did nothing: the grid took the key as typed into its "OK" column.
+TEST_F(ChoixEtiquettes, EchapQuitteCommeQuitter) {
+    {
+        FRM_selection_etiquettes f(lignes);
+        f.show();
+        QTest::keyClick(f.GRD_etiq, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(Messages::Textes().isEmpty());
+    }
+    FRM_selection_etiquettes f(lignes);
+    f.show();
+    testsupport::Clique_cellule(*f.GRD_etiq, 1, colonne_ok_choix);
+    Messages::Repondre(Reponse::Non);
+    QTest::keyClick(f.GRD_etiq, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Messages::Textes(), (QStringList{"Voulez-vous abandonner les changements ?"}));
+    EXPECT_EQ(Grille(*f.GRD_etiq), (QStringList{"NEUF|X", "TG-12|X", "VL-3|"}));
+    Messages::Efface();
+    Messages::Repondre(Reponse::Oui);
+    QTest::keyClick(f.GRD_etiq, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Drapeaux(), (QStringList{"TG-12|EN|1", "TG-12|FR|1", "VL-3|FR|0"}));
 }

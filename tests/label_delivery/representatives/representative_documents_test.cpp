@@ -368,6 +368,82 @@ TEST_P(DocumentEnvoye, AvecUnTraitementDeTexte) {
     EXPECT_EQ(smtp.Messages(2, 300).size(), 1);
 }
 
+// A document that cannot be made while representatives follow its label's sequence is said, naming
+// them and why: the word processor's for a sequence without folder (the RTF one is mailed from the
+// work folder), either for a sequence whose folder does not exist; nothing is mailed. Within a send
+// it is gathered with what the send says at its end.
+TEST_P(DocumentEnvoye, DocumentImpossibleDitAvecSesCommerciaux) {
+    auto& u = factories::usine;
+    u.NOM_USINE = QStringLiteral("SAINT-MALO");
+    ASSERT_TRUE(platform::Ecrit_fichier_windows(foundation::repertoire_modeles + QStringLiteral("MODELE_LLB.DOC"),
+                                                {QStringLiteral("{\\rtf1}")}));
+    for (const auto& [etiquette, formule, sequence, code] :
+         std::vector<std::tuple<int, int, int, QString>>{{502, 102, 37, "TG-37"}, {503, 103, 38, "TG-38"}}) {
+        formulation->Execute(QStringLiteral("INSERT INTO SP (NR, SEQ) VALUES (?,?)"), {formule, sequence});
+        formulation->Execute(QStringLiteral("INSERT INTO ST_LBL (NR, SP_NR) VALUES (?,?)"), {etiquette, formule});
+        formulation->Execute(
+            QStringLiteral("INSERT INTO LBL_TAAL (SP_NR, LBL_VE_NR, TAAL_CODE, ST_LBL_NR_CURR) VALUES (?,1,'FR',?)"),
+            {formule, etiquette});
+        formulation->Execute(
+            QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR, LN_POS, LBL_SEC_TYPE_NR, TXT) VALUES (?,1,10004,'X')"),
+            {etiquette});
+        formulation->Execute(QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (Code_usine, Code_etiquette, Langue, "
+                                            "ENVOI_COMMERCIAUX) VALUES (35,?,'FR',1)"),
+                             {code});
+    }
+    // 38 is followed by both, its folder gone.
+    for (int c : {1, 2})
+        base->Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, CODE_COMMERCIAL) "
+                                     "VALUES (1,'38',?)"),
+                      {c});
+    Destination(QStringLiteral("38"), dossier + QStringLiteral("disparu/"));
+    const QString sans_dossier = QStringLiteral(
+        "Le document de l'étiquette TG-37 de SAINT-MALO n'a pas été fait pour MORVAN : la séquence 37 "
+        "n'a pas de dossier de destination (fiche de l'usine, \"Paramétrage de l'envoi des "
+        "étiquettes\", \"Configurer destinations\").");
+    const QString disparu = QStringLiteral(
+        "Le document de l'étiquette TG-38 de SAINT-MALO n'a pas été fait pour LE "
+        "GALL, MORVAN : ");
+    const struct {
+        bool word;
+        const char* code;
+        int32_t numero;
+        QString dit;  // empty: the document made and mailed
+    } cas[] = {
+        {true, "TG-37", 502, sans_dossier},
+        {false, "TG-37", 502, QString()},
+        {true, "TG-38", 503,
+         disparu + QStringLiteral("le dossier ") + dossier +
+             QStringLiteral("disparu/ de la séquence 38 n'existe pas.")},
+        {false, "TG-38", 503,
+         disparu + QStringLiteral("son dossier ") + dossier + QStringLiteral("disparu/ n'existe pas.")},
+    };
+    int courriels = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.code) + (c.word ? " (traitement de texte)" : " (RTF)"));
+        foundation::configuration_site.WORD_PRESENT = c.word;
+        testsupport::Messages::Efface();
+        testsupport::Messages::Repondre(platform::Reponse::Ok);
+        Envoi_document_commerciaux(Etiquette(c.code, c.numero));
+        if (c.dit.isEmpty()) {
+            EXPECT_TRUE(testsupport::Messages::Textes().isEmpty())
+                << testsupport::Messages::Textes().join('|').toStdString();
+            EXPECT_EQ(smtp.Messages(++courriels).size(), courriels);
+            continue;
+        }
+        EXPECT_EQ(testsupport::Messages::Textes(), QStringList{c.dit});
+        // Gathered within a send, said once at its end.
+        testsupport::Messages::Efface();
+        Documents_a_dire a_dire;
+        Envoi_document_commerciaux(Etiquette(c.code, c.numero), &a_dire);
+        EXPECT_TRUE(testsupport::Messages::Textes().isEmpty());
+        EXPECT_EQ(Message_documents_en_attente(a_dire), c.dit);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dossier + QStringLiteral("disparu")));
+    EXPECT_EQ(smtp.Messages(courriels + 1, 300).size(), courriels);
+    testsupport::Messages::Reponses_en_attente().clear();
+}
+
 // A product code holding "../" writes its document in the sequence's folder all the same, RTF or
 // word processor alike; nothing lands in the folder above.
 TEST_P(DocumentEnvoye, CodeProduitNettoye) {
@@ -531,6 +607,45 @@ TEST_P(DocumentEnvoye, DocumentsEnAttenteDitsDansUneBoiteQuiTientALEcran) {
         << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("\n... et 25 autres documents, pour yann@demo.invalid.")))
         << texte.toStdString();
+}
+
+// A document waits for the one address the mail server refuses; a newer document of the same name
+// then goes to a list without that address (the representative no longer follows the sequence, or
+// another factory's label of that code): the older one is still owed to that address and reaches it
+// once the server takes it, while the newer one reaches its own list.
+TEST_P(DocumentEnvoye, DocumentEnAttenteGardePourSonAdresse) {
+    smtp.Comportement("refuse yann@demo.invalid");
+    const auto document = [](const char* texte, const QStringList& adresses) {
+        labels::Lignes_simplifiees lignes = Etiquette("P-1", 500);
+        lignes.front().code_produit = QStringLiteral("P-1");
+        Documents_a_dire a_dire;
+        EXPECT_TRUE(Ecrit_document_rtf_commerciaux(
+            lignes, {QLatin1String(texte)}, {foundation::REP_TEMP + QStringLiteral("P-1.rtf"), adresses}, 1, &a_dire));
+    };
+    const auto recus = [this] {
+        QStringList envois;
+        for (const auto& c : smtp.Prend_messages())
+            for (const auto& p : c.pieces_jointes)
+                envois << c.Entete("to") + QLatin1Char(' ') + p.nom + QLatin1Char(' ') +
+                              QString::fromLatin1(p.contenu.contains("ANCIEN") ? "ancien" : "nouveau");
+        envois.sort();
+        return envois;
+    };
+    document("ANCIEN", {QStringLiteral("yann@demo.invalid"), QStringLiteral("claire@demo.invalid")});
+    EXPECT_EQ(recus(), QStringList{"claire@demo.invalid P-1.rtf ancien"});
+    ASSERT_EQ(foundation::Courriels_en_attente(QStringLiteral("document")).size(), 1u);
+
+    document("NOUVEAU", {QStringLiteral("claire@demo.invalid")});
+    EXPECT_EQ(recus(), QStringList{"claire@demo.invalid P-1.rtf nouveau"});
+    const auto attente = foundation::Courriels_en_attente(QStringLiteral("document"));
+    ASSERT_EQ(attente.size(), 1u);
+    EXPECT_EQ(attente[0].listes, QStringList{"yann@demo.invalid"});
+
+    smtp.Comportement({});
+    Documents_a_dire a_dire;
+    Envoie_documents_en_attente(a_dire);
+    EXPECT_EQ(recus(), QStringList{"yann@demo.invalid P-1.rtf ancien"});
+    EXPECT_TRUE(foundation::Courriels_en_attente(QStringLiteral("document")).empty());
 }
 
 // Documents kept while the mail server was down leave with the next label send even when it makes

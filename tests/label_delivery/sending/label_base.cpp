@@ -53,8 +53,11 @@ Base_etiquettes::Base_etiquettes(const QString& chemin, int site_) : site(site_)
     foundation::configuration_site.FORMAT_DATE_ODBC = QStringLiteral("dd/mm/yyyy");
 }
 
+// The label's current stored label (an earlier one, stored for an earlier version of its formula,
+// stays as history).
 int Base_etiquettes::Numero(const QString& code, const QString& langue) const {
     auto r = base->Requete(QStringLiteral("SELECT L.ST_LBL_NR FROM ST_LBL_LN L JOIN ST_LBL B ON B.NR = L.ST_LBL_NR "
+                                          "JOIN LBL_TAAL T ON T.ST_LBL_NR_CURR = L.ST_LBL_NR "
                                           "WHERE L.LBL_SEC_TYPE_NR = 10004 AND L.TXT = ? AND B.TAAL_CODE = ?"),
                            {code, langue});
     return r->Fin() ? 0 : r->Valeur(0).toInt();
@@ -114,6 +117,49 @@ void Base_etiquettes::Corrige(const QString& code, const QString& texte, const Q
             {numero, position, position, 20000 + position, t, QStringLiteral("T"), QStringLiteral("Arial"), 8, 1, 90});
     }
     base->Execute_une_ligne(QStringLiteral("UPDATE ST_LBL SET DT_UPD = sysdate WHERE NR = ?"), {numero});
+}
+
+int Base_etiquettes::Nouvelle_version(const QString& code, const QString& texte, const QString& langue) {
+    const int ancien = Numero(code, langue);
+    auto r = base->Requete(QStringLiteral("SELECT SP_NR FROM ST_LBL WHERE NR = ?"), {ancien});
+    const int formule = r->Valeur(0).toInt();
+    r = base->Requete(QStringLiteral("SELECT MAX(VE_NR), (SELECT COUNT(*) FROM ST_LBL) FROM ST_PFO WHERE SP_NR = ?"),
+                      {formule});
+    const int version = r->Valeur(0).toInt() + 1;
+    const int nouveau = 600000 + r->Valeur(1).toInt();
+    r.reset();
+    base->Execute_une_ligne(
+        QStringLiteral("INSERT INTO ST_PFO (SP_NR,VE_NR,VE_NR_TOON,SY_NR,DT_VAN) VALUES (?,?,?,?,sysdate)"),
+        {formule, version, version, site});
+    base->Execute_une_ligne(
+        QStringLiteral("INSERT INTO ST_LBL (NR,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,"
+                       "LBL_REL_NR) SELECT ?,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,?,?,LBL_REL_NR FROM ST_LBL "
+                       "WHERE NR = ?"),
+        {nouveau, version, version, ancien});
+    base->Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,FT_FACE_NM,"
+                                 "FT_SIZE,ALN_TYPE_NR,WIDTH_MM) SELECT ?,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,"
+                                 "FT_FACE_NM,FT_SIZE,ALN_TYPE_NR,WIDTH_MM FROM ST_LBL_LN WHERE ST_LBL_NR = ? AND "
+                                 "LBL_SEC_TYPE_NR < 20000"),
+                  {nouveau, ancien});
+    int position = 2;
+    for (const QString& t : Lignes_texte(texte)) {
+        ++position;
+        Ligne(
+            *base, "ST_LBL_LN",
+            "ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,FT_FACE_NM,FT_SIZE,ALN_TYPE_NR,WIDTH_MM",
+            {nouveau, position, position, 20000 + position, t, QStringLiteral("T"), QStringLiteral("Arial"), 8, 1, 90});
+    }
+    base->Execute_une_ligne(QStringLiteral("UPDATE ST_LBL SET DT_UPD = sysdate WHERE NR = ?"), {nouveau});
+    base->Execute_une_ligne(QStringLiteral("UPDATE LBL_TAAL SET ST_LBL_NR_CURR = ? WHERE ST_LBL_NR_CURR = ?"),
+                            {nouveau, ancien});
+    return version;
+}
+
+QString Base_etiquettes::Production(const QString& code, int version, const QString& langue) const {
+    auto r = base->Requete(QStringLiteral("SELECT P.DT_PD FROM ST_PFO P JOIN ST_LBL B ON B.SP_NR = P.SP_NR "
+                                          "WHERE B.NR = ? AND P.VE_NR = ?"),
+                           {Numero(code, langue), version});
+    return r->Fin() ? QString() : r->Valeur(0).toString();
 }
 
 QString Base_etiquettes::Texte(const QString& code, const QString& langue) const {

@@ -31,6 +31,14 @@ public:
               const QString& langue = QStringLiteral("FR"));
     // The label corrected: its text is now `texte`, updated on the server's now.
     void Corrige(const QString& code, const QString& texte, const QString& langue = QStringLiteral("FR"));
+    // The label's formula goes into a new version, valid from the server's today and not produced yet,
+    // and its label for that version (of text `texte`, updated on the server's now) is stored and
+    // becomes the current one of its formula and language; the earlier stays, as history. Gives the
+    // new version (its internal and displayed numbers alike).
+    int Nouvelle_version(const QString& code, const QString& texte, const QString& langue = QStringLiteral("FR"));
+    // The production date of the label's formula in `version`, as the base keeps it (empty: never
+    // produced).
+    QString Production(const QString& code, int version, const QString& langue = QStringLiteral("FR")) const;
     // The label's text and last update, as stored.
     QString Texte(const QString& code, const QString& langue = QStringLiteral("FR")) const;
     QDateTime Mise_a_jour(const QString& code, const QString& langue = QStringLiteral("FR")) const;

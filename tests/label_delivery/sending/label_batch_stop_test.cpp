@@ -986,6 +986,48 @@ TEST_F(Envoi_ftp, FichierEnAttenteDeDeuxEtiquettesRemplacePourLUne) {
     EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22002.LLB"}));
 }
 
+// The same with one label in two languages: the waiting ETIQ.LLB carries E22001 in French and in
+// English, and the French text alone is corrected and sent anew. The file is withdrawn all the same
+// (its English text is another label, which does not keep the old French one in the queue), the
+// English text goes back into the work folder and leaves with the next send; the old French text
+// never reaches the factory.
+TEST_F(Envoi_ftp, FichierEnAttenteDUneEtiquetteEnDeuxLanguesRemplacePourLUne) {
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    serveur.Refuse_les_envois(true);
+    const QByteArray v3 = Etiquette(QStringLiteral("E22001"));
+    const QByteArray anglais = Etiquette(QStringLiteral("E22001"), QStringLiteral("Crude protein 16 %"), 3, "EN");
+    Envoie();
+    const QString attente = transfer::Dossier_attente_ftp(Adresse_ftp());
+    ASSERT_TRUE(QFile::exists(attente + "ETIQ.LLB"));
+    ASSERT_EQ(Etiquettes_en_attente_usine(), (QStringList{"E22001\tFR", "E22001\tEN"}));
+
+    factories::usine.NOM_FICHIER_ETIQ_DEST[1].clear();
+    serveur.Retablit();
+    const QByteArray v4 = Etiquette(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %"), 4);
+    Envoie();
+    EXPECT_TRUE(
+        vus.contains("L'étiquette E22001, en attente d'envoi FTP depuis un envoi précédent dans le fichier "
+                     "ETIQ.LLB, est remplacée par son texte de cet envoi : ce fichier est retiré de la file "
+                     "d'attente et ne partira pas. Les étiquettes E22001 (EN) qu'il portait aussi sont remises dans " +
+                     foundation::REP_TEMP + " et partiront au prochain envoi."))
+        << vus.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(serveur.Racine() + "ETIQ.LLB"));
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001.LLB"), v4);
+    EXPECT_TRUE(Marquee("E22001"));
+    EXPECT_FALSE(Marquee("E22001", "EN"));
+    EXPECT_EQ(Reste(), QStringList{"E22001_EN.LLB"});
+    EXPECT_TRUE(Etiquettes_en_attente_usine().isEmpty());
+
+    Envoie();
+    EXPECT_EQ(testsupport::Lit_fichier(serveur.Racine() + "E22001_EN.LLB"), anglais);
+    EXPECT_TRUE(Marquee("E22001", "EN"));
+    EXPECT_TRUE(Reste().isEmpty());
+    EXPECT_EQ(QDir(serveur.Racine()).entryList(QDir::Files), (QStringList{"E22001.LLB", "E22001_EN.LLB"}));
+    // Neither file the factory holds carries the French text before its correction.
+    for (const QString& f : QDir(serveur.Racine()).entryList(QDir::Files))
+        EXPECT_FALSE(testsupport::Lit_fichier(serveur.Racine() + f).contains(v3)) << f.toStdString();
+}
+
 // A label printer's ETIQ.ETI and the labels' systematic .LLB copy in ETIQ.LLB, uploaded to one
 // server, both wait with E22001 and E22002. E22001 corrected and sent alone: ETIQ.LLB leaves with
 // both labels, ETIQ.ETI is withdrawn for E22001's older text and E22002 put back into the work folder,

@@ -9,18 +9,26 @@
 // from a factory's label folder (label files or label printer files, percentages stripped, sent
 // files archived); a workstation is stopped dead at a marked step of a send (a statement, a box,
 // while its mail hangs, inside an upload), and a stop that did not come is tried again; in autumn
-// and spring the clock changes its hour while a night shift works. After every event the month checks what the mills rely on, from what the
+// and spring the clock changes its hour while a night shift works. The representatives' clerk of a
+// factory that mails its labels' documents chooses in its "Sélection" window, clicking, which labels
+// go to them (some labels never chosen before), its documents now and then in a folder on a share
+// that drops for a day; a second representative of such a factory, his
+// mailbox refused for a day while documents wait for him, stops following the factory's sequences
+// before a newer document of the same name leaves for the first one alone. After every event the month checks what the mills rely on, from what the
 // factories' places received: no factory holds an older text of a label after a newer one, nor a
 // label cut short; a label is stamped only when each of its destinations holds the text its stamp
 // names, and is stamped once they do; no label text leaves the work folder before it is delivered
 // or waits for its server; nothing reaches a factory twice (but the first file of a server that
 // takes files away on arrival); a factory's file has CR LF lines, a .LLB file those signs in
 // Windows-1252 byte for byte, a label printer's file their readable form, never "?"; a
-// representative gets each label's document once, never an older after a newer, and a document
-// the mail left waiting in the work folder's queue is named by its send; a label file of the label
+// representative gets each label's document once, never an older after a newer, and only of a
+// label the clerk did not untick; the "Sélection" window shows what is stored, stores nothing when it
+// opens and, validated, stores what it showed; a document the mail left waiting in the work folder's
+// queue is named by its send; a label file of the label
 // folder whose text reached the factory is no longer listed; and no question is asked. At the
 // month's end every label is at its factory in its latest text, and every representative has its
-// latest document.
+// latest document (of a label still chosen for him), but one the user was told could not be made,
+// and one who stopped following the sequences the documents still owed to him when he did.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -33,6 +41,7 @@
 #include "common/child_program.h"
 #include "common/file_systems.h"
 #include "common/ftp_server.h"
+#include "common/grid_driver.h"
 #include "common/group_accounts.h"
 #include "common/simulation.h"
 #include "common/smtp_server.h"
@@ -41,9 +50,15 @@
 #include "foundation/databases/connections.h"
 #include "foundation/own_database/own_database.h"
 #include "foundation/services/ftp.h"
+#include "foundation/services/mail_queue.h"
 #include "foundation/startup/globals.h"
 #include "foundation/startup/site_config.h"
+#include "foundation/widgets/grid.h"
+#include "foundation/widgets/grid_widget.h"
 #include "label_delivery/outside_tables/label_rows.h"
+#include "label_delivery/representatives/label_choice.h"
+#include "label_delivery/representatives/label_choice_window.h"
+#include "label_delivery/representatives/representatives.h"
 #include "label_delivery/sending/label_base.h"
 #include "label_delivery/sending/label_month.h"
 #include "label_delivery/sending/label_transfer.h"
@@ -301,6 +316,23 @@ struct Usine_mois {
     // versions whose document a stopped send may never have made (the delivery noted, the workstation
     // stopped before the document).
     QSet<QString> documents_dits, documents_peut_manquer;
+    // What the representatives' flag of each label is, as the month knows it: nothing (no row: never
+    // chosen, the first send gives it one, flagged), chosen or not; and how many versions the label had
+    // when the flag last changed (or became known).
+    QHash<QString, std::optional<bool>> drapeaux;
+    QHash<QString, int> version_choix;
+    // The second representative (his code, 0 when none), whether he stopped following the factory's
+    // sequences, and the documents ("code#version") waiting for him when he did.
+    int second_commercial = 0;
+    bool second_parti = false;
+    QSet<QString> dus_au_second;
+    // The folder of its representatives' documents, when it has one, and whether its share is down.
+    QString dossier_documents;
+    bool partage_absent = false;
+    bool Choisie_non(const QString& code) const {
+        const auto d = drapeaux.constFind(code);
+        return d != drapeaux.cend() && d->has_value() && !**d;
+    }
     Etiquette_mois* Etiquette(const QString& code) {
         for (auto& e : etiquettes)
             if (e.code == code) return &e;
@@ -342,13 +374,25 @@ const std::optional<testsupport::Comptes_moulin>& Comptes() {
     return comptes;
 }
 
+// A representative's mailbox (a factory's first, "commerciaux", or its second, "commerciaux 2").
+bool Commercial(const Lieu& l) { return l.role_autre.startsWith(QLatin1String("commerciaux")); }
+
 // The month's printer scene as it was first drawn, for the named seeds found on it.
 bool premiere_scene = false;
+// The representatives' clerk and the second representative, drawn apart: the named seeds found before
+// them play without them.
+bool avec_commis = true;
 
 class Monde {
 public:
     Monde(Mois& m, Parc_ftp& parc, testsupport::Serveur_smtp& smtp)
-        : m(m), parc(parc), smtp(smtp), des(m.Des()), apart(m.Graine() ^ 0x5ce4e5ULL), dossier(m.Dossier()) {}
+        : m(m),
+          parc(parc),
+          smtp(smtp),
+          des(m.Des()),
+          apart(m.Graine() ^ 0x5ce4e5ULL),
+          commis(m.Graine() ^ 0x636f6d6d6973ULL),
+          dossier(m.Dossier()) {}
 
     void Joue() {
         // The mills' clocks are France's: a month in autumn or in spring crosses a change of the hour.
@@ -582,20 +626,28 @@ private:
             // Its labels' documents for the sales representatives, mailed to its representative.
             if (!u.texte && (des.Chance(30) || (en_scene && scene == Scene::Document_disque_plein))) {
                 r["ENVOI_AUTO_FICHIER_DOC"] = QStringLiteral("1");
-                Lieu l;
-                l.usine = k;
-                l.nom = u.nom + QStringLiteral(" commercial");
-                l.genre = Lieu::Genre::Boite;
-                l.chemin = QStringLiteral("commercial-%1@moulin.fr").arg(u.site);
-                l.role_autre = QStringLiteral("commerciaux");
-                propre->Execute(
-                    QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) "
-                                   "VALUES (?,?,?)"),
-                    {k + 1, QStringLiteral("COMMERCIAL %1").arg(u.site), l.chemin});
-                propre->Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, "
-                                               "CODE_COMMERCIAL) VALUES (?,'10',?)"),
-                                {k + 1, k + 1});
-                Ajoute_lieu(std::move(l));
+                Ajoute_commercial(*propre, k, k + 1, QStringLiteral("COMMERCIAL %1").arg(u.site),
+                                  QStringLiteral("commercial-%1@moulin.fr").arg(u.site), QStringLiteral("commerciaux"),
+                                  QStringLiteral(" commercial"));
+                // A second representative now and then, who may stop following the factory's sequences.
+                if (avec_commis && commis.Chance(50)) {
+                    u.second_commercial = 10 + k + 1;
+                    const QString adresse = QStringLiteral("adjoint-%1@moulin.fr").arg(u.site);
+                    Ajoute_commercial(*propre, k, u.second_commercial, QStringLiteral("ADJOINT %1").arg(u.site),
+                                      adresse, QStringLiteral("commerciaux 2"), QStringLiteral(" second commercial"));
+                    m.Note(QStringLiteral("%1 a un second commercial, %2").arg(u.nom, adresse));
+                }
+                // Its labels' documents in a folder of their own now and then, on a share that drops
+                // some days: a document that cannot be made there is said, with the representatives
+                // it misses.
+                if (avec_commis && commis.Chance(40)) {
+                    u.dossier_documents = dossier + QStringLiteral("documents%1/").arg(u.site);
+                    QDir().mkpath(u.dossier_documents);
+                    propre->Execute(QStringLiteral("INSERT INTO DESTINATION_SEQUENCE (CODE_USINE, CODE_SEQUENCE, "
+                                                   "DESTINATION) VALUES (?,' TOUS',?)"),
+                                    {k + 1, u.dossier_documents});
+                    m.Note(QStringLiteral("%1 range les documents des commerciaux dans un partage").arg(u.nom));
+                }
             }
             if (!u.texte && (serveur_commun || des.Chance(35))) {
                 r["DIFF_DEST_ETIQ_VRAC_SAC"] = QStringLiteral("1");
@@ -655,6 +707,25 @@ private:
     }
 
     void Ouvre(Usine_mois& u) { Ouvre_usine(u.r, u.o); }
+
+    // A representative of factory k (code, name, address), who follows its sequence "10", and his
+    // mailbox, the place of the role given.
+    void Ajoute_commercial(platform::Connexion& propre, int k, int code, const QString& nom, const QString& adresse,
+                           const QString& role, const QString& nom_lieu) {
+        Lieu l;
+        l.usine = k;
+        l.nom = usines[size_t(k)].nom + nom_lieu;
+        l.genre = Lieu::Genre::Boite;
+        l.chemin = adresse;
+        l.role_autre = role;
+        propre.Execute(
+            QStringLiteral("INSERT INTO COMMERCIAL (CODE_COMMERCIAL, NOM_COMMERCIAL, EMAIL_COMMERCIAL) VALUES (?,?,?)"),
+            {code, nom, adresse});
+        propre.Execute(QStringLiteral("INSERT INTO SEQUENCE_COMMERCIAL (CODE_USINE, CODE_SEQUENCE, CODE_COMMERCIAL) "
+                                      "VALUES (?,'10',?)"),
+                       {k + 1, code});
+        Ajoute_lieu(std::move(l));
+    }
 
     // A file or folder of the mill's group, as its administrator made it: folders the group writes
     // in (their new files the group's), files the group reads and writes.
@@ -735,12 +806,18 @@ private:
         } else {
             u.o.base->Cree(e.code, texte, e.sac);
             e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code)});
-            // A label its factory's representatives get the documents of.
-            if (u.r.value("ENVOI_AUTO_FICHIER_DOC") == QLatin1String("1"))
-                u.o.base->Base()->Execute(
-                    QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (CODE_USINE, CODE_ETIQUETTE, "
-                                   "LANGUE, ENVOI_COMMERCIAUX) VALUES (?,?,'FR',1)"),
-                    {u.site, e.code});
+            // A label its factory's representatives get the documents of; now and then one the clerk
+            // never chose (no row: its first send gives it one, flagged, and no document that time).
+            if (u.r.value("ENVOI_AUTO_FICHIER_DOC") == QLatin1String("1")) {
+                const bool jamais_choisie = avec_commis && commis.Chance(35);
+                if (!jamais_choisie)
+                    u.o.base->Base()->Execute(
+                        QStringLiteral("INSERT INTO VESTRIM_ECHELLE_ETIQ (CODE_USINE, CODE_ETIQUETTE, "
+                                       "LANGUE, ENVOI_COMMERCIAUX) VALUES (?,?,'FR',1)"),
+                        {u.site, e.code});
+                u.drapeaux[e.code] = jamais_choisie ? std::nullopt : std::optional<bool>(true);
+                documentables << Cle_version(e.code, 1);
+            }
         }
         m.Note(QStringLiteral("%1 : nouvelle étiquette %2%3%4")
                    .arg(u.nom, e.code, e.sac ? " (sac)" : "", e.longue ? " (longue)" : ""));
@@ -748,9 +825,10 @@ private:
         return u.etiquettes.back();
     }
 
-    void Corrige(Usine_mois& u, Etiquette_mois& e) {
+    // `t`: the draws of its text (the month's own when none).
+    void Corrige(Usine_mois& u, Etiquette_mois& e, Tirage* t = nullptr) {
         const int version = int(e.versions.size()) + 1;
-        const QString texte = Texte_etiquette(e.code, version, des, e.Matieres(), !u.texte);
+        const QString texte = Texte_etiquette(e.code, version, t ? *t : des, e.Matieres(), !u.texte);
         if (u.texte) {
             testsupport::Ecrit_fichier(u.r.value("CHEMIN_FICHIER_ETIQ") + e.fichier,
                                        Fichier_texte(e.code, texte, u.dmp));
@@ -761,6 +839,8 @@ private:
             e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code)});
         }
         m.Note(QStringLiteral("%1 : %2 corrigée (version %3)").arg(u.nom, e.code).arg(version));
+        // A version of a label the clerk did not untick may reach the representatives.
+        if (A_documents(u) && !u.Choisie_non(e.code)) documentables << Cle_version(e.code, version);
     }
 
     // --- What the places received.
@@ -794,6 +874,12 @@ private:
             return;
         }
         for (const auto& [code, version] : marques.entieres) {
+            // A representative gets the documents of the labels the clerk left for him only.
+            if (Commercial(l) && !documentables.contains(Cle_version(code, version)))
+                m.Echoue(QStringLiteral("%1 reçoit le document de %2 version %3, que le commis avait décoché pour les "
+                                        "commerciaux")
+                             .arg(l.nom, code)
+                             .arg(version));
             m.Note(QStringLiteral("%1 reçoit %2 version %3 (%4%5)")
                        .arg(l.nom, code)
                        .arg(version)
@@ -960,7 +1046,7 @@ private:
                             continue;
                         for (const auto& p : courriels[k].pieces_jointes)
                             // Each mail to a representative brings a document anew.
-                            if (l.role_autre == QLatin1String("commerciaux"))
+                            if (Commercial(l))
                                 Arrive(int(li), p.nom, p.contenu, p.contenu);
                             else
                                 Fichier_vu(int(li), p.nom, p.contenu);
@@ -1325,9 +1411,13 @@ private:
         const bool disque_plein = plein || (disque && dossier_disque == u.r.value("TRAVAIL"));
         for (const Etiquette_mois& e : u.etiquettes)
             for (const QString& b : dites)
-                if (disque_plein && b.contains(e.code + QStringLiteral(".rtf")) &&
-                    (b.contains(QStringLiteral("ne peut être gardé")) ||
-                     b.contains(QStringLiteral("Impossible de créer"))))
+                if ((disque_plein && b.contains(e.code + QStringLiteral(".rtf")) &&
+                     (b.contains(QStringLiteral("ne peut être gardé")) ||
+                      b.contains(QStringLiteral("Impossible de créer")))) ||
+                    // Its share down: the document could not be made, said with whom it misses.
+                    (u.partage_absent &&
+                     b.contains(QStringLiteral("Le document de l'étiquette ") + e.code + QStringLiteral(" de ") +
+                                u.nom + QStringLiteral(" n'a pas été fait pour "))))
                     u.documents_dits << e.code;
         if (!complet)
             for (const Etiquette_mois& e : u.etiquettes)
@@ -1339,7 +1429,7 @@ private:
                     // once more.
                     if (arret.startsWith(QLatin1String("courriel")))
                         for (Lieu& l : lieux)
-                            if (l.role_autre == QLatin1String("commerciaux") && &usines[size_t(l.usine)] == &u)
+                            if (Commercial(l) && &usines[size_t(l.usine)] == &u)
                                 l.renvoi_permis << Cle_version(e.code, v);
                 }
         // A document this send left waiting in the mail queue is named by it.
@@ -1363,8 +1453,7 @@ private:
                     cles << Cle_version(e->code, int(e->versions.size()));
             // Its representatives get the document of a label sent again so.
             for (Lieu& l : lieux)
-                if ((l.genre == Lieu::Genre::Ftp || l.role_autre == QLatin1String("commerciaux")) &&
-                    &usines[size_t(l.usine)] == &u)
+                if ((l.genre == Lieu::Genre::Ftp || Commercial(l)) && &usines[size_t(l.usine)] == &u)
                     for (const QString& cle : cles) l.renvoi_permis << cle;
             // Any label of the factory may be in the file it uploaded (one that gathers labels carries
             // the earlier ones): the program may not know any of them there.
@@ -1397,6 +1486,19 @@ private:
     }
 
     void Journee() {
+        // The shares of the representatives' documents: one drops for a day now and then.
+        for (Usine_mois& u : usines) {
+            if (u.dossier_documents.isEmpty()) continue;
+            if (u.partage_absent ? commis.Chance(60) : commis.Chance(12)) {
+                const QString absent = u.dossier_documents.chopped(1) + QStringLiteral("-absent");
+                const bool ok = u.partage_absent ? QDir().rename(absent, u.dossier_documents)
+                                                 : QDir().rename(u.dossier_documents, absent);
+                m.Verifie(ok, QStringLiteral("le partage des documents de %1 change").arg(u.nom));
+                u.partage_absent = !u.partage_absent;
+                m.Note(QStringLiteral("le partage des documents des commerciaux de %1 %2")
+                           .arg(u.nom, u.partage_absent ? QStringLiteral("tombe") : QStringLiteral("revient")));
+            }
+        }
         std::vector<Evenement> evenements;
         // The mail server's day.
         {
@@ -1461,6 +1563,15 @@ private:
                                           Nouvelle_etiquette(u);
                                           Verifie();
                                       }});
+            // The representatives' clerk chooses which labels go to them; a second representative stops
+            // following the factory's sequences while documents wait for him.
+            if (avec_commis && A_documents(u) && !u.texte && commis.Chance(20))
+                evenements.push_back({Heure_commis(8, 18), [this, &u] {
+                                          Selection_commerciaux(u);
+                                          Verifie();
+                                      }});
+            if (u.second_commercial != 0 && !u.second_parti && commis.Chance(6))
+                evenements.push_back({Heure_commis(9, 16), [this, &u] { Depart_du_second(u); }});
             const int envois = des.Parmi(std::vector<int>{0, 1, 1, 1, 2});
             for (int n = 0; n < envois; ++n) {
                 const bool arrete = des.Chance(8);
@@ -1477,6 +1588,153 @@ private:
             m.Va_a(std::max(ev.quand, m.Maintenant().addSecs(60)));
             ev.action();
         }
+    }
+
+    QDateTime Heure_commis(int de, int a) {
+        return QDateTime(m.Maintenant().date(), QTime(de, 0)).addSecs(commis.Entre(0, (a - de) * 3600 - 1));
+    }
+
+    // --- The representatives' clerk.
+
+    // The representatives' flag of each label of the factory, as stored (any of its rows flagged):
+    // nothing for a label without row.
+    QHash<QString, std::optional<bool>> Drapeaux_stockes(Usine_mois& u) {
+        QHash<QString, std::optional<bool>> drapeaux;
+        auto r = u.o.base->Base()->Requete(
+            QStringLiteral("SELECT CODE_ETIQUETTE, ENVOI_COMMERCIAUX FROM VESTRIM_ECHELLE_ETIQ WHERE CODE_USINE = ?"),
+            {u.site});
+        for (; !r->Fin(); r->Suivant()) {
+            std::optional<bool>& d = drapeaux[r->Valeur(0).toString().trimmed()];
+            d = d.value_or(false) || r->Valeur(1).toInt() != 0;
+        }
+        return drapeaux;
+    }
+    static QString Texte_drapeau(const std::optional<bool>& d) {
+        return !d ? QStringLiteral("sans choix") : *d ? QStringLiteral("cochée") : QStringLiteral("décochée");
+    }
+
+    // The clerk opens the factory's "Sélection", sees what is stored, ticks or unticks some labels with a
+    // click in their "OK" cell or the space bar, and validates; or looks and leaves. Opening stores
+    // nothing; validated, what the window showed is what is stored.
+    void Selection_commerciaux(Usine_mois& u) {
+        Ouvre(u);
+        const QHash<QString, std::optional<bool>> avant = Drapeaux_stockes(u);
+        QList<QStringList> lignes;
+        for (const Etiquette_mois& e : u.etiquettes) {
+            lignes << QStringList{QString::number(lignes.size() + 1), e.code, QStringLiteral("ALIMENT ") + e.code,
+                                  QString()};
+            // What the month knows of each flag: a label's first send gives it its row.
+            std::optional<bool>& connu = u.drapeaux[e.code];
+            const std::optional<bool> stocke = avant.value(e.code);
+            if (!connu && stocke) {
+                connu = stocke;
+                u.version_choix[e.code] = int(e.versions.size());
+            } else if (connu && stocke != connu) {
+                m.Echoue(QStringLiteral("%1 : %2 est %3 pour les commerciaux, le commis l'avait laissée %4")
+                             .arg(u.nom, e.code, Texte_drapeau(stocke), Texte_drapeau(connu)));
+            }
+        }
+        label_delivery::FRM_selection_etiquettes f(lignes);
+        f.show();
+        QCoreApplication::processEvents();
+        foundation::Grille& g = *f.GRD_etiq;
+        for (int i = 1; i < g.Nb_lignes(); ++i) {
+            const QString code = g.Texte(i, label_delivery::colonne_code_choix);
+            const bool cochee = g.Texte(i, label_delivery::colonne_ok_choix) == foundation::marque_grille;
+            if (cochee != avant.value(code).value_or(false))
+                m.Echoue(QStringLiteral("%1 : la Sélection montre %2 %3, elle est %4")
+                             .arg(u.nom, code, cochee ? QStringLiteral("cochée") : QStringLiteral("décochée"),
+                                  Texte_drapeau(avant.value(code))));
+        }
+        if (Drapeaux_stockes(u) != avant)
+            m.Echoue(QStringLiteral("%1 : ouvrir la Sélection change les choix des commerciaux").arg(u.nom));
+        QStringList changees;
+        for (int i = 1; i < g.Nb_lignes(); ++i) {
+            if (!commis.Chance(30)) continue;
+            if (commis.Chance(70)) {
+                testsupport::Clique_cellule(g, i, label_delivery::colonne_ok_choix);
+            } else {
+                // The row's name clicked, then the arrows to "OK" and the space bar.
+                testsupport::Clique_cellule(g, i, label_delivery::colonne_nom_choix);
+                for (int c = label_delivery::colonne_nom_choix; c < label_delivery::colonne_ok_choix; ++c)
+                    QTest::keyClick(&g, Qt::Key_Right);
+                QTest::keyClick(&g, Qt::Key_Space);
+            }
+            changees << g.Texte(i, label_delivery::colonne_code_choix);
+        }
+        const bool valide = !changees.isEmpty() || commis.Chance(70);
+        m.Note(QStringLiteral("%1 : le commis des commerciaux change %2 dans la Sélection, puis %3")
+                   .arg(u.nom, changees.isEmpty() ? QStringLiteral("rien") : changees.join(QStringLiteral(", ")),
+                        valide ? QStringLiteral("valide") : QStringLiteral("quitte")));
+        QHash<QString, bool> montrees;
+        for (int i = 1; i < g.Nb_lignes(); ++i)
+            montrees.insert(g.Texte(i, label_delivery::colonne_code_choix),
+                            g.Texte(i, label_delivery::colonne_ok_choix) == foundation::marque_grille);
+        QTest::mouseClick(valide ? f.BUT_valider : f.BUT_quitter, Qt::LeftButton);
+        m.Verifie(!f.isVisible(), QStringLiteral("%1 : la Sélection se ferme").arg(u.nom));
+        const QHash<QString, std::optional<bool>> apres = Drapeaux_stockes(u);
+        if (!valide) {
+            if (apres != avant)
+                m.Echoue(QStringLiteral("%1 : la Sélection quittée change les choix des commerciaux").arg(u.nom));
+            return;
+        }
+        for (Etiquette_mois& e : u.etiquettes) {
+            const bool cochee = montrees.value(e.code);
+            if (apres.value(e.code) != std::optional<bool>(cochee))
+                m.Echoue(QStringLiteral("%1 : %2 validée %3 dans la Sélection, la table la tient %4")
+                             .arg(u.nom, e.code, cochee ? QStringLiteral("cochée") : QStringLiteral("décochée"),
+                                  Texte_drapeau(apres.value(e.code))));
+            std::optional<bool>& connu = u.drapeaux[e.code];
+            if (connu != std::optional<bool>(cochee)) {
+                connu = cochee;
+                u.version_choix[e.code] = int(e.versions.size());
+            }
+            if (cochee) documentables << Cle_version(e.code, int(e.versions.size()));
+        }
+    }
+
+    // The second representative's mailbox refused, a label's correction sent: its document waits for
+    // him. He then stops following the factory's sequences, and the label is corrected and sent again:
+    // its newer document, of the same name, leaves for the first representative alone. What waited for
+    // the second one is still his.
+    void Depart_du_second(Usine_mois& u) {
+        const Lieu* second = nullptr;
+        for (const Lieu& l : lieux)
+            if (&usines[size_t(l.usine)] == &u && l.role_autre == QLatin1String("commerciaux 2")) second = &l;
+        std::vector<Etiquette_mois*> choisies;
+        for (Etiquette_mois& e : u.etiquettes)
+            if (u.drapeaux.value(e.code) == std::optional<bool>(true)) choisies.push_back(&e);
+        if (!second || choisies.empty()) return;
+        Etiquette_mois& e = *commis.Parmi(choisies);
+        const QString adresse = second->chemin;
+        m.Note(QStringLiteral("scène : la boîte de %1 refusée, %2 corrigée et envoyée ; puis il ne suit plus les "
+                              "séquences de %3, et %2 corrigée part de nouveau")
+                   .arg(adresse, e.code, u.nom));
+        const QByteArray panne_avant = panne_smtp;
+        Regle_smtp(Refus_destinataire(adresse));
+        Corrige(u, e, &commis);
+        Verifie();
+        m.Avance(60);
+        Envoi(u, false, false, 0, {e.code});
+        label_delivery::Ecrit_sequences_commercial(u.second_commercial, u.r.value("CODE_USINE").toInt(),
+                                                   {{QStringLiteral("10"), false}});
+        u.second_parti = true;
+        // What waits for him in the work folder's mail queue is still his.
+        Ouvre(u);
+        for (const foundation::Courriel_garde& c : foundation::Courriels_en_attente(QStringLiteral("document"))) {
+            if (c.listes != QStringList{adresse}) continue;
+            for (QDirIterator it(c.dossier, {"*.rtf"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                for (const auto& [code, version] : Lit_marques(testsupport::Lit_fichier(it.next())).entieres)
+                    u.dus_au_second << Cle_version(code, version);
+        }
+        m.Note(QStringLiteral("%1 ne suit plus les séquences de %2 ; lui sont encore dus : %3")
+                   .arg(adresse, u.nom, QStringList(u.dus_au_second.values()).join(QStringLiteral(", "))));
+        m.Avance(60);
+        Corrige(u, e, &commis);
+        Verifie();
+        m.Avance(60);
+        Envoi(u, false, false, 0, {e.code});
+        Regle_smtp(panne_avant);
     }
 
     // The small disk filled but for `libres` bytes, noted.
@@ -1626,6 +1884,13 @@ private:
     void Fin_du_mois() {
         m.Lendemain(QTime(7, 0));
         m.Note(QStringLiteral("fin du mois : tous les serveurs remis en état, tout ce qui est à envoyer envoyé"));
+        for (Usine_mois& u : usines)
+            if (u.partage_absent) {
+                m.Verifie(
+                    QDir().rename(u.dossier_documents.chopped(1) + QStringLiteral("-absent"), u.dossier_documents),
+                    QStringLiteral("le partage des documents de %1 revient").arg(u.nom));
+                u.partage_absent = false;
+            }
         for (int rang = 0; rang < serveurs; ++rang) parc.Regle(m, rang, genres[size_t(rang)]);
         Regle_smtp({});
         if (disque) {
@@ -1667,19 +1932,39 @@ private:
                 m.Verifie(p.documents.isEmpty(),
                           QStringLiteral("%1 : aucun document des commerciaux n'attend plus (%2)")
                               .arg(u.nom, QStringList(p.documents.values()).join(QStringLiteral(", "))));
-                for (const Etiquette_mois& e : u.etiquettes) {
-                    const int derniere = int(e.versions.size());
-                    const int tenue = Tient(int(k), QStringLiteral("commerciaux"), e.code);
-                    if (tenue == 0 || u.documents_dits.contains(e.code) ||
-                        u.documents_peut_manquer.contains(Cle_version(e.code, derniere)))
+                for (const QString& role : {QStringLiteral("commerciaux"), QStringLiteral("commerciaux 2")}) {
+                    // The second representative, gone, has what was owed to him when he left.
+                    if (role == QLatin1String("commerciaux 2") && u.second_parti) {
+                        for (const QString& du : u.dus_au_second) {
+                            const QString code = du.section(QLatin1Char('#'), 0, 0);
+                            const int version = du.section(QLatin1Char('#'), 1).toInt();
+                            m.Verifie(Tient(int(k), role, code) >= version,
+                                      QStringLiteral("%1 : le commercial parti a le document de %2 version %3 qui lui "
+                                                     "était dû")
+                                          .arg(u.nom, code)
+                                          .arg(version));
+                        }
                         continue;
-                    m.Verifie(
-                        tenue == derniere,
-                        QStringLiteral("%1 : le commercial a le document de %2 dans sa dernière version (%3), non "
-                                       "la version %4")
-                            .arg(u.nom, e.code)
-                            .arg(derniere)
-                            .arg(tenue));
+                    }
+                    for (const Etiquette_mois& e : u.etiquettes) {
+                        const int derniere = int(e.versions.size());
+                        const int tenue = Tient(int(k), role, e.code);
+                        if (tenue == 0 || u.documents_dits.contains(e.code) ||
+                            u.documents_peut_manquer.contains(Cle_version(e.code, derniere)))
+                            continue;
+                        // A label the clerk unticked, never chose, or chose while its latest version was
+                        // there has no document of that version owed.
+                        if (avec_commis && (u.drapeaux.value(e.code) != std::optional<bool>(true) ||
+                                            u.version_choix.value(e.code) >= derniere))
+                            continue;
+                        m.Verifie(
+                            tenue == derniere,
+                            QStringLiteral("%1 : le commercial a le document de %2 dans sa dernière version (%3), "
+                                           "non la version %4")
+                                .arg(u.nom, e.code)
+                                .arg(derniere)
+                                .arg(tenue));
+                    }
                 }
             }
             if (!u.texte) {
@@ -1696,6 +1981,8 @@ private:
     Tirage& des;
     // The draws of the scenes and of their stops, apart from the month's others.
     Tirage apart;
+    // The draws of the representatives' clerk and of the second representative, apart as well.
+    Tirage commis;
     // The month's scene, now and then: a label printer's file gathering labels on a server waits
     // there with a long label, then a send on a nearly full work folder cannot make it carry that
     // label (Attente_rassemblee); or a send to a folder's ETIQ.LLB, its work folder full, is stopped at
@@ -1720,12 +2007,18 @@ private:
     bool plein = false;
     QHash<QString, int> tient;
     QHash<QString, int> fois;
+    // The label versions ("code#version") whose document may reach a representative: those of labels
+    // the clerk had not unticked while the version was there.
+    QSet<QString> documentables;
 };
 
 // `premiere`: the printer scene as it was first drawn (a long label, little room, maybe the systematic
 // copy), for the named seeds found on it.
-void Joue_graines(const std::vector<std::uint64_t>& graines, bool premiere = false) {
+// `commis`: with the representatives' clerk and the second representative (not for the named seeds
+// found before them).
+void Joue_graines(const std::vector<std::uint64_t>& graines, bool premiere = false, bool commis = false) {
     premiere_scene = premiere;
+    avec_commis = commis;
     Parc_ftp parc;
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
@@ -1741,7 +2034,7 @@ void Joue_graines(const std::vector<std::uint64_t>& graines, bool premiere = fal
 }  // namespace
 
 // The seeds CI plays; scripts/simulate.sh plays hundreds.
-TEST(MoisEtiquettes, Graines) { Joue_graines(Graines({1, 2, 3, 4})); }
+TEST(MoisEtiquettes, Graines) { Joue_graines(Graines({1, 2, 3, 4}), false, true); }
 
 // Named cases: seeds that found a fault, played alone.
 

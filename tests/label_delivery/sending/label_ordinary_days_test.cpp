@@ -15,6 +15,7 @@
 #include "labels/label_file/label_identity.h"
 #include "platform/system/clock.h"
 #include "platform/system/folder_lock.h"
+#include "transfer/lists/list_lines.h"
 
 namespace {
 
@@ -212,4 +213,34 @@ TEST_F(Jours_ordinaires, FichierSansHeureDeLectureNeMarquePasUneCorrection) {
                 Base_etiquettes::Codes(base->Listes().a_envoyer).contains(QStringLiteral("E22001/FR")))
         << "la correction de 10:00 est marquée envoyée alors que l'usine tient le texte de 09:00 : "
         << vus.join('\n').toStdString();
+}
+
+// 08:30 the transfer window reads its lists; 11:00 the formula of E22001 goes into a new version and
+// its label is stored for it ("Protéine brute 17 %"); 14:00 the user, the window still open, sends
+// E22001 from the morning's lines to L'ISLE's folder of format ALL, whose ETIQ.ALL carries each
+// label's formula. The factory gets version 2's label: version 2 goes into production, not version
+// 1 again, which the morning's lines show and which the factory no longer makes.
+TEST_F(Jours_ordinaires, VersionStockeeDepuisLaLectureMiseEnProductionCommeLeFichierAllLaPorte) {
+    auto& u = factories::usine;
+    u.FORMAT_FICHIER_ETIQ_DEST[1] = QStringLiteral("ALL");
+    u.NOM_FICHIER_ETIQ_DEST[1] = QStringLiteral("ETIQ");
+    base->Cree(QStringLiteral("E22001"), QStringLiteral("Protéine brute 16 %"));
+    platform::Fixe_horloge(Lundi(8, 30));
+    transfer::Commande_etiquettes c = base->Commande({QStringLiteral("E22001")});
+    ASSERT_EQ(c.lignes.size(), 1);
+    ASSERT_EQ(transfer::Lit_ligne_etiquette(c.lignes[0]).version_produite, QStringLiteral("1"));
+
+    platform::Fixe_horloge(Lundi(11));
+    ASSERT_EQ(base->Nouvelle_version(QStringLiteral("E22001"), QStringLiteral("Protéine brute 17 %")), 2);
+    const QString production_v1 = base->Production(QStringLiteral("E22001"), 1);
+    ASSERT_FALSE(production_v1.isEmpty());
+    ASSERT_TRUE(base->Production(QStringLiteral("E22001"), 2).isEmpty());
+
+    platform::Fixe_horloge(Lundi(14));
+    label_delivery::Transfert_etiquettes(c);
+    const QByteArray recu = testsupport::Lit_fichier(usine + QStringLiteral("ETIQ.ALL"));
+    ASSERT_TRUE(recu.contains(testetiquettes::Texte_fichier(QStringLiteral("Protéine brute 17 %"))))
+        << vus.join('\n').toStdString();
+    EXPECT_FALSE(base->Production(QStringLiteral("E22001"), 2).isEmpty()) << vus.join('\n').toStdString();
+    EXPECT_EQ(base->Production(QStringLiteral("E22001"), 1), production_v1);
 }

@@ -16,7 +16,9 @@
 #include "foundation/widgets/text_input.h"
 #include "production/corrections_tab/corrections_tab_window.h"
 #include "production/corrections_tab/production_records.h"
+#include "production/posting/tonnage_posting.h"
 #include "production/production_fixture.h"
+#include "production/retrieval/retrieval.h"
 
 using namespace production;
 namespace col = colonnes_saisie;
@@ -518,4 +520,134 @@ TEST_F(Onglet_corrections, UneDateFinTapeeSurLaBoiteRempliePrendLaPlace) {
     EXPECT_EQ(au->text(), QStringLiteral("02/12/2026"));
     page->BUT_OK_QIR->click();
     EXPECT_EQ(page->GRD_saisie->Nb_lignes(), 3);  // both days
+}
+
+// "4.2⏎7.7" pasted from the last row's real quantity: the 7.7 makes a row without a code. The save
+// names that row and why, writes nothing, and keeps it on screen; Abandon asks before dropping it.
+// The row removed, the 4.2 is saved.
+TEST_F(Onglet_corrections, UneLigneColleeSansCodeEstDiteEtGardee) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    const QStringList avant = Enregistrements();
+    Clique(g, 2, col::reel);
+    QGuiApplication::clipboard()->setText(QStringLiteral("4.2\n7.7"));
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_EQ(g.Texte(3, col::reel), QStringLiteral("7.7"));
+    EXPECT_EQ(page->TXT_total->text(), QStringLiteral("24.4"));
+
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"La ligne 3 n'a pas de code (colonne CodeU) : elle ne peut pas être enregistrée. Saisissez "
+                          "son code, ou supprimez la ligne (touche Suppr) !"});
+    EXPECT_EQ(Enregistrements(), avant);
+    ASSERT_EQ(g.Nb_lignes(), 4);
+    EXPECT_EQ(g.Texte(3, col::reel), QStringLiteral("7.7"));
+    EXPECT_TRUE(page->Donnees_modifiees());
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    page->BUT_abandon_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Etes-vous sur de vouloir abandonner les modifications ?"});
+    EXPECT_TRUE(page->FRA_QIR->isVisible());
+
+    Clique(g, 3, col::lot);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Enregistrement effectué !"});
+    EXPECT_EQ(Enregistrements().value(1), QStringLiteral("L02|1|2026-12-02 08:00:00|5678|2|4200"));
+}
+
+// L01, posted and flagged, corrected from 12.5 to 12.2 t: the save says what it did, and that the
+// formulation system keeps the 12.5 t it was given.
+TEST_F(Onglet_corrections, UnLotIntegreCorrigeLeDitALEnregistrement) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
+    Base_production()->Execute(QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_FLG = 1 WHERE EFAB_NLOT = 'L01'"));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    ASSERT_EQ(g.Texte(1, col::ok), QStringLiteral("X"));
+    Clique(g, 1, col::reel);
+    QTest::keyClicks(&g, QStringLiteral("12.2"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(),
+              QStringList{"Enregistrement effectué !\n\nLe lot L01 était déjà intégré dans ORBEN : sa correction "
+                          "(Réel 12.500 -> 12.200) n'y est pas reportée, ORBEN garde ce qui a été intégré. Pour l'y "
+                          "reporter, purgez ORBEN à sa date, puis déflaggez les fabrications de ce jour."});
+    EXPECT_EQ(Enregistrements().value(0), QStringLiteral("L01|1|2026-12-01 06:10:00|1234|2|12200"));
+    // A batch not posted yet says nothing more.
+    testsupport::Messages::Efface();
+    Clique(g, 2, col::reel);
+    QTest::keyClicks(&g, QStringLiteral("4.1"));
+    testsupport::Messages::Repondre(platform::Reponse::Ok);
+    page->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{"Enregistrement effectué !"});
+}
+
+// Both batches posted by a retrieval. "Tout déflagger" would have the next retrieval post them a
+// second time: it asks first, naming them; No changes nothing. Yes un-flags them, and the next
+// retrieval posts them again, as the clerk chose. Once the days are purged from the formulation
+// system, un-flagging them to post them again is what the button is for: it asks nothing.
+TEST_F(Onglet_corrections, ToutDeflaggerDemandeAvantDeDoublerUnePeriode) {
+    const auto recupere = [] {
+        return Envoi_tonnages_ORBEN(Lit_fabrications({QDate(2026, 11, 9), QDate(2026, 12, 14)}, Lit_sites(), {}), {});
+    };
+    ASSERT_EQ(recupere().integrees, 2);
+    const QStringList postes = Tonnages();
+    ASSERT_EQ(postes.size(), 2);
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    const QString drapeaux = QStringLiteral("SELECT EFAB_NLOT, EFAB_FLG FROM EXPORT_FABRICATION ORDER BY 1");
+    const QString question = QStringLiteral(
+        "2 lots déjà intégrés dans ORBEN (16.500 t) seraient déflaggés : la prochaine récupération les y intégrera "
+        "une seconde fois.\nPour les intégrer de nouveau sans doublon, purgez d'abord ORBEN à ces dates.\n\n"
+        "Voulez-vous vraiment les déflagger ?");
+
+    testsupport::Messages::Repondre(platform::Reponse::Non);
+    page->BUT_deflagger->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), QStringList{question});
+    EXPECT_EQ(testsupport::Lignes(Base_production(), drapeaux), (QStringList{"L01|1", "L02|1"}));
+    EXPECT_EQ(page->GRD_saisie->Texte(1, col::ok), QStringLiteral("X"));
+
+    testsupport::Messages::Efface();
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok});
+    page->BUT_deflagger->click();
+    EXPECT_EQ(testsupport::Messages::Textes(), (QStringList{question, "Opération terminée !"}));
+    EXPECT_EQ(testsupport::Lignes(Base_production(), drapeaux), (QStringList{"L01|0", "L02|0"}));
+    ASSERT_EQ(recupere().integrees, 2);
+    EXPECT_EQ(Tonnages().size(), 4);
+
+    // Flagged again, purged, then un-flagged: posted once more, once.
+    testsupport::Messages::Efface();
+    page->BUT_abandon_QIR->click();
+    page->BUT_OK_QIR->click();
+    testsupport::Messages::Repondre({platform::Reponse::Oui, platform::Reponse::Ok, platform::Reponse::Ok});
+    page->BUT_purger_ORBEN->click();
+    EXPECT_TRUE(Tonnages().isEmpty());
+    page->BUT_deflagger->click();
+    EXPECT_EQ(testsupport::Messages::Textes().value(2), QStringLiteral("Opération terminée !"))
+        << testsupport::Messages::Textes().join('|').toStdString();
+    ASSERT_EQ(recupere().integrees, 2);
+    EXPECT_EQ(Tonnages(), postes);
+}
+
+// A name longer than the one the column was first made for shows whole at 1366x768, in the room
+// the frame leaves beside the grid.
+TEST_F(Onglet_corrections, LesNomsLongsNeSontPasCoupes) {
+    page->resize(1366, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), testsupport::garde_ms));
+    Base_production()->Execute(QStringLiteral(
+        "UPDATE EXPORT_FABRICATION SET EFAB_LIBELLE = 'CANARD PRET A GAVER FARINE EXTRA' WHERE EFAB_NLOT = 'L01'"));
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    foundation::Grille& g = *page->GRD_saisie;
+    ASSERT_EQ(g.Texte(1, col::nom), QStringLiteral("CANARD PRET A GAVER FARINE EXTRA"));
+    EXPECT_GE(g.columnWidth(col::nom), g.fontMetrics().horizontalAdvance(g.Texte(1, col::nom)) + 6);
+    EXPECT_LE(g.x() + g.width(), page->width());
 }

@@ -720,7 +720,10 @@ TEST_P(Saisie_fabrications, UnEnregistrementChangeDepuisSonChargementEstRecharge
     EXPECT_EQ(testsupport::Messages::Textes(),
               QStringList{"Les fabrications des lots L02, L03 ont été modifiées dans la base de l'usine depuis leur "
                           "chargement (une récupération ou un autre poste) : elles sont rechargées telles que la base "
-                          "les tient, sans vos corrections. Les autres modifications sont enregistrées."});
+                          "les tient, sans vos corrections. Les autres modifications sont enregistrées.\n\nLe lot "
+                          "L05 était déjà intégré dans ORBEN : sa correction (Réel 6.000 -> 6.500) n'y est pas "
+                          "reportée, ORBEN garde ce qui a été intégré. Pour l'y reporter, purgez ORBEN à sa date, "
+                          "puis déflaggez les fabrications de ce jour."});
     testsupport::Messages::Efface();
     QStringList attendus = apres_recuperation;
     attendus.replaceInStrings(QStringLiteral("|6000|"), QStringLiteral("|6500|"));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <tuple>
+#include <vector>
 
 #include "common/testsupport.h"
 #include "common/window_driver.h"
@@ -372,6 +373,26 @@ TEST(FenetreSaisie, UnLotAjouteParLUsinePendantLaSaisieNEstJamaisPerdu) {
     Messages::Repondre(Reponse::Ok);
     f.BUT_enregistrer->click();
     EXPECT_EQ(Messages::Textes(), QStringList{"Fichier " + chemin + " enregistré !"});
+}
+
+// Read again after "le fichier a changé", the file's rows show their days whole: the columns keep the
+// widths the window's opening gave them for this screen's font.
+TEST(FenetreSaisie, RelueApresUnChangementLaGrilleGardeSesLargeurs) {
+    const QString chemin = Fichier_de_6150_kilos();
+    FRM_saisie f(chemin, false);
+    f.show();
+    foundation::Grille& g = *f.GRD_saisie;
+    std::vector<int> largeurs;
+    for (int c = 0; c < col::nombre; ++c) largeurs.push_back(g.Largeur_colonne(c));
+    ASSERT_GE(g.columnWidth(col::date), g.fontMetrics().horizontalAdvance(g.Texte(1, col::date)));
+    g.Fixe_cellule(1, col::quantite);
+    QTest::keyClicks(&g, QStringLiteral("6200"));
+    ASSERT_TRUE(platform::Ajoute_octets(chemin, lot_usine));
+    Messages::Repondre(Reponse::Oui);
+    f.BUT_enregistrer->click();
+    ASSERT_EQ(g.Nb_lignes(), 3);
+    for (int c = 0; c < col::nombre; ++c) EXPECT_EQ(g.Largeur_colonne(c), largeurs[size_t(c)]) << c;
+    EXPECT_GE(g.columnWidth(col::date), g.fontMetrics().horizontalAdvance(g.Texte(2, col::date)));
 }
 
 // A row deleted is asked about before the save takes its line from the factory's file; Ctrl+C and

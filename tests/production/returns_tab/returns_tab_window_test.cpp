@@ -23,6 +23,8 @@
 #include "foundation/widgets/grid_widget.h"
 #include "platform/system/clock.h"
 #include "platform/text/textfile.h"
+#include "production/corrections_tab/corrections_tab_window.h"
+#include "production/corrections_tab/production_records.h"
 #include "production/production_fixture.h"
 #include "production/returns_tab/error_editing.h"
 #include "production/returns_tab/legend_window.h"
@@ -1263,4 +1265,97 @@ TEST_F(RecuperationAutomatique, LeBilanDuneRecuperationAutomatiqueResteASonUsine
         Ouvre_dans(*fenetre, QString::fromLatin1(nom));
         EXPECT_EQ(Bilan(), montre ? bilan : QString()) << nom;
     }
+}
+
+// The clerk corrects in "Corrections QIR" the real quantity of a batch held in "Retours Usine", then
+// validates the held line he gave its version: it is not posted with the 10.5 t it showed, the
+// factory's correction lost. It shows what the base now holds (10.600, his version kept), the box
+// names the change, and validated again it is posted as the base holds it. So for a record another
+// workstation changed meanwhile (its day here), and for one whose product changed (held again, its
+// new formula's).
+TEST_F(FenetreRetours, UneLigneRetenueDontLeLotAChangeEstMontreeTelleQueLaBaseLeTient) {
+    foundation::Enregistre_onglet(foundation::Onglet_transfert::Corrections_QIR,
+                                  [](QWidget* fenetre) { return new Onglet_corrections_QIR(fenetre); });
+    Lot(QStringLiteral("L01"), 1, QStringLiteral("2026-12-11 06:00:00"), QStringLiteral("1234"), 9, 10500);
+    Usine_production(1, "ALPHA", "35");
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    QStringList vus;
+    Note_messages(vus);
+    auto* retours = f.findChild<Onglet_retours_usine*>();
+    f.SST_chemins->setCurrentWidget(retours);
+    retours->BUT_recup->click();
+    ASSERT_EQ(retours->Etat().erreurs.size(), 1u) << vus.join('|').toStdString();
+    foundation::Grille& e = *retours->GRD_erreur_version;
+    EXPECT_EQ(e.Texte(1, colonne_quantite), QStringLiteral("10.500"));
+    testsupport::Clique_cellule(e, 1, colonne_version);
+    QTest::keyClicks(&e, QStringLiteral("2"));
+
+    auto* corrections = f.findChild<Onglet_corrections_QIR*>();
+    f.SST_chemins->setCurrentWidget(corrections);
+    corrections->TXT_date_fabrication[0]->setText(QStringLiteral("11/12/2026"));
+    corrections->TXT_date_fabrication[1]->setText(QStringLiteral("11/12/2026"));
+    corrections->BUT_OK_QIR->click();
+    foundation::Grille& g = *corrections->GRD_saisie;
+    ASSERT_EQ(g.Texte(1, colonnes_saisie::lot), QStringLiteral("L01"));
+    testsupport::Clique_cellule(g, 1, colonnes_saisie::reel);
+    QTest::keyClicks(&g, QStringLiteral("10.6"));
+    vus.clear();
+    corrections->BUT_enregistrer_QIR->click();
+    EXPECT_EQ(vus, QStringList{"Enregistrement effectué !"});
+
+    f.SST_chemins->setCurrentWidget(retours);
+    testsupport::Clique_cellule(e, 1, colonne_coche);
+    vus.clear();
+    retours->BUT_valider_cochees->click();
+    EXPECT_TRUE(Tonnages().isEmpty()) << Tonnages().join('|').toStdString();
+    EXPECT_EQ(Drapeaux(), QStringList{"L01|0"});
+    ASSERT_EQ(retours->Etat().erreurs.size(), 1u);
+    EXPECT_EQ(e.Texte(1, colonne_quantite), QStringLiteral("10.600"));
+    EXPECT_EQ(e.Texte(1, colonne_version), QStringLiteral("2"));
+    EXPECT_EQ(e.Texte(1, colonne_coche), QString());
+    ASSERT_FALSE(vus.isEmpty());
+    EXPECT_TRUE(vus.front().startsWith(QStringLiteral("Le lot L01 (mélange 1) a changé dans la base de l'usine")) &&
+                vus.front().contains(QStringLiteral("Qté 10.500 -> 10.600")))
+        << vus.join('|').toStdString();
+
+    testsupport::Clique_cellule(e, 1, colonne_coche);
+    vus.clear();
+    retours->BUT_valider_cochees->click();
+    EXPECT_EQ(vus.value(vus.size() - 1), QStringLiteral("Données mise à jour !")) << vus.join('|').toStdString();
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-11 00:00:00|10.6"});
+    EXPECT_EQ(Drapeaux(), QStringList{"L01|1"});
+
+    // Held, then moved to another day by another workstation: held again on that day.
+    Lot(QStringLiteral("L02"), 1, QStringLiteral("2026-12-12 06:00:00"), QStringLiteral("1234"), 9, 8000);
+    retours->BUT_recup->click();
+    ASSERT_EQ(retours->Etat().erreurs.size(), 1u) << vus.join('|').toStdString();
+    Base_production()->Execute(
+        QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_DATE = '2026-12-13 05:00:00' WHERE EFAB_NLOT = 'L02'"));
+    testsupport::Clique_cellule(e, 1, colonne_version);
+    QTest::keyClicks(&e, QStringLiteral("2"));
+    testsupport::Clique_cellule(e, 1, colonne_coche);
+    vus.clear();
+    retours->BUT_valider_cochees->click();
+    EXPECT_EQ(Tonnages().size(), 1);
+    EXPECT_EQ(e.Texte(1, colonne_date), QStringLiteral("13/12/2026"));
+    EXPECT_TRUE(vus.value(0).contains(QStringLiteral("date 12/12/2026 -> 13/12/2026"))) << vus.join('|').toStdString();
+    // Then made another product: its line is the new product's, at the version the base gives.
+    Base_production()->Execute(
+        QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_CFB = '5678', EFAB_CPF = '5678', EFAB_IFB = 2 WHERE "
+                       "EFAB_NLOT = 'L02'"));
+    testsupport::Clique_cellule(e, 1, colonne_coche);
+    vus.clear();
+    retours->BUT_valider_cochees->click();
+    EXPECT_EQ(Tonnages().size(), 1);
+    EXPECT_EQ(e.Texte(1, 0), QStringLiteral("5678"));
+    EXPECT_EQ(e.Texte(1, colonne_formule), QStringLiteral("5678"));
+    EXPECT_EQ(e.Texte(1, colonne_version), QStringLiteral("2"));
+    EXPECT_TRUE(vus.value(0).contains(QStringLiteral("code 1234 -> 5678"))) << vus.join('|').toStdString();
+    testsupport::Clique_cellule(e, 1, colonne_coche);
+    retours->BUT_valider_cochees->click();
+    EXPECT_EQ(Tonnages(), (QStringList{"1234|12|35|2026-12-11 00:00:00|10.6", "5678|22|35|2026-12-13 00:00:00|8"}));
+    EXPECT_EQ(Drapeaux(), (QStringList{"L01|1", "L02|1"}));
+    platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
 }

@@ -17,7 +17,9 @@
 // same bases), the send waiting a little for the platform's answer or not at all (the answer then
 // read at the label's next send), the platform computing, refusing one label all month or every
 // label for a day, silent for a day or answering a document cut short; now and then a base goes into
-// production in a new version with its new label, or its label is corrected. Everything goes
+// production in a new version with its new label, or its label is corrected; now and then a
+// formulator changes a supplementation's composition in its editor (a percentage, a component added,
+// removed or replaced), SAINT-MALO's or, where DINAN makes its formulas, DINAN's. Everything goes
 // through the program's real functions, against the local mail server and the formulation and
 // orders stand-ins.
 //
@@ -29,10 +31,12 @@
 // which; nothing is asked on an ordinary day but the correction's
 // own question. After a label send: the send says sent exactly the files the factory received; each
 // active supplemented formula whose stored label still fits (its number known, computed for the base
-// label's release) leaves with that label, the platform not asked, whatever it does that day; the
-// others are asked once, unless the answer of an earlier request for the base as it stands lay
-// there, and leave with a label the platform computed for them and for the base version and label
-// release in production, recorded on their own row, or do not leave and keep no label said to fit;
+// label's release and the supplementation's composition of today; one stored before the month, its
+// composition unknown, is taken for today's at its first reuse) leaves with that label, the platform
+// not asked, whatever it does that day; the others are asked once, unless the answer of an earlier
+// request for the base and the composition as they stand lay there, and leave with a label the
+// platform computed for them and for the base version, label release and composition of today,
+// recorded on their own row, or do not leave and keep no label said to fit;
 // a refusal read is recorded, told to the formulator (or the user told it was not) and never twice;
 // nothing of DINAN's rows changes and nothing is asked or recorded under another site. At the
 // month's end, the mail server up and the list opened, every announcement has reached every
@@ -74,6 +78,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/ui/messages.h"
+#include "supplementation/catalogue/supplementation_editor.h"
 #include "supplementation/formulas/supplementation_formulas.h"
 #include "supplementation/mineral_orders/mineral_orders.h"
 #include "supplementation/mineral_orders/order_state.h"
@@ -105,6 +110,17 @@ const Formule_mois formules[] = {
     {"G10002+CU", "SU1000202", "PORCELET + CU", "10002", "CU"},
     {"G10003+CU", "SU1000302", "TRUIE + CU", "10003", "CU"},
 };
+// A supplementation's composition: raw material -> percentage.
+using Composition = std::map<QString, double>;
+QString Texte_composition(const Composition& c) {
+    QStringList t;
+    for (const auto& [mp, part] : c) t << mp + QLatin1Char(' ') + QString::number(part) + QLatin1Char('%');
+    return t.join(QStringLiteral(", "));
+}
+// The raw materials a formulator puts into a supplementation, with their names.
+const std::pair<const char*, const char*> matieres_supplementation[] = {
+    {"41", "PREMELANGE M1"}, {"42", "SULFATE DE CUIVRE"}, {"43", "OXYDE DE ZINC"}};
+
 // The version of each base in production all month.
 int Version_base(const QString& base) {
     return base == QLatin1String("10001") ? 1 : base == QLatin1String("10002") ? 3 : 2;
@@ -142,6 +158,7 @@ void Applique(const Monde& w) {
     namespace t = foundation::tables_maker;
     factories::table_suppl = t::suppl;
     factories::table_detail_suppl = t::detail_suppl;
+    factories::table_espece_suppl = t::espece_suppl;
     factories::table_form_suppl = t::form_suppl;
     factories::table_form_suppl_arch = t::form_suppl_arch;
     factories::CODE_USINE = 1;
@@ -251,7 +268,8 @@ struct Ligne_commande {
 
 class Mois_supplementations {
 public:
-    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_) : m(m_), d(m_.Des()), smtp(smtp_) {}
+    Mois_supplementations(Mois& m_, testsupport::Serveur_smtp& smtp_)
+        : m(m_), d(m_.Des()), smtp(smtp_), compo(m_.Graine() ^ 0x636f6d706f73ULL) {}
 
     void Joue() {
         Prepare();
@@ -417,6 +435,7 @@ private:
     }
 
     void Evenement() {
+        if (compo.Chance(6)) Composition_changee();
         if (d.Chance(14)) {
             Envoi_etiquette();
             Verifie();
@@ -681,8 +700,12 @@ private:
         const struct {
             int nr;
             const char* nom;
-        } matieres[] = {
-            {100, "BLE"}, {101, "ORGE"}, {102, "TOURTEAU DE SOJA"}, {41, "PREMELANGE M1"}, {42, "SULFATE DE CUIVRE"}};
+        } matieres[] = {{100, "BLE"},
+                        {101, "ORGE"},
+                        {102, "TOURTEAU DE SOJA"},
+                        {41, "PREMELANGE M1"},
+                        {42, "SULFATE DE CUIVRE"},
+                        {43, "OXYDE DE ZINC"}};
         for (const auto& mp : matieres) {
             Insere(base, QStringLiteral("GS"), QStringLiteral("NR,NM"), {mp.nr, QLatin1String(mp.nom)});
             Insere(base, QStringLiteral("GS_TAAL"), QStringLiteral("GS_NR,TAAL_CODE,DESCR"),
@@ -702,6 +725,7 @@ private:
                 Insere(base, QStringLiteral("VESTRIM_DETAIL_SUPPL"),
                        QStringLiteral("Code_usine,Code_supplementation,Code_mp,Pourcentage_mp,Nom_mp"),
                        {site, QLatin1String(code), QString::number(mp), part, QLatin1String(nom_mp)});
+                compositions[{site, QLatin1String(code)}] = {{QString::number(mp), part}};
             }
         }
         int i = 0;
@@ -807,6 +831,107 @@ private:
                    .arg(b.publication));
     }
 
+    // The composition SAINT-MALO's labels state: its own supplementation's, or DINAN's where DINAN
+    // makes its formulas.
+    const Composition& Composition_fabrication(const QString& supplementation) const {
+        return compositions.at({w.fabriquee_ailleurs ? 36 : 35, supplementation});
+    }
+    // The composition a request asked for: its raw materials of a positive percentage (those the base
+    // gives up follow, negative).
+    static Composition Composition_demandee(const QByteArray& demande) {
+        static const QRegularExpression matiere(
+            QStringLiteral("<RawMaterial><RawMaterial Id=\"([^\"]*)\">[^<]*</RawMaterial><Percentage>([^<]*)"
+                           "</Percentage></RawMaterial>"));
+        Composition c;
+        for (auto it = matiere.globalMatch(QString::fromUtf8(demande)); it.hasNext();) {
+            const auto m_ = it.next();
+            if (!m_.captured(2).startsWith(QLatin1Char('-'))) c[m_.captured(1)] = m_.captured(2).toDouble();
+        }
+        return c;
+    }
+    // The composition a label was computed for, as far as the month knows: its request's; for a label
+    // stored before the month, the one of its first reuse, none before it.
+    std::optional<Composition> Composition_de(int32_t numero) const {
+        if (const auto c = calculees.find(numero); c != calculees.end()) return c->second.composition;
+        if (const auto a = adoptees.find(numero); a != adoptees.end()) return a->second;
+        return std::nullopt;
+    }
+    // Whether the label was computed for the composition of today (or is one whose composition the
+    // program does not know, which it takes for today's).
+    bool Pour_la_composition(int32_t numero, const QString& supplementation) const {
+        const auto c = Composition_de(numero);
+        return !c || *c == Composition_fabrication(supplementation);
+    }
+
+    // A formulator changes a supplementation's composition in its editor, at SAINT-MALO or, where DINAN
+    // makes SAINT-MALO's formulas, at DINAN: a percentage, a component added, removed or replaced.
+    void Composition_changee() {
+        const int site = w.fabriquee_ailleurs && compo.Chance(50) ? 36 : 35;
+        const QString code = compo.Chance(50) ? QStringLiteral("M1") : QStringLiteral("CU");
+        Composition nouvelle = compositions.at({site, code});
+        std::vector<QString> absentes;
+        for (const auto& [mp, nom] : matieres_supplementation)
+            if (!nouvelle.count(QLatin1String(mp))) absentes.push_back(QLatin1String(mp));
+        static const std::vector<double> parts{0.25, 0.5, 1, 1.5, 2, 2.5, 3};
+        std::vector<QString> presentes;
+        for (const auto& [mp, part] : nouvelle) presentes.push_back(mp);
+        const int genre = compo.Entre(0, 3);
+        if (genre == 1 && !absentes.empty()) {
+            nouvelle[compo.Parmi(absentes)] = compo.Parmi(parts);
+        } else if (genre == 2 && presentes.size() > 1) {
+            nouvelle.erase(compo.Parmi(presentes));
+        } else if (genre == 3 && !absentes.empty()) {
+            const QString retiree = compo.Parmi(presentes);
+            nouvelle[compo.Parmi(absentes)] = nouvelle.at(retiree);
+            nouvelle.erase(retiree);
+        } else {
+            double& part = nouvelle.at(compo.Parmi(presentes));
+            const double avant = part;
+            while (part == avant) part = compo.Parmi(parts);
+        }
+        m.Note(QStringLiteral("%1 change la composition de %2 : %3")
+                   .arg(site == 36 ? QStringLiteral("DINAN") : QStringLiteral("SAINT-MALO"), code,
+                        Texte_composition(nouvelle)));
+        // Its editor, on that factory's workstation.
+        const factories::Type_configuration_usine usine_avant = factories::usine;
+        factories::usine.CODE_USINE_ORBEN = QString::number(site);
+        factories::usine.NOM_USINE = site == 36 ? QStringLiteral("DINAN") : QStringLiteral("SAINT-MALO");
+        QString erreur;
+        const auto lue = supplementation::Lit_supplementation(code, erreur);
+        bool enregistree = false;
+        if (lue) {
+            supplementation::Supplementation_saisie saisie;
+            saisie.ajout = false;
+            saisie.code = code;
+            saisie.nom = code == QLatin1String("M1") ? QStringLiteral("MINERAL 1") : QStringLiteral("CUIVRE");
+            saisie.medicamenteuse = lue->medicamenteuse;
+            saisie.composition_modifiee = true;
+            for (const auto& [mp, part] : nouvelle) {
+                supplementation::Ligne_composition l;
+                l.code = mp;
+                for (const auto& [numero, nom] : matieres_supplementation)
+                    if (mp == QLatin1String(numero)) l.nom = QLatin1String(nom);
+                l.pourcentage = QString::number(part);
+                supplementation::Codes_matiere(mp, l.code_gestion, l.code_usine);
+                saisie.composition.push_back(l);
+            }
+            enregistree = supplementation::Enregistre_supplementation(saisie);
+        }
+        factories::usine = usine_avant;
+        m.Verifie(enregistree, QStringLiteral("la composition de %1 n'est pas enregistrée : %2").arg(code, erreur));
+        compositions[{site, code}] = nouvelle;
+        Composition lue_base;
+        for (const QString& l : testsupport::Lignes(foundation::OraDatabaseOrig,
+                                                    QStringLiteral("select Code_mp||'|'||Pourcentage_mp from "
+                                                                   "VESTRIM_DETAIL_SUPPL where Code_usine = %1 and "
+                                                                   "Code_supplementation = '%2'")
+                                                        .arg(site)
+                                                        .arg(code)))
+            lue_base[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1).toDouble();
+        m.Verifie(lue_base == nouvelle,
+                  QStringLiteral("la base tient pour %1 la composition %2").arg(code, Texte_composition(lue_base)));
+    }
+
     // What the platform received and answered since the last look: every request is SAINT-MALO's.
     void Releve_plateforme() {
         if (!plateforme) return;
@@ -826,7 +951,8 @@ private:
             if (r.numero > 0)
                 calculees[r.numero] = {
                     r.demande.code, version.match(QString::fromUtf8(r.demande.octets)).captured(1).toInt(),
-                    bases_mois.count(r.demande.formule) ? bases_mois.at(r.demande.formule).publication : 0};
+                    bases_mois.count(r.demande.formule) ? bases_mois.at(r.demande.formule).publication : 0,
+                    Composition_demandee(r.demande.octets)};
             if (r.numero == 0) codes_refuses.insert(r.demande.code);
             m.Note(QStringLiteral("la plateforme répond à la demande %1 : %2")
                        .arg(r.demande.code, r.numero > 0    ? QStringLiteral("étiquette ") + QString::number(r.numero)
@@ -920,8 +1046,9 @@ private:
             const QString code = QLatin1String(f.gestion);
             const Ligne_suppl l = Ligne_de(code);
             // What the program promises: a stored label is reused while its number is known and the
-            // base label's release is the one it was computed for.
-            const bool convient = l.numero.toInt() > 0 && l.publication == b.publication;
+            // base label's release and the supplementation's composition are those it was computed for.
+            const bool convient = l.numero.toInt() > 0 && l.publication == b.publication &&
+                                  Pour_la_composition(l.numero.toInt(), QLatin1String(f.supplementation));
             avant.push_back(
                 {&f, l, convient, Reponse_laissee(code), Erreur_enregistree(code), demandes_par_code[code]});
             texte << code + (l.active ? QString() : QStringLiteral(" (inactive)")) +
@@ -969,12 +1096,25 @@ private:
             m.Echoue(QStringLiteral("l'envoi dit parties %1, l'usine reçoit %2")
                          .arg(dites.join(QStringLiteral(", ")), fichiers.join(QStringLiteral(", "))));
         QStringList boites = m.Textes_depuis(depuis);
+        // The supplemented labels the send says did not leave with their base label.
+        const auto non_envoyee = [&](const QString& t) {
+            return (t.startsWith(QStringLiteral("L'étiquette supplémentée ")) &&
+                    t.contains(QStringLiteral(" n'est pas envoyée : "))) ||
+                   (t.startsWith(QStringLiteral("Les étiquettes supplémentées ")) &&
+                    t.contains(QStringLiteral(" ne sont pas envoyées : ")));
+        };
+        const auto dite_non_envoyee = [&](const QString& code) {
+            return std::any_of(boites.begin(), boites.end(), [&](const QString& t) {
+                return non_envoyee(t) &&
+                       t.contains(code + QStringLiteral(" (de l'étiquette G") + sp + QLatin1Char(')'));
+            });
+        };
         for (const QString& t : boites)
             if (!t.startsWith(QStringLiteral("Erreur dans le fichier ") + w.dossier +
                               QStringLiteral("tavlin/out/35_")) &&
                 !t.contains(QStringLiteral(" créé sous ") + usine) &&
                 !t.contains(QStringLiteral(" créés sous ") + usine) &&
-                !t.contains(QStringLiteral("n'a pas été envoyé au formulateur")))
+                !t.contains(QStringLiteral("n'a pas été envoyé au formulateur")) && !non_envoyee(t))
                 m.Echoue(QStringLiteral("boîte inattendue de l'envoi : ") + t);
 
         for (const Avant& a : avant) {
@@ -987,7 +1127,17 @@ private:
                 if (demandes > 0 || partie) m.Echoue(QStringLiteral("%1, inactive, est demandée ou envoyée").arg(code));
                 continue;
             }
+            // An active supplemented label that did not leave is said so, with why, as any label not
+            // delivered; one that left is not.
+            if (partie == dite_non_envoyee(code))
+                m.Echoue(partie ? QStringLiteral("%1 part, l'envoi la dit pourtant non envoyée").arg(code)
+                                : QStringLiteral("%1 ne part pas avec son étiquette de base, sans que l'envoi le dise")
+                                      .arg(code));
+            const QString supplementation = QLatin1String(a.f->supplementation);
             if (a.convient) {
+                // A label stored before the month is from now on known for the composition of today.
+                if (!Composition_de(a.ligne.numero.toInt()))
+                    adoptees[a.ligne.numero.toInt()] = Composition_fabrication(supplementation);
                 // Still fitting: reused, even with the platform silent, and never asked again.
                 if (demandes > 0)
                     m.Echoue(QStringLiteral("l'étiquette %1 de %2 convient encore, la plateforme est pourtant "
@@ -1002,7 +1152,8 @@ private:
             // base as it stands (an answer for its earlier version is no label of it).
             const bool donnee = a.laissee && *a.laissee > 0 && calculees.count(*a.laissee) &&
                                 calculees.at(*a.laissee).version_interne == b.version_interne &&
-                                calculees.at(*a.laissee).publication == b.publication;
+                                calculees.at(*a.laissee).publication == b.publication &&
+                                calculees.at(*a.laissee).composition == Composition_fabrication(supplementation);
             if (demandes != (donnee ? 0 : 1))
                 m.Echoue(QStringLiteral("%1 sans étiquette qui convienne : %2 demande(s) à la plateforme")
                              .arg(code)
@@ -1022,6 +1173,13 @@ private:
                                  .arg(numero)
                                  .arg(calculee->second.version_interne)
                                  .arg(calculee->second.publication));
+                if (calculee->second.composition != Composition_fabrication(supplementation))
+                    m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, calculée pour la composition %3 de %4, pas "
+                                            "pour celle d'aujourd'hui (%5)")
+                                 .arg(code)
+                                 .arg(numero)
+                                 .arg(Texte_composition(calculee->second.composition), supplementation,
+                                      Texte_composition(Composition_fabrication(supplementation))));
                 if (apres.numero != QString::number(numero) || apres.publication != b.publication)
                     m.Echoue(QStringLiteral("%1 part avec l'étiquette %2, la formule supplémentée garde %3 (indice %4)")
                                  .arg(code)
@@ -1033,7 +1191,8 @@ private:
                     m.Echoue(QStringLiteral("la réponse laissée pour %1 (étiquette %2) n'est pas reprise")
                                  .arg(code)
                                  .arg(*a.laissee));
-                if (apres.numero.toInt() > 0 && apres.publication == b.publication)
+                if (apres.numero.toInt() > 0 && apres.publication == b.publication &&
+                    Pour_la_composition(apres.numero.toInt(), supplementation))
                     m.Echoue(QStringLiteral("%1 ne part pas, la formule supplémentée dit son étiquette %2 à jour")
                                  .arg(code, apres.numero));
             }
@@ -1404,11 +1563,20 @@ private:
         QString code;
         int version_interne = 0;  // of the base, as its request gave it
         int publication = 0;      // of the base label, when it was asked
+        Composition composition;  // of the supplementation, as its request gave it
     };
     std::map<int32_t, Calculee> calculees;                    // the labels the platform computed
     std::set<QString> codes_refuses;                          // the codes it refused at least once
     std::map<std::pair<QString, QString>, int> refus_dits;    // (address, code): refusal mails received
     std::vector<testsupport::Courriel_recu> courriels_refus;  // received since the last look
+
+    // The supplementations' compositions, changed now and then (drawn apart: the month's other draws
+    // stay as they were): (site, supplementation) -> raw material -> percentage.
+    Tirage compo;
+    std::map<std::pair<int, QString>, Composition> compositions;
+    // The labels stored before the month, whose composition the program did not know: the one of their
+    // first reuse, which it then records.
+    std::map<int32_t, Composition> adoptees;
 };
 
 void Joue_les_graines(const std::vector<std::uint64_t>& graines) {
