@@ -170,6 +170,35 @@ bool Deflaggage_accepte(const Modele_grille& g, const std::vector<int>& lignes) 
                platform::Boutons::OuiNon, platform::Icone::Question) == platform::Reponse::Oui;
 }
 
+// "Tout flagger" (`integre`) or "Tout déflagger" passes over the rows that already show what it sets.
+// Those rows take the flag their records hold now: a batch a retrieval (the tab "Retours Usine",
+// another workstation) flagged since the period was loaded, or one un-flagged meanwhile, is then
+// acted on with the others, and counted in the question, rather than left as it is under "Opération
+// terminée !" (flagged, its tonnage taken away for good by the purge the question advises; or
+// waiting, to be posted by the next retrieval). False when the base cannot be read (told).
+bool Relit_drapeaux(Modele_grille& g, Modele_grille& c, bool integre) {
+    try {
+        const platform::Connexion_ptr base = Connexion_production();
+        for (int r = 1; r < g.Nb_lignes(); ++r) {
+            if (g.Texte(r, col::lot_lu).isEmpty() || (g.Texte(r, col::ok) == QLatin1String("X")) != integre) continue;
+            const std::optional<Etat_enregistrement> etat = Etat_stocke(
+                base,
+                {g.Texte(r, col::site), g.Texte(r, col::lot_lu), int32_t(platform::Val(g.Texte(r, col::melange_lu)))});
+            if (!etat || etat->drapeau == g.Texte(r, col::drapeau_lu)) continue;
+            const QString marque = platform::Val(etat->drapeau) == 1 ? QStringLiteral("X") : QString();
+            for (Modele_grille* m : {&g, &c}) {
+                if (r >= m->Nb_lignes()) continue;
+                m->Fixe_texte(r, col::ok, marque);
+                m->Fixe_texte(r, col::drapeau_lu, etat->drapeau);
+            }
+        }
+    } catch (const platform::Erreur_base& e) {
+        Signale_erreur_base(e);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
@@ -220,6 +249,7 @@ bool Bascule_drapeau(Modele_grille& g, Modele_grille& c, int r) {
 
 bool Flagge_tout(Modele_grille& g, Modele_grille& c, bool integre) {
     if (Modifiee(g, c, QStringLiteral("Enregistrez d'abord avant de faire cela !"))) return false;
+    if (!Relit_drapeaux(g, c, integre)) return false;
     if (!integre) {
         std::vector<int> marquees;
         for (int r = 1; r < g.Nb_lignes(); ++r)

@@ -98,12 +98,29 @@ void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche) {
 }
 
 void Retire_messages(QStringList& liste, const QStringList& messages) {
-    if (messages.isEmpty()) return;
-    for (qsizetype i = 0; i + messages.size() <= liste.size(); ++i)
-        if (liste.mid(i, messages.size()) == messages) {
-            liste.remove(i, messages.size());
-            return;
+    // A line's messages were added to the list at different times (its problem when read, then what
+    // a refused validation said of it, at the list's end): each run of them is taken out where it
+    // stands (from its first message on, the longest run the list holds), so that a problem's two
+    // lines go together and a twin line's stay whole.
+    qsizetype debut = 0;
+    while (debut < messages.size()) {
+        qsizetype longueur = 0, position = -1;
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            qsizetype n = 0;
+            while (debut + n < messages.size() && i + n < liste.size() && liste[i + n] == messages[debut + n]) ++n;
+            if (n > longueur) {
+                longueur = n;
+                position = i;
+            }
+            if (debut + longueur == messages.size()) break;
         }
+        if (longueur == 0) {
+            ++debut;  // no longer in the list
+            continue;
+        }
+        liste.remove(position, longueur);
+        debut += longueur;
+    }
 }
 
 QString Message_date_erreur(int ligne, const QString& texte) {

@@ -84,8 +84,8 @@ void Coche_toutes(std::vector<Ligne_erreur>& lignes, bool coche);
 // it; that it is missing when nothing was typed ("La ligne n doit avoir sa date renseignée !").
 QString Message_date_erreur(int ligne, const QString& texte);
 
-// Takes a posted line's messages out of the problem list: the first run of the list that holds them,
-// in their order (a twin line's own stay).
+// Takes a posted line's messages out of the problem list, in their order, each run of them where the
+// list holds it (what was said of the line after its reading too); a twin line's own stay.
 void Retire_messages(QStringList& liste, const QStringList& messages);
 
 }  // namespace production

@@ -637,6 +637,40 @@ TEST_F(Onglet_corrections, ToutDeflaggerDemandeAvantDeDoublerUnePeriode) {
     EXPECT_EQ(Tonnages(), postes);
 }
 
+// The period loaded, then both batches posted by a retrieval (the tab "Retours Usine", another
+// workstation): the grid still shows them waiting. The clerk wants the period posted again: "Tout
+// déflagger", as the question advises a purge of these days, then a retrieval. Each batch is posted
+// again, once: "Tout déflagger" acts on the flags the base holds now, and counts them in its question;
+// it no longer leaves flagged a batch posted meanwhile, whose tonnage the purge then took away for good.
+TEST_F(Onglet_corrections, ToutDeflaggerPrendLesLotsIntegresDepuisLeChargement) {
+    const auto recupere = [] {
+        return Envoi_tonnages_ORBEN(Lit_fabrications({QDate(2026, 11, 9), QDate(2026, 12, 14)}, Lit_sites(), {}), {});
+    };
+    Periode(QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"));
+    page->BUT_OK_QIR->click();
+    ASSERT_EQ(page->GRD_saisie->Texte(1, col::ok), QString());
+    ASSERT_EQ(recupere().integrees, 2);
+    const QStringList postes = Tonnages();
+    ASSERT_EQ(postes.size(), 2);
+
+    QStringList vus;
+    platform::Fixe_gestionnaire_messages([&vus](const platform::Message& m) {
+        vus << m.texte;
+        return m.boutons == platform::Boutons::Ok ? platform::Reponse::Ok : platform::Reponse::Oui;
+    });
+    page->BUT_deflagger->click();
+    EXPECT_TRUE(vus.value(0).startsWith(QStringLiteral("2 lots déjà intégrés dans ORBEN (16.500 t)")))
+        << vus.join('|').toStdString();
+    const QString drapeaux = QStringLiteral("SELECT EFAB_NLOT, EFAB_FLG FROM EXPORT_FABRICATION ORDER BY 1");
+    EXPECT_EQ(testsupport::Lignes(Base_production(), drapeaux), (QStringList{"L01|0", "L02|0"}));
+    EXPECT_EQ(page->GRD_saisie->Texte(1, col::ok), QString());
+    page->BUT_purger_ORBEN->click();
+    EXPECT_TRUE(Tonnages().isEmpty());
+    EXPECT_EQ(recupere().integrees, 2);
+    EXPECT_EQ(Tonnages(), postes);
+    platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+}
+
 // A name longer than the one the column was first made for shows whole at 1366x768, in the room
 // the frame leaves beside the grid.
 TEST_F(Onglet_corrections, LesNomsLongsNeSontPasCoupes) {

@@ -1359,3 +1359,44 @@ TEST_F(FenetreRetours, UneLigneRetenueDontLeLotAChangeEstMontreeTelleQueLaBaseLe
     EXPECT_EQ(Drapeaux(), (QStringList{"L01|1", "L02|1"}));
     platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
 }
+
+// Two batches of one product held for their version; another workstation corrects the first's
+// real quantity. Validated, it is refused naming the change; validated again, it is posted. The
+// problem list then tells only of the batch still held, its lines in their order: neither the
+// first batch's old problem (its 10.5 t, posted as 10.6) nor the refusal its posting made untrue.
+TEST_F(FenetreRetours, LaListeDesProblemesOublieUnLotIntegreApresAvoirChange) {
+    Lot(QStringLiteral("L01"), 1, QStringLiteral("2026-12-11 06:00:00"), QStringLiteral("1234"), 9, 10500);
+    Lot(QStringLiteral("L02"), 1, QStringLiteral("2026-12-12 06:00:00"), QStringLiteral("1234"), 9, 8000);
+    Usine_production(1, "ALPHA", "35");
+    transfer::FRM_transfert f;
+    f.show();
+    Ouvre_dans(f, QStringLiteral("ALPHA"));
+    QStringList vus;
+    Note_messages(vus);
+    auto* retours = f.findChild<Onglet_retours_usine*>();
+    f.SST_chemins->setCurrentWidget(retours);
+    retours->BUT_recup->click();
+    ASSERT_EQ(retours->Etat().erreurs.size(), 2u) << vus.join('|').toStdString();
+    const QStringList de_L02 = retours->Etat().erreurs[1].messages;
+    ASSERT_FALSE(de_L02.isEmpty());
+    Base_production()->Execute(
+        QStringLiteral("UPDATE EXPORT_FABRICATION SET EFAB_REEL = 10600 WHERE EFAB_NLOT = 'L01'"));
+
+    foundation::Grille& e = *retours->GRD_erreur_version;
+    testsupport::Clique_cellule(e, 1, colonne_version);
+    QTest::keyClicks(&e, QStringLiteral("2"));
+    testsupport::Clique_cellule(e, 1, colonne_coche);
+    retours->BUT_valider_cochees->click();
+    EXPECT_TRUE(Tonnages().isEmpty());
+    testsupport::Clique_cellule(e, 1, colonne_coche);
+    vus.clear();
+    retours->BUT_valider_cochees->click();
+    EXPECT_EQ(vus.value(vus.size() - 1), QStringLiteral("Données mise à jour !")) << vus.join('|').toStdString();
+    EXPECT_EQ(Tonnages(), QStringList{"1234|12|35|2026-12-11 00:00:00|10.6"});
+    ASSERT_EQ(retours->Etat().erreurs.size(), 1u);
+
+    QStringList liste;
+    for (int i = 0; i < retours->LST_pb->count(); ++i) liste << retours->LST_pb->item(i)->text();
+    EXPECT_EQ(liste, de_L02);
+    platform::Fixe_gestionnaire_messages(testsupport::Reponse_scriptee);
+}
