@@ -62,6 +62,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_state.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 #include "production/corrections_tab/corrections_tab_window.h"
@@ -261,6 +262,9 @@ private:
     // The question his current gesture asks ("" none) and his answer to it.
     QString question_commis;
     platform::Reponse reponse_commis = platform::Reponse::Non;
+    // The file he saves in the editor holds a line under 500 kg the factory wrote (a negative
+    // correction): the save asks about it, and he confirms what the factory wrote.
+    bool petite_quantite_du_fichier = false;
     // The day the period of the retrieval tab was set: at the opening, or by an automatic run.
     QDate jour_periode;
     bool ouverture_recente = false;  // the last step opened the factory
@@ -942,6 +946,7 @@ namespace {
 const QString question_deflagger = QStringLiteral("Voulez-vous vraiment les déflagger ?");
 const QString question_abandon_qir = QStringLiteral("Etes-vous sur de vouloir abandonner les modifications ?");
 const QString question_quitter_qir = QStringLiteral("Vous avez modifié les données QIR");
+const QString question_petite_quantite = QStringLiteral(" est inférieure à 500 kg, est-ce correct ?");
 
 // Runs `action` on the dialog `nom` as soon as it is the active modal window, unless `fini` is set
 // first (the gesture ended without it).
@@ -960,6 +965,7 @@ void Sur_dialogue(const QString& nom, const std::shared_ptr<bool>& fini, std::fu
 
 std::optional<platform::Reponse> Semaine::Reponse_commis(const platform::Message& m) const {
     if (!question_commis.isEmpty() && m.texte.contains(question_commis)) return reponse_commis;
+    if (petite_quantite_du_fichier && m.texte.contains(question_petite_quantite)) return platform::Reponse::Oui;
     // Leaving the factory with his edits not saved: he gives them up knowingly.
     if (m.texte.startsWith(question_quitter_qir)) return platform::Reponse::Oui;
     return std::nullopt;
@@ -967,6 +973,7 @@ std::optional<platform::Reponse> Semaine::Reponse_commis(const platform::Message
 
 bool Semaine::Question_du_commis(const platform::Message& m) const {
     if (!question_commis.isEmpty() && m.texte.contains(question_commis)) return true;
+    if (petite_quantite_du_fichier && m.texte.contains(question_petite_quantite)) return true;
     return m.texte.startsWith(question_quitter_qir) && qir_a_perdre;
 }
 
@@ -1357,6 +1364,17 @@ void Semaine::Commis_editeur() {
             testsupport::Clique_cellule(g, r, col::quantite);
             QTest::keyClicks(&g, kilos);
         };
+        // Every line of the file is checked at a save, the factory's too: a line under 500 kg it
+        // wrote (never his, of 1000 kg and more) is asked about, and he confirms it.
+        const auto enregistre = [&] {
+            petite_quantite_du_fichier = false;
+            for (int k = 1; k < g.Nb_lignes(); ++k)
+                if (k != r && !g.Texte(k, col::code).trimmed().isEmpty() &&
+                    platform::Val(g.Texte(k, col::quantite)) < 500)
+                    petite_quantite_du_fichier = true;
+            QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+            petite_quantite_du_fichier = false;
+        };
         tape();
         if (l_usine_ecrit) {
             // The factory writes its next batch meanwhile.
@@ -1370,7 +1388,7 @@ void Semaine::Commis_editeur() {
         question_commis = QStringLiteral(" a changé depuis son ouverture");
         reponse_commis = recharge ? platform::Reponse::Oui : platform::Reponse::Non;
         const std::size_t boites = mois.Boites().size();
-        QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+        enregistre();
         const bool change_dit = !mois.Textes_depuis(boites).filter(question_commis).isEmpty();
         mois.Verifie(change_dit == l_usine_ecrit,
                      QStringLiteral("éditeur de fichier : l'écriture de l'usine pendant la saisie est dite"));
@@ -1382,7 +1400,7 @@ void Semaine::Commis_editeur() {
                                     .arg(g.columnWidth(col::date))
                                     .arg(g.Texte(k, col::date)));
             tape();
-            QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+            enregistre();
         }
         question_commis = QStringLiteral("Voulez-vous abandonner les changements effectués ?");
         reponse_commis = platform::Reponse::Oui;
@@ -1645,4 +1663,7 @@ TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Grain
 // nothing and said nothing (only the factory stage printed).
 // 13: L'ISLE's mail server down, the send's last box said formulas were not sent without naming
 // the factory they did not reach.
-TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13}); }
+// 15: the clerk saved in L'ISLE's file editor a file holding a negative line the factory wrote: the
+// save asks about every line under 500 kg, and the week took that question for one asked on an
+// ordinary day (the week was wrong: he confirms what the factory wrote).
+TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13, 15}); }
