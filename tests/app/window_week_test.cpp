@@ -1202,6 +1202,16 @@ void Semaine::Enregistre_QIR(const std::vector<Correction_QIR>& corrections) {
     }
     qir_a_perdre = page->Donnees_modifiees();
     if (!fait) return;
+    // A batch held in "Retours Usine" whose record the save changed (what he typed now, or pasted
+    // before a save that was refused and then made) is shown again as the base now holds it.
+    for (const auto& [cle, l] : carnet[size_t(ouverte)]) {
+        if (l.lot.isEmpty()) continue;
+        const auto& vus = lots_vus[size_t(ouverte)];
+        const auto vu = vus.find(Cle_lot(l.lot, l.melange));
+        if (vu != vus.end() &&
+            vu->second.enregistrement != Enregistrement(ouverte, l.lot, l.melange).section(QLatin1Char('|'), 0, 2))
+            lots_changes[size_t(ouverte)].insert(Cle_lot(l.lot, l.melange));
+    }
     for (const Correction_QIR& c : corrections) {
         // A record the base changed meanwhile is reloaded as it stands, and said so.
         if (tout.contains(QStringLiteral("rechargée")) && tout.contains(c.lot.trimmed())) continue;
@@ -1666,4 +1676,7 @@ TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Grain
 // 15: the clerk saved in L'ISLE's file editor a file holding a negative line the factory wrote: the
 // save asks about every line under 500 kg, and the week took that question for one asked on an
 // ordinary day (the week was wrong: he confirms what the factory wrote).
-TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13, 15}); }
+// 63: a real quantity pasted in "Corrections QIR" on a batch then held by a retrieval, saved once the
+// row without a code was removed: the held line showed the base's new figure, and the week, which
+// looked only at the corrections of the save itself, took the old line for one lost.
+TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13, 15, 63}); }
