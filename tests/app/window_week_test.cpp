@@ -1351,6 +1351,12 @@ void Semaine::Commis_editeur() {
     const bool l_usine_ecrit = des.Chance(60);
     const bool recharge = des.Chance(50);
     QString ligne_usine;
+    // A check that fails while the editor is open is said once it has closed: thrown from the
+    // dialog's own event loop, it would end the whole test program.
+    QString echec_editeur;
+    const auto verifie = [&](bool tient, const QString& ce_qui_doit_tenir) {
+        if (!tient && echec_editeur.isEmpty()) echec_editeur = ce_qui_doit_tenir;
+    };
     auto fini = std::make_shared<bool>(false);
     Sur_dialogue(QStringLiteral("FRM_choix_fichier"), fini, [nom](QWidget* w) {
         auto* choix = static_cast<production::FRM_choix_fichier*>(w);
@@ -1391,8 +1397,7 @@ void Semaine::Commis_editeur() {
             const auto& [numero, version] = des.Parmi(produites[lisle]);
             ligne_usine = production::Ligne_frmm(mois.Maintenant().date(), numero, version,
                                                  100 * 10 * des.Entre(300, 900), false);
-            if (!platform::Ajoute_lignes_windows(chemin, {ligne_usine}))
-                mois.Echoue(QStringLiteral("l'usine n'a pu écrire"));
+            verifie(platform::Ajoute_lignes_windows(chemin, {ligne_usine}), QStringLiteral("l'usine a pu écrire"));
             codes[lisle].insert(numero);
         }
         question_commis = QStringLiteral(" a changé depuis son ouverture");
@@ -1400,15 +1405,15 @@ void Semaine::Commis_editeur() {
         const std::size_t boites = mois.Boites().size();
         enregistre();
         const bool change_dit = !mois.Textes_depuis(boites).filter(question_commis).isEmpty();
-        mois.Verifie(change_dit == l_usine_ecrit,
-                     QStringLiteral("éditeur de fichier : l'écriture de l'usine pendant la saisie est dite"));
+        verifie(change_dit == l_usine_ecrit,
+                QStringLiteral("éditeur de fichier : l'écriture de l'usine pendant la saisie est dite"));
         if (l_usine_ecrit && recharge) {
             // Read again: every day shown whole, then his quantity typed again and saved.
             for (int k = 1; k < g.Nb_lignes(); ++k)
-                if (g.columnWidth(col::date) < g.fontMetrics().horizontalAdvance(g.Texte(k, col::date)))
-                    mois.Echoue(QStringLiteral("éditeur de fichier relu : la colonne Date (%1 px) coupe \"%2\"")
-                                    .arg(g.columnWidth(col::date))
-                                    .arg(g.Texte(k, col::date)));
+                verifie(g.columnWidth(col::date) >= g.fontMetrics().horizontalAdvance(g.Texte(k, col::date)),
+                        QStringLiteral("éditeur de fichier relu : la colonne Date (%1 px) montre \"%2\" entier")
+                            .arg(g.columnWidth(col::date))
+                            .arg(g.Texte(k, col::date)));
             tape();
             enregistre();
         }
@@ -1422,6 +1427,7 @@ void Semaine::Commis_editeur() {
     QTest::mouseClick(page->BUT_visu_fichier, Qt::LeftButton);
     *fini = true;
     question_commis.clear();
+    if (!echec_editeur.isEmpty()) mois.Echoue(echec_editeur);
     // What the factory wrote is in the file, whatever he did.
     if (!ligne_usine.isEmpty() && !platform::Lit_lignes_windows(chemin).value_or(QStringList()).contains(ligne_usine))
         mois.Echoue(
