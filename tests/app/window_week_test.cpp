@@ -71,6 +71,7 @@
 #include "platform/database/database.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_state.h"
+#include "platform/text/format.h"
 #include "platform/text/textfile.h"
 #include "platform/ui/printing.h"
 #include "production/corrections_tab/corrections_tab_window.h"
@@ -287,6 +288,9 @@ private:
     // The question his current gesture asks ("" none) and his answer to it.
     QString question_commis;
     platform::Reponse reponse_commis = platform::Reponse::Non;
+    // The file he saves in the editor holds a line under 500 kg the factory wrote (a negative
+    // correction): the save asks about it, and he confirms what the factory wrote.
+    bool petite_quantite_du_fichier = false;
     // The day the period of the retrieval tab was set: at the opening, or by an automatic run.
     QDate jour_periode;
     bool ouverture_recente = false;  // the last step opened the factory
@@ -1145,6 +1149,7 @@ namespace {
 const QString question_deflagger = QStringLiteral("Voulez-vous vraiment les déflagger ?");
 const QString question_abandon_qir = QStringLiteral("Etes-vous sur de vouloir abandonner les modifications ?");
 const QString question_quitter_qir = QStringLiteral("Vous avez modifié les données QIR");
+const QString question_petite_quantite = QStringLiteral(" est inférieure à 500 kg, est-ce correct ?");
 
 // Runs `action` on the dialog `nom` as soon as it is the active modal window, unless `fini` is set
 // first (the gesture ended without it).
@@ -1163,6 +1168,7 @@ void Sur_dialogue(const QString& nom, const std::shared_ptr<bool>& fini, std::fu
 
 std::optional<platform::Reponse> Semaine::Reponse_commis(const platform::Message& m) const {
     if (!question_commis.isEmpty() && m.texte.contains(question_commis)) return reponse_commis;
+    if (petite_quantite_du_fichier && m.texte.contains(question_petite_quantite)) return platform::Reponse::Oui;
     // Leaving the factory with his edits not saved: he gives them up knowingly.
     if (m.texte.startsWith(question_quitter_qir)) return platform::Reponse::Oui;
     return std::nullopt;
@@ -1170,6 +1176,7 @@ std::optional<platform::Reponse> Semaine::Reponse_commis(const platform::Message
 
 bool Semaine::Question_du_commis(const platform::Message& m) const {
     if (!question_commis.isEmpty() && m.texte.contains(question_commis)) return true;
+    if (petite_quantite_du_fichier && m.texte.contains(question_petite_quantite)) return true;
     return m.texte.startsWith(question_quitter_qir) && qir_a_perdre;
 }
 
@@ -1398,6 +1405,16 @@ void Semaine::Enregistre_QIR(const std::vector<Correction_QIR>& corrections) {
     }
     qir_a_perdre = page->Donnees_modifiees();
     if (!fait) return;
+    // A batch held in "Retours Usine" whose record the save changed (what he typed now, or pasted
+    // before a save that was refused and then made) is shown again as the base now holds it.
+    for (const auto& [cle, l] : carnet[size_t(ouverte)]) {
+        if (l.lot.isEmpty()) continue;
+        const auto& vus = lots_vus[size_t(ouverte)];
+        const auto vu = vus.find(Cle_lot(l.lot, l.melange));
+        if (vu != vus.end() &&
+            vu->second.enregistrement != Enregistrement(ouverte, l.lot, l.melange).section(QLatin1Char('|'), 0, 2))
+            lots_changes[size_t(ouverte)].insert(Cle_lot(l.lot, l.melange));
+    }
     for (const Correction_QIR& c : corrections) {
         // A record the base changed meanwhile is reloaded as it stands, and said so.
         if (tout.contains(QStringLiteral("rechargée")) && tout.contains(c.lot.trimmed())) continue;
@@ -1537,6 +1554,12 @@ void Semaine::Commis_editeur() {
     const bool l_usine_ecrit = des.Chance(60);
     const bool recharge = des.Chance(50);
     QString ligne_usine;
+    // A check that fails while the editor is open is said once it has closed: thrown from the
+    // dialog's own event loop, it would end the whole test program.
+    QString echec_editeur;
+    const auto verifie = [&](bool tient, const QString& ce_qui_doit_tenir) {
+        if (!tient && echec_editeur.isEmpty()) echec_editeur = ce_qui_doit_tenir;
+    };
     auto fini = std::make_shared<bool>(false);
     Sur_dialogue(QStringLiteral("FRM_choix_fichier"), fini, [nom](QWidget* w) {
         auto* choix = static_cast<production::FRM_choix_fichier*>(w);
@@ -1560,32 +1583,42 @@ void Semaine::Commis_editeur() {
             testsupport::Clique_cellule(g, r, col::quantite);
             QTest::keyClicks(&g, kilos);
         };
+        // Every line of the file is checked at a save, the factory's too: a line under 500 kg it
+        // wrote (never his, of 1000 kg and more) is asked about, and he confirms it.
+        const auto enregistre = [&] {
+            petite_quantite_du_fichier = false;
+            for (int k = 1; k < g.Nb_lignes(); ++k)
+                if (k != r && !g.Texte(k, col::code).trimmed().isEmpty() &&
+                    platform::Val(g.Texte(k, col::quantite)) < 500)
+                    petite_quantite_du_fichier = true;
+            QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+            petite_quantite_du_fichier = false;
+        };
         tape();
         if (l_usine_ecrit) {
             // The factory writes its next batch meanwhile.
             const auto& [numero, version] = des.Parmi(produites[lisle]);
             ligne_usine = production::Ligne_frmm(mois.Maintenant().date(), numero, version,
                                                  100 * 10 * des.Entre(300, 900), false);
-            if (!platform::Ajoute_lignes_windows(chemin, {ligne_usine}))
-                mois.Echoue(QStringLiteral("l'usine n'a pu écrire"));
+            verifie(platform::Ajoute_lignes_windows(chemin, {ligne_usine}), QStringLiteral("l'usine a pu écrire"));
             codes[lisle].insert(numero);
         }
         question_commis = QStringLiteral(" a changé depuis son ouverture");
         reponse_commis = recharge ? platform::Reponse::Oui : platform::Reponse::Non;
         const std::size_t boites = mois.Boites().size();
-        QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+        enregistre();
         const bool change_dit = !mois.Textes_depuis(boites).filter(question_commis).isEmpty();
-        mois.Verifie(change_dit == l_usine_ecrit,
-                     QStringLiteral("éditeur de fichier : l'écriture de l'usine pendant la saisie est dite"));
+        verifie(change_dit == l_usine_ecrit,
+                QStringLiteral("éditeur de fichier : l'écriture de l'usine pendant la saisie est dite"));
         if (l_usine_ecrit && recharge) {
             // Read again: every day shown whole, then his quantity typed again and saved.
             for (int k = 1; k < g.Nb_lignes(); ++k)
-                if (g.columnWidth(col::date) < g.fontMetrics().horizontalAdvance(g.Texte(k, col::date)))
-                    mois.Echoue(QStringLiteral("éditeur de fichier relu : la colonne Date (%1 px) coupe \"%2\"")
-                                    .arg(g.columnWidth(col::date))
-                                    .arg(g.Texte(k, col::date)));
+                verifie(g.columnWidth(col::date) >= g.fontMetrics().horizontalAdvance(g.Texte(k, col::date)),
+                        QStringLiteral("éditeur de fichier relu : la colonne Date (%1 px) montre \"%2\" entier")
+                            .arg(g.columnWidth(col::date))
+                            .arg(g.Texte(k, col::date)));
             tape();
-            QTest::mouseClick(f->BUT_enregistrer, Qt::LeftButton);
+            enregistre();
         }
         question_commis = QStringLiteral("Voulez-vous abandonner les changements effectués ?");
         reponse_commis = platform::Reponse::Oui;
@@ -1597,6 +1630,7 @@ void Semaine::Commis_editeur() {
     QTest::mouseClick(page->BUT_visu_fichier, Qt::LeftButton);
     *fini = true;
     question_commis.clear();
+    if (!echec_editeur.isEmpty()) mois.Echoue(echec_editeur);
     // What the factory wrote is in the file, whatever he did.
     if (!ligne_usine.isEmpty() && !platform::Lit_lignes_windows(chemin).value_or(QStringList()).contains(ligne_usine))
         mois.Echoue(
@@ -1854,4 +1888,10 @@ TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Grain
 // nothing and said nothing (only the factory stage printed).
 // 13: L'ISLE's mail server down, the send's last box said formulas were not sent without naming
 // the factory they did not reach.
-TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13}); }
+// 15: the clerk saved in L'ISLE's file editor a file holding a negative line the factory wrote: the
+// save asks about every line under 500 kg, and the week took that question for one asked on an
+// ordinary day (the week was wrong: he confirms what the factory wrote).
+// 63: a real quantity pasted in "Corrections QIR" on a batch then held by a retrieval, saved once the
+// row without a code was removed: the held line showed the base's new figure, and the week, which
+// looked only at the corrections of the save itself, took the old line for one lost.
+TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13, 15, 63}); }
