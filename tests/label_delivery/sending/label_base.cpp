@@ -119,6 +119,30 @@ void Base_etiquettes::Corrige(const QString& code, const QString& texte, const Q
     base->Execute_une_ligne(QStringLiteral("UPDATE ST_LBL SET DT_UPD = sysdate WHERE NR = ?"), {numero});
 }
 
+void Base_etiquettes::Traduit(const QString& code, const QString& langue, const QString& texte) {
+    const int francais = Numero(code, QStringLiteral("FR"));
+    auto r = base->Requete(
+        QStringLiteral("SELECT SP_NR, LBL_VE_NR, (SELECT COUNT(*) FROM ST_LBL) FROM ST_LBL WHERE NR = ?"), {francais});
+    const int formule = r->Valeur(0).toInt();
+    const int version = r->Valeur(1).toInt();
+    const int numero = 700000 + r->Valeur(2).toInt();
+    r.reset();
+    Ligne(*base, "LBL_TAAL", "SP_NR,LBL_VE_NR,ST_LBL_NR_CURR,TAAL_CODE", {formule, version, numero, langue});
+    Ligne(*base, "LBL_USR_TXT", "SP_NR,LBL_VE_NR,TAAL_CODE,LBL_SEC_TYPE_NR,TXT",
+          {formule, version, langue, 10004, code});
+    base->Execute_une_ligne(
+        QStringLiteral("INSERT INTO ST_LBL (NR,SP_NR,LBL_VE_NR,LBL_MOD_NR,TAAL_CODE,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,"
+                       "LBL_REL_NR) SELECT ?,SP_NR,LBL_VE_NR,LBL_MOD_NR,?,DT_UPD,LA,FO_VE_NR,FO_VE_NR_PD,LBL_REL_NR "
+                       "FROM ST_LBL WHERE NR = ?"),
+        {numero, langue, francais});
+    base->Execute(QStringLiteral("INSERT INTO ST_LBL_LN (ST_LBL_NR,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,FT_FACE_NM,"
+                                 "FT_SIZE,ALN_TYPE_NR,WIDTH_MM) SELECT ?,LN_POS,SEC_POS,LBL_SEC_TYPE_NR,TXT,TAG,"
+                                 "FT_FACE_NM,FT_SIZE,ALN_TYPE_NR,WIDTH_MM FROM ST_LBL_LN WHERE ST_LBL_NR = ? AND "
+                                 "LBL_SEC_TYPE_NR < 20000"),
+                  {numero, francais});
+    Corrige(code, texte, langue);
+}
+
 int Base_etiquettes::Nouvelle_version(const QString& code, const QString& texte, const QString& langue) {
     const int ancien = Numero(code, langue);
     auto r = base->Requete(QStringLiteral("SELECT SP_NR FROM ST_LBL WHERE NR = ?"), {ancien});

@@ -31,6 +31,9 @@ public:
               const QString& langue = QStringLiteral("FR"));
     // The label corrected: its text is now `texte`, updated on the server's now.
     void Corrige(const QString& code, const QString& texte, const QString& langue = QStringLiteral("FR"));
+    // The label in another language `langue`, of text `texte`: the current label of its formula in
+    // that language, updated on the server's now.
+    void Traduit(const QString& code, const QString& langue, const QString& texte);
     // The label's formula goes into a new version, valid from the server's today and not produced yet,
     // and its label for that version (of text `texte`, updated on the server's now) is stored and
     // becomes the current one of its formula and language; the earlier stays, as history. Gives the

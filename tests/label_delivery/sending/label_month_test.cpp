@@ -283,6 +283,7 @@ const testsupport::Enregistre_piece_enfant piece_envoi("mois_etiquettes_envoi", 
 struct Version_mois {
     QString texte;
     QDateTime mise_a_jour;
+    int formule = 1;  // the version of the label's formula it was stored for
 };
 
 struct Etiquette_mois {
@@ -382,6 +383,11 @@ bool premiere_scene = false;
 // The representatives' clerk and the second representative, drawn apart: the named seeds found before
 // them play without them.
 bool avec_commis = true;
+// The seams the month draws apart from its other draws: destinations of format ALL, whose labels'
+// formula goes into a new version (its label stored for it) while a send runs; and a label in two
+// languages waiting for its server in the file that gathers the factory's labels while the factory's
+// settings change. The named seeds found before them play without them, as they were drawn.
+bool avec_coutures = false;
 
 class Monde {
 public:
@@ -392,6 +398,7 @@ public:
           des(m.Des()),
           apart(m.Graine() ^ 0x5ce4e5ULL),
           commis(m.Graine() ^ 0x636f6d6d6973ULL),
+          coutures(m.Graine() ^ 0xa11e9a6eULL),
           dossier(m.Dossier()) {}
 
     void Joue() {
@@ -413,6 +420,10 @@ public:
                                    : Scene::Aucune;
         jour_scene = apart.Entre(1, jours_du_mois - 8);
         if (scene == Scene::Attente_rassemblee && !premiere_scene) scene_avec_copie = apart.Chance(50);
+        if (avec_coutures) {
+            scene_langues = coutures.Chance(40);
+            jour_langues = coutures.Entre(1, jours_du_mois - 8);
+        }
         Cree_usines();
         Observe();
         for (int jour = 0; jour < jours_du_mois; ++jour) {
@@ -480,6 +491,24 @@ private:
             // Two mailboxes of the factory, now and then: the mail reaches it when one takes it.
             if (des.Chance(30)) l.chemin += QStringLiteral(",qualite-%1-%2@usine.fr").arg(u.site).arg(i);
             r["EMAIL_FICHIER_ETIQ_DEST" + n] = l.chemin;
+        } else if (genre == QLatin1String("all")) {
+            // The labels gathered in ETIQ.ALL with their formula, into a folder of the factory or its
+            // mailbox.
+            r["FORMAT_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ALL");
+            r["NOM_FICHIER_ETIQ_DEST" + n] = QStringLiteral("ETIQ");
+            l.role_llb.clear();
+            l.role_autre = n;
+            if (coutures.Chance(30)) {
+                r["TYPE_DEST_ETIQ" + n] = QStringLiteral("EMAIL");
+                l.genre = Lieu::Genre::Boite;
+                l.chemin = QStringLiteral("formules-%1-%2@usine.fr").arg(u.site).arg(i);
+                r["EMAIL_FICHIER_ETIQ_DEST" + n] = l.chemin;
+            } else {
+                u.partage = false;
+                r["TYPE_DEST_ETIQ" + n] = QStringLiteral("TEXTE");
+                l.genre = Lieu::Genre::Dossier;
+                l.chemin = chemin;
+            }
         } else if (genre == QLatin1String("nutriciel") || genre == QLatin1String("feru")) {
             const bool nutriciel = genre == QLatin1String("nutriciel");
             r["TYPE_DEST_ETIQ" + n] = nutriciel ? QStringLiteral("NUTRICIEL") : QStringLiteral("FERU");
@@ -617,10 +646,17 @@ private:
             // Its bulk and bag destinations on one FTP server: the bulk labels gathered in its ETIQ.LLB,
             // the bag labels each in a file of its own.
             const bool en_scene = k == 0 && scene != Scene::Aucune;
-            const bool serveur_commun = !u.texte && des.Chance(12) && !en_scene;
+            // The factory of the two languages' scene: its labels as .LLB files to a server, one
+            // destination for all of them.
+            const bool en_scene_langues = scene_langues && k == 1;
+            const bool serveur_commun = !u.texte && des.Chance(12) && !en_scene && !en_scene_langues;
             if (serveur_commun) genre = QStringLiteral("ftp");
             if (en_scene)
                 genre = scene == Scene::Attente_rassemblee ? QStringLiteral("imprimante") : QStringLiteral("dossier");
+            if (en_scene_langues)
+                genre = QStringLiteral("ftp");
+            else if (avec_coutures && !u.texte && !en_scene && !serveur_commun && coutures.Chance(25))
+                genre = QStringLiteral("all");
             Destination(k, u, 1, genre, en_scene);
             if (serveur_commun) r["NOM_FICHIER_ETIQ_DEST1"] = QStringLiteral("ETIQ");
             // Its labels' documents for the sales representatives, mailed to its representative.
@@ -649,7 +685,7 @@ private:
                     m.Note(QStringLiteral("%1 range les documents des commerciaux dans un partage").arg(u.nom));
                 }
             }
-            if (!u.texte && (serveur_commun || des.Chance(35))) {
+            if (!u.texte && !en_scene_langues && (serveur_commun || des.Chance(35))) {
                 r["DIFF_DEST_ETIQ_VRAC_SAC"] = QStringLiteral("1");
                 if (des.Chance(serveur_commun ? 70 : 40)) r["DEST_ETIQ_SAC_SUR_VRAC"] = QStringLiteral("1");
                 if (serveur_commun)
@@ -836,7 +872,7 @@ private:
             e.versions.push_back({texte, m.Maintenant()});
         } else {
             u.o.base->Corrige(e.code, texte);
-            e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code)});
+            e.versions.push_back({texte, u.o.base->Mise_a_jour(e.code), e.versions.back().formule});
         }
         m.Note(QStringLiteral("%1 : %2 corrigée (version %3)").arg(u.nom, e.code).arg(version));
         // A version of a label the clerk did not untick may reach the representatives.
@@ -1119,14 +1155,15 @@ private:
     QHash<QString, QDateTime> Marques_usine(Usine_mois& u) {
         QHash<QString, QDateTime> marques;
         platform::Resultat_ptr r;
+        // The month's labels are French (another language of a label is another label, stamped apart).
         if (u.texte)
-            r = u.o.propre->Requete(
-                QStringLiteral("SELECT CODE_ETIQUETTE, DATE_ENVOI FROM ECHELLE_ETIQUETTE WHERE CODE_USINE = ?"),
-                {u.r.value("CODE_USINE").toInt()});
+            r = u.o.propre->Requete(QStringLiteral("SELECT CODE_ETIQUETTE, DATE_ENVOI FROM ECHELLE_ETIQUETTE WHERE "
+                                                   "CODE_USINE = ? AND (LANGUE = 'FR' OR LANGUE IS NULL)"),
+                                    {u.r.value("CODE_USINE").toInt()});
         else
-            r = u.o.base->Base()->Requete(
-                QStringLiteral("SELECT CODE_ETIQUETTE, DATE_ENVOI FROM VESTRIM_ECHELLE_ETIQ WHERE CODE_USINE = ?"),
-                {u.site});
+            r = u.o.base->Base()->Requete(QStringLiteral("SELECT CODE_ETIQUETTE, DATE_ENVOI FROM VESTRIM_ECHELLE_ETIQ "
+                                                         "WHERE CODE_USINE = ? AND (LANGUE = 'FR' OR LANGUE IS NULL)"),
+                                          {u.site});
         for (; !r->Fin(); r->Suivant()) {
             const QDateTime d = Date_table(r->Valeur(1));
             if (d.isValid()) marques.insert(r->Valeur(0).toString().trimmed(), d);
@@ -1389,6 +1426,8 @@ private:
         } else {
             Ouvre(u);
             transfer::Commande_etiquettes c = Commande(u.r, u.o, choix);
+            Version_pendant_l_envoi(u, choix);
+            tenues_all = Tenues_all(u);
             label_delivery::Transfert_etiquettes(c);
         }
         const QStringList dites = m.Textes_depuis(boites_avant) + boites_poste;
@@ -1405,6 +1444,7 @@ private:
         };
         // What the send took: the versions chosen, when it ran to its end; else those it left a trace of.
         Observe();
+        if (!arrete && !compte) Verifie_mises_en_production(u);
         const Presents p = Presents_usine(u);
         // Only a full disk keeps a document from being made or kept: one the month filled, or the small
         // disk of the work folder that the program's own files filled.
@@ -1531,6 +1571,12 @@ private:
             if (panne != parc.Panne(rang)) parc.Regle(m, rang, genres[size_t(rang)], panne);
             if (!panne.isEmpty() && des.Chance(60))
                 evenements.push_back({Heure(8, 17), [this, rang] { parc.Regle(m, rang, genres[size_t(rang)]); }});
+        }
+        if (scene_langues && !langues_jouee && jour_du_mois >= jour_langues) {
+            langues_jouee = true;
+            evenements.push_back(
+                {QDateTime(m.Maintenant().date(), QTime(9, 0)).addSecs(coutures.Entre(0, 6 * 3600 - 1)),
+                 [this] { Joue_deux_langues(); }});
         }
         if (scene != Scene::Aucune && !scene_jouee && jour_du_mois >= jour_scene) {
             scene_jouee = true;
@@ -1842,6 +1888,113 @@ private:
         Envoi(u, false, true);
     }
 
+    // --- Destinations of format ALL: their file carries each label's formula, and the send puts
+    // into production the formula version each label they took was stored for.
+
+    // The factory's destination of format ALL ("1" or "2"), if it has one.
+    static QString Destination_all(const Usine_mois& u) {
+        for (const QString& n : {QStringLiteral("1"), QStringLiteral("2")})
+            if (u.r.value("FORMAT_FICHIER_ETIQ_DEST" + n) == QLatin1String("ALL")) return n;
+        return {};
+    }
+
+    // What the factory's ALL destination holds of each label (its text version), before a send.
+    QHash<QString, int> Tenues_all(const Usine_mois& u) const {
+        QHash<QString, int> tenues;
+        const QString d = Destination_all(u);
+        if (d.isEmpty()) return tenues;
+        for (const Etiquette_mois& e : u.etiquettes) tenues.insert(e.code, Tient(int(&u - usines.data()), d, e.code));
+        return tenues;
+    }
+
+    // While the send of `choix` runs (its lists read, its labels not yet): the formula of one of its
+    // labels goes into a new version, and its label is stored for it.
+    void Version_pendant_l_envoi(Usine_mois& u, const QStringList& choix) {
+        if (!avec_coutures || Destination_all(u).isEmpty() || choix.isEmpty() || !coutures.Chance(40)) return;
+        Etiquette_mois* e = Etiquette_choisie(u, choix[coutures.Entre(0, int(choix.size()) - 1)]);
+        if (!e || u.texte) return;
+        const int version = int(e->versions.size()) + 1;
+        const QString texte = Texte_etiquette(e->code, version, coutures, e->Matieres(), true);
+        const int formule = u.o.base->Nouvelle_version(e->code, texte);
+        e->versions.push_back({texte, u.o.base->Mise_a_jour(e->code), formule});
+        m.Note(QStringLiteral("%1 : la formule de %2 passe en version %3, son étiquette stockée pendant l'envoi "
+                              "(version %4)")
+                   .arg(u.nom, e->code)
+                   .arg(formule)
+                   .arg(version));
+        // The send reads the label a moment later: stored in the very second it is read and stamped,
+        // a label stays to send (its stamp cannot tell it was read after), and goes again.
+        m.Avance(1);
+    }
+
+    // Each label the ALL destination took in the send just made (run to its end): the formula version
+    // its text was stored for is in production, the version the file carried, whatever the lists
+    // showed when they were read.
+    void Verifie_mises_en_production(Usine_mois& u) {
+        const QString d = Destination_all(u);
+        if (d.isEmpty()) return;
+        const int k = int(&u - usines.data());
+        for (const Etiquette_mois& e : u.etiquettes) {
+            const int tenue = Tient(k, d, e.code);
+            if (tenue <= tenues_all.value(e.code) || tenue > int(e.versions.size())) continue;
+            const int formule = e.versions[size_t(tenue - 1)].formule;
+            if (u.o.base->Production(e.code, formule).isEmpty())
+                m.Echoue(
+                    QStringLiteral("%1 : %2 arrive à sa destination %3 (format ALL) en version %4, étiquette de la "
+                                   "version %5 de sa formule, qui n'est pas mise en production")
+                        .arg(u.nom, e.code, d)
+                        .arg(tenue)
+                        .arg(formule));
+        }
+        tenues_all.clear();
+    }
+
+    // --- A label in two languages waiting for its server.
+
+    // The second factory's labels go as .LLB files to its server: one, new, has its English text too,
+    // and both wait for the server in the file that gathers the factory's labels (ETIQ.LLB). The
+    // factory's settings then give each label a file of its own, and the French text, corrected, is
+    // sent: the waiting file, which would give the factory the old French text after the new one, is
+    // withdrawn from the queue, and its English text leaves in a file of its own. Each text of the
+    // label reaches the factory, never an older after a newer (the English text, marked as the label
+    // code and "EN", is checked as the others are); at the month's end it is stamped too.
+    void Joue_deux_langues() {
+        Usine_mois& u = usines[1];
+        int rang = -1;
+        for (const Lieu& l : lieux)
+            if (l.usine == 1 && l.genre == Lieu::Genre::Ftp && l.role_llb == QLatin1String("1")) rang = l.rang_ftp;
+        m.Verifie(rang >= 0 && u.r.value("FORMAT_FICHIER_ETIQ_DEST1") == QLatin1String("LLB"),
+                  QStringLiteral("la deuxième usine envoie ses étiquettes en .LLB à un serveur"));
+        if (rang < 0) return;
+        m.Note(
+            QStringLiteral("scène : une étiquette en deux langues attend son serveur dans ETIQ.LLB, puis chaque "
+                           "étiquette a son fichier et le texte français corrigé part"));
+        const auto nomme = [&](const QString& nom) {
+            u.r["NOM_FICHIER_ETIQ_DEST1"] = nom;
+            Ecrit_reglages(u.fichier_reglages, u.r);
+            Ouvre(u);
+            m.Note(QStringLiteral("%1 : nom du fichier destination \"%2\"").arg(u.nom, nom));
+        };
+        nomme(QStringLiteral("ETIQ"));
+        parc.Regle(m, rang, genres[size_t(rang)], "refus");
+        Etiquette_mois& e = Nouvelle_etiquette(u, false);
+        const QString code = e.code;
+        u.o.base->Traduit(code, QStringLiteral("EN"),
+                          Texte_etiquette(code + QStringLiteral("EN"), 1, coutures, 0, true));
+        anglaises << QStringLiteral("%1|%2").arg(1).arg(code);
+        m.Note(QStringLiteral("%1 : %2 a aussi un texte anglais").arg(u.nom, code));
+        Verifie();
+        m.Avance(60);
+        Envoi(u, false, true, 0, {code});
+        m.Avance(60);
+        nomme(QString());
+        parc.Regle(m, rang, genres[size_t(rang)]);
+        if (Etiquette_mois* f = u.Etiquette(code)) Corrige(u, *f);
+        Verifie();
+        m.Avance(60);
+        Envoi(u, false, true, 0, {code});
+    }
+
     // The night the clock changes, the mill's night shift corrects a label and sends it, twice, on
     // either side of the change: in spring an hour of the clock never comes; in autumn the clock
     // goes back an hour between the two. Not within the hour the clock gives twice: the formulation
@@ -1972,6 +2125,13 @@ private:
                 m.Verifie(u.o.base->Listes().a_envoyer.isEmpty(),
                           QStringLiteral("%1 : plus rien n'est à envoyer").arg(u.nom));
             }
+            // A label's English text is at its destination too.
+            for (const QString& a : anglaises)
+                if (a.section(QLatin1Char('|'), 0, 0).toInt() == int(k))
+                    m.Verifie(
+                        Tient(int(k), QStringLiteral("1"), a.section(QLatin1Char('|'), 1) + QStringLiteral("EN")) >= 1,
+                        QStringLiteral("%1 : le texte anglais de %2 est à sa destination")
+                            .arg(u.nom, a.section(QLatin1Char('|'), 1)));
         }
     }
 
@@ -1992,6 +2152,14 @@ private:
     int jour_scene = 0, jour_du_mois = 0;
     // The scene's printer destination also sends the labels' systematic .LLB copy to its server.
     bool scene_avec_copie = false;
+    // The seams drawn apart (avec_coutures): their draws, the two languages' scene and its day, the
+    // labels with an English text ("usine|code"), and what the ALL destination of the factory whose
+    // send runs held before it.
+    Tirage coutures;
+    bool scene_langues = false, langues_jouee = false;
+    int jour_langues = 0;
+    QStringList anglaises;
+    QHash<QString, int> tenues_all;
     bool scene_jouee = false;
     QString dossier;
     QString smtp_adresse;
@@ -2015,10 +2183,12 @@ private:
 // `premiere`: the printer scene as it was first drawn (a long label, little room, maybe the systematic
 // copy), for the named seeds found on it.
 // `commis`: with the representatives' clerk and the second representative (not for the named seeds
-// found before them).
-void Joue_graines(const std::vector<std::uint64_t>& graines, bool premiere = false, bool commis = false) {
+// found before them). `coutures`: the seams drawn apart too (avec_coutures).
+void Joue_graines(const std::vector<std::uint64_t>& graines, bool premiere = false, bool commis = false,
+                  bool coutures = false) {
     premiere_scene = premiere;
     avec_commis = commis;
+    avec_coutures = coutures;
     Parc_ftp parc;
     testsupport::Serveur_smtp smtp;
     ASSERT_TRUE(smtp.Demarre());
@@ -2034,7 +2204,7 @@ void Joue_graines(const std::vector<std::uint64_t>& graines, bool premiere = fal
 }  // namespace
 
 // The seeds CI plays; scripts/simulate.sh plays hundreds.
-TEST(MoisEtiquettes, Graines) { Joue_graines(Graines({1, 2, 3, 4}), false, true); }
+TEST(MoisEtiquettes, Graines) { Joue_graines(Graines({1, 2, 3, 4}), false, true, true); }
 
 // Named cases: seeds that found a fault, played alone.
 
