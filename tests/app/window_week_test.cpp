@@ -1578,7 +1578,10 @@ void Semaine::Commis_editeur() {
             return;
         }
         const int r = des.Parmi(rangs);
-        const QString kilos = QString::number(10 * des.Entre(100, 900));
+        QString kilos = QString::number(10 * des.Entre(100, 900));
+        // The quantity the line already shows, typed again, is no change to save.
+        if (platform::Val(g.Texte(r, col::quantite)) == platform::Val(kilos))
+            kilos = QString::number(platform::Val(kilos) + 10);
         const auto tape = [&] {
             testsupport::Clique_cellule(g, r, col::quantite);
             QTest::keyClicks(&g, kilos);
@@ -1799,6 +1802,8 @@ void Semaine::Joue() {
             if (des_commis_etiquettes.Chance(10)) {
                 Commis_etiquettes();
                 Verifie(QStringLiteral("après le commis des étiquettes"));
+                // The factory he may have opened is no longer just opened for the step that follows.
+                ouverture_recente = false;
             }
             // A factory is open for most of the day's work.
             const int tirage = ouverte < 0 && des.Chance(80) ? 0 : des.Entre(0, 99);
@@ -1894,4 +1899,6 @@ TEST(SemaineFenetres, Graines) { Joue_les_graines(testsupport::simulation::Grain
 // 63: a real quantity pasted in "Corrections QIR" on a batch then held by a retrieval, saved once the
 // row without a code was removed: the held line showed the base's new figure, and the week, which
 // looked only at the corrections of the save itself, took the old line for one lost.
-TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13, 15, 63}); }
+// 20: the clerk typed in L'ISLE's file editor the quantity the line already showed while the factory
+// wrote: "Aucun changement effectué !" is right, and the week expected the file's change said.
+TEST(SemaineFenetres, GrainesNommees) { Joue_les_graines({1, 3, 13, 15, 20, 63}); }
