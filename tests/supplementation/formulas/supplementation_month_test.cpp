@@ -849,6 +849,14 @@ private:
         }
         return c;
     }
+    // The labels' numbers the factory received for a product, said in a failure.
+    template <typename It>
+    static QString Numeros_livres(It livree, It fin) {
+        if (livree == fin) return QStringLiteral("rien");
+        QStringList n;
+        for (const auto numero : livree->second) n << QString::number(numero);
+        return n.join(QStringLiteral(", "));
+    }
     // The composition a label was computed for, as far as the month knows: its request's; for a label
     // stored before the month, the one of its first reuse, none before it.
     std::optional<Composition> Composition_de(int32_t numero) const {
@@ -1144,8 +1152,9 @@ private:
                                             "redemandée")
                                  .arg(a.ligne.numero, code));
                 if (!partie || *livree->second.begin() != a.ligne.numero.toInt() || livree->second.size() != 1)
-                    m.Echoue(QStringLiteral("l'étiquette %1 de %2 convient encore, elle ne part pas telle quelle")
-                                 .arg(a.ligne.numero, code));
+                    m.Echoue(QStringLiteral("l'étiquette %1 de %2 convient encore, elle ne part pas telle quelle "
+                                            "(l'usine reçoit : %3)")
+                                 .arg(a.ligne.numero, code, Numeros_livres(livree, livrees.end())));
                 continue;
             }
             // Else asked, unless the answer of an earlier request lying there gave it: one asked for the
