@@ -353,6 +353,8 @@ QString Reponse_etrangere_supplementee(const Reponse_plateforme& r, const Demand
     return Reponse_etrangere(r, d.base, Nom_echange_supplementee(c.site, d.code_etiquette));
 }
 
+QString Reponse_d_une_autre_base(const Contexte& c, const QString& nom);
+
 // The answer of the request (step after the wait): the label number it gives, the refusal, the
 // answer of another request set aside, or the request left waiting.
 enum class Issue { Sans_reponse, Numero, Refus, Illisible, Etrangere };
@@ -362,13 +364,17 @@ Issue Lit_reponse(Demande_etiquette_supplementee& d, const Contexte& c, const QS
         Message_reponse_illisible(reponse, r, QStringLiteral("Rien n'est enregistré."));
         return Issue::Illisible;
     }
-    if (r.etat == Etat::Lue && r.Refusee()) {
+    // The answer of another request leaves this one waiting, as if none had come; so does one asked
+    // for another version of the base or another composition of the supplementation (a request sent
+    // while they stood otherwise, answered after they changed back), a refusal as well as a label:
+    // the label stored for them as they stand, reused, is the one that leaves.
+    QString raison = r.etat == Etat::Lue ? Reponse_etrangere_supplementee(r, d, c) : QString();
+    if (raison.isEmpty() && r.etat == Etat::Lue) raison = Reponse_d_une_autre_base(c, QFileInfo(reponse).fileName());
+    if (raison.isEmpty() && r.etat == Etat::Lue && r.Refusee()) {
         d.numero_etiquette = 0;
         Enregistre_refus(c.site, d.code_etiquette);
         return Issue::Refus;
     }
-    // The answer of another request leaves this one waiting, as if none had come.
-    const QString raison = r.etat == Etat::Lue ? Reponse_etrangere_supplementee(r, d, c) : QString();
     if (!raison.isEmpty()) {
         Ecarte_reponse_etrangere(reponse, Dossier_rangement(c.dossiers.reponses), raison);
     } else if (r.etat == Etat::Lue) {

@@ -1609,6 +1609,10 @@ TEST(MoisSupplementations, Graines) { Joue_les_graines(Graines({1, 2, 3})); }
 // folder when its base went into production in a new version: the next send took it as the new
 // version's label, sent it and kept it as fitting.
 // 8: the same with the base label corrected (a new release of it, the formula version unchanged).
-TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501, 1, 8}); }
+// 220, 310: a supplemented label asked after its supplementation's composition changed, answered
+// after the send, the composition then changed back: the next send reused the label stored for the
+// composition of today, but wrote it with the number of the answer lying there, computed for the
+// other composition.
+TEST(MoisSupplementations, GrainesNommees) { Joue_les_graines({501, 1, 8, 220, 310}); }
 
 }  // namespace
