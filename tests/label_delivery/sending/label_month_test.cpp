@@ -1917,6 +1917,9 @@ private:
         const QString texte = Texte_etiquette(e->code, version, coutures, e->Matieres(), true);
         const int formule = u.o.base->Nouvelle_version(e->code, texte);
         e->versions.push_back({texte, u.o.base->Mise_a_jour(e->code), formule});
+        // A label's new text, as a correction's: its version may reach the representatives the clerk
+        // did not untick it for.
+        if (A_documents(u) && !u.Choisie_non(e->code)) documentables << Cle_version(e->code, version);
         m.Note(QStringLiteral("%1 : la formule de %2 passe en version %3, son étiquette stockée pendant l'envoi "
                               "(version %4)")
                    .arg(u.nom, e->code)
