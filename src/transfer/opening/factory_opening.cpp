@@ -507,6 +507,13 @@ void Presente_rappels(Presentation_transfert& p) {
     foundation::ecart_heure_oracle = 0;
 }
 
+// A factory's folder of text files that does not exist is said, and the work folder taken instead.
+void Dossier_ou_temp(QString& chemin) {
+    if (Est_dossier(chemin)) return;
+    MsgBox(Dossier_absent(chemin));
+    chemin = factories::dossier_temp_defaut;
+}
+
 // The formulas' origin: a formulation base (whose failure stops the opening), a format's folder
 // or a folder of text files.
 Arret Ouvre_origine_formules(Presentation_transfert& p) {
@@ -536,10 +543,7 @@ Arret Ouvre_origine_formules(Presentation_transfert& p) {
         if (!usine.DSN_ORIGINE.isEmpty())
             Ouvre_oracle(OraDatabaseOrig, usine.DSN_ORIGINE, usine.UID_ORIGINE, usine.PWD_ORIGINE);
         p.cadres.origine = 2;
-        if (!Est_dossier(usine.CHEMIN_FICHIER_FORM)) {
-            MsgBox(Dossier_absent(usine.CHEMIN_FICHIER_FORM));
-            usine.CHEMIN_FICHIER_FORM = factories::dossier_temp_defaut;
-        }
+        Dossier_ou_temp(usine.CHEMIN_FICHIER_FORM);
         Remplit_fichiers(f0, usine.CHEMIN_FICHIER_FORM, usine.FORMAT_FICHIER_FORM, usine.NOM_FICHIER_FORM);
         p.rafraichir_fichiers_formules = true;
     }
@@ -588,10 +592,7 @@ void Ouvre_origine_etiquettes(const Ouverture& o, Presentation_transfert& p) {
         Remplit_fichiers(f1, usine.CHEMIN_FORMAT_ETIQ, f1.format, f1.nom);
     } else if (origine == QLatin1String("TEXTE")) {
         p.cadres.origine_etiquettes = 2;
-        if (!Est_dossier(usine.CHEMIN_FICHIER_ETIQ)) {
-            MsgBox(Dossier_absent(usine.CHEMIN_FICHIER_ETIQ));
-            usine.CHEMIN_FICHIER_ETIQ = factories::dossier_temp_defaut;
-        }
+        Dossier_ou_temp(usine.CHEMIN_FICHIER_ETIQ);
         Remplit_fichiers(f1, usine.CHEMIN_FICHIER_ETIQ, usine.FORMAT_FICHIER_ETIQ, usine.NOM_FICHIER_ETIQ);
         p.rafraichir_fichiers_etiquettes = true;
     }
